@@ -1,0 +1,80 @@
+#include "bench_support.h"
+
+#include "platform/app_identity.h"
+#include "services/database/database_service.h"
+
+#include <QCoreApplication>
+#include <QMap>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+namespace bench {
+namespace {
+
+std::unique_ptr<QTemporaryDir> home;
+
+// Prints the usual console table, then "awaited / direct" for every pair of runs named alike.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                m_times.insert(QString::fromStdString(run.benchmark_name()), run.GetAdjustedRealTime());
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        bool header = false;
+        for (auto it = m_times.cbegin(); it != m_times.cend(); ++it) {
+            if (!it.key().contains(QLatin1String("/awaited")))
+                continue;
+            QString directName = it.key();
+            directName.replace(QLatin1String("/awaited"), QLatin1String("/direct"));
+            if (!m_times.contains(directName) || m_times.value(directName) <= 0)
+                continue;
+            if (!header) {
+                std::printf("\nawaited / direct (cost of the database worker):\n");
+                header = true;
+            }
+            std::printf("  %-60s %8.2fx\n", qPrintable(it.key()), it.value() / m_times.value(directName));
+        }
+    }
+
+private:
+    QMap<QString, double> m_times;
+};
+
+} // namespace
+
+int runAll(int argc, char** argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    home = std::make_unique<QTemporaryDir>();
+    qputenv("HOME", home->path().toUtf8());
+    qputenv("XDG_DATA_HOME", (home->path() + QStringLiteral("/.local/share")).toUtf8());
+    QCoreApplication app(argc, argv);
+    appIdentity::apply();
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    DatabaseService::instance().closeNow();
+    home.reset();
+    return 0;
+}
+
+QString dataDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+} // namespace bench

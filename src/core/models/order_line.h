@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+// One sold line of an order, stored inside the order's `items` JSON text. Every writer writes all
+// seven keys; receipts, the sales dashboard and the reports read them.
+struct OrderLine
+{
+    std::optional<qint64> productId; // the product's server id; none while the product has none
+    QString productName;
+    double price = 0;
+    qint64 quantity = 0;
+    double lineDiscount = 0;
+    double total = 0;
+    QString type = QStringLiteral("product");
+
+    // price × quantity − lineDiscount, never below 0.
+    static double lineTotal(double price, qint64 quantity, double lineDiscount);
+
+    QJsonObject toJson() const;
+    // Reads one element of `items`; throws rows::ReadError when a key has the wrong kind.
+    static OrderLine fromJson(const QJsonObject& object);
+
+    bool operator==(const OrderLine&) const = default;
+};

@@ -1,0 +1,209 @@
+#include "models/row_readers.h"
+
+#include "models/date_text.h"
+
+#include <QMetaType>
+
+namespace rows {
+namespace {
+
+QString kindName(const QVariant& value)
+{
+    if (isNothing(value))
+        return QStringLiteral("nothing");
+    if (isInteger(value))
+        return QStringLiteral("an integer");
+    if (isNumber(value))
+        return QStringLiteral("a real");
+    if (isText(value))
+        return QStringLiteral("text");
+    return QString::fromLatin1(value.typeName());
+}
+
+[[noreturn]] void wrongKind(const QString& key, const char* expected, const QVariant& value)
+{
+    throw ReadError(QStringLiteral("Field \"%1\" must be %2, not %3")
+                        .arg(key, QLatin1String(expected), kindName(value))
+                        .toStdString());
+}
+
+} // namespace
+
+bool isNothing(const QVariant& value)
+{
+    return !value.isValid() || value.isNull();
+}
+
+bool isInteger(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return !value.isNull();
+    default:
+        return false;
+    }
+}
+
+bool isNumber(const QVariant& value)
+{
+    if (isInteger(value))
+        return true;
+    return !value.isNull() && (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float);
+}
+
+bool isText(const QVariant& value)
+{
+    return !value.isNull() && value.typeId() == QMetaType::QString;
+}
+
+qint64 integer(const QVariantMap& map, const QString& key)
+{
+    const QVariant value = map.value(key);
+    if (!isInteger(value))
+        wrongKind(key, "an integer", value);
+    return value.toLongLong();
+}
+
+std::optional<qint64> optionalInteger(const QVariantMap& map, const QString& key)
+{
+    const QVariant value = map.value(key);
+    if (isNothing(value))
+        return std::nullopt;
+    if (!isInteger(value))
+        wrongKind(key, "an integer", value);
+    return value.toLongLong();
+}
+
+QString text(const QVariantMap& map, const QString& key)
+{
+    const QVariant value = map.value(key);
+    if (!isText(value))
+        wrongKind(key, "text", value);
+    return value.toString();
+}
+
+std::optional<QString> optionalText(const QVariantMap& map, const QString& key)
+{
+    const QVariant value = map.value(key);
+    if (isNothing(value))
+        return std::nullopt;
+    if (!isText(value))
+        wrongKind(key, "text", value);
+    return value.toString();
+}
+
+qint64 integerOr(const QVariantMap& map, const QString& key, qint64 fallback)
+{
+    return optionalInteger(map, key).value_or(fallback);
+}
+
+QString textOr(const QVariantMap& map, const QString& key, const QString& fallback)
+{
+    return optionalText(map, key).value_or(fallback);
+}
+
+double numberOr(const QVariantMap& map, const QString& key, double fallback)
+{
+    const QVariant value = map.value(key);
+    if (isNothing(value))
+        return fallback;
+    if (!isNumber(value))
+        wrongKind(key, "a number", value);
+    return value.toDouble();
+}
+
+double lenientReal(const QVariant& value)
+{
+    if (isNothing(value))
+        return 0;
+    if (isNumber(value))
+        return value.toDouble();
+    if (value.typeId() == QMetaType::Bool)
+        return 0;
+    bool ok = false;
+    const double parsed = value.toString().trimmed().toDouble(&ok);
+    return ok ? parsed : 0;
+}
+
+double lenientReal(const QVariantMap& map, const QString& key)
+{
+    return lenientReal(map.value(key));
+}
+
+qint64 lenientInteger(const QVariant& value)
+{
+    if (isNothing(value))
+        return 0;
+    if (isInteger(value))
+        return value.toLongLong();
+    if (value.typeId() == QMetaType::Bool || isNumber(value))
+        return 0;
+    bool ok = false;
+    const qint64 parsed = value.toString().trimmed().toLongLong(&ok);
+    return ok ? parsed : 0;
+}
+
+qint64 lenientInteger(const QVariantMap& map, const QString& key)
+{
+    return lenientInteger(map.value(key));
+}
+
+bool flag(const QVariantMap& map, const QString& key)
+{
+    const QVariant value = map.value(key);
+    return isNumber(value) && value.toDouble() == 1.0;
+}
+
+std::optional<bool> optionalFlag(const QVariantMap& map, const QString& key)
+{
+    if (isNothing(map.value(key)))
+        return std::nullopt;
+    return flag(map, key);
+}
+
+std::optional<QDateTime> optionalDate(const QVariantMap& map, const QString& key)
+{
+    const QVariant value = map.value(key);
+    if (!isText(value))
+        return std::nullopt;
+    return dates::parseIso(value.toString());
+}
+
+QDateTime date(const QVariantMap& map, const QString& key)
+{
+    const QVariant value = map.value(key);
+    if (const auto parsed = optionalDate(map, key))
+        return *parsed;
+    if (!isText(value))
+        wrongKind(key, "an ISO-8601 date text", value);
+    throw ReadError(QStringLiteral("Field \"%1\" is not an ISO-8601 date: %2").arg(key, value.toString()).toStdString());
+}
+
+QDateTime dateOr(const QVariantMap& map, const QString& key, const QDateTime& fallback)
+{
+    return optionalDate(map, key).value_or(fallback);
+}
+
+QVariant flagValue(const std::optional<bool>& value)
+{
+    return value ? flagValue(*value) : QVariant();
+}
+
+QVariant dateValue(const QDateTime& value)
+{
+    return value.isValid() ? QVariant(dates::toIso(value)) : QVariant();
+}
+
+QVariant dateValue(const std::optional<QDateTime>& value)
+{
+    return value ? dateValue(*value) : QVariant();
+}
+
+} // namespace rows

@@ -1,0 +1,8 @@
+#pragma once
+
+class QCoreApplication;
+
+// Names the application so the standard locations (application data, preferences) are its own.
+namespace appIdentity {
+void apply();
+}

@@ -1,0 +1,31 @@
+#include "platform/app_paths.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <stdexcept>
+
+QString AppPaths::appDataDir()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (dir.isEmpty())
+        throw std::runtime_error("No application-data directory is available");
+    if (!QDir().mkpath(dir))
+        throw std::runtime_error(QStringLiteral("Cannot create the directory %1").arg(dir).toStdString());
+    return dir;
+}
+
+QString AppPaths::documentsDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString AppPaths::downloadsDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+}
+
+QString AppPaths::appDataFile(const QString& fileName)
+{
+    return QDir(appDataDir()).filePath(fileName);
+}

@@ -1,0 +1,194 @@
+#include "services/database/database_service.h"
+
+#include "logging.h"
+#include "platform/app_paths.h"
+#include "services/database/schema.h"
+#include "services/database/sql.h"
+
+#include <QSqlError>
+
+namespace {
+
+// The tables whose rows carry `isSynced`, in the order their waiting rows are counted.
+const QStringList kCountedTables = {
+    QStringLiteral("products"),         QStringLiteral("customers"),         QStringLiteral("suppliers"),
+    QStringLiteral("employees"),        QStringLiteral("categories"),        QStringLiteral("orders"),
+    QStringLiteral("purchases"),        QStringLiteral("shifts"),            QStringLiteral("settings"),
+    QStringLiteral("generated_barcodes"), QStringLiteral("sims"),            QStringLiteral("sim_packages"),
+    QStringLiteral("digital_accounts"), QStringLiteral("digital_transactions"), QStringLiteral("cash_transactions"),
+    QStringLiteral("users"),
+};
+
+void createTables(QSqlDatabase& db)
+{
+    for (const schema::Table& table : schema::shopTables())
+        sql::exec(db, schema::createStatement(table, false));
+    qCInfo(lcDatabase).noquote() << "✅ Database initialized (v1 FULL + cash)";
+}
+
+// Runs on the worker: open, configure, version and open steps.
+void openConnection(const QString& path, const QString& name)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(path);
+    if (!db.open()) {
+        const QString error = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        throw sql::SqlError(QStringLiteral("Cannot open %1: %2").arg(DatabaseService::fileName(), error).toStdString());
+    }
+    try {
+        sql::exec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+        sql::exec(db, QStringLiteral("PRAGMA journal_mode = DELETE"));
+        sql::exec(db, QStringLiteral("PRAGMA busy_timeout = 5000"));
+
+        {
+            sql::TransactionGuard guard(db);
+            const int version = sql::scalar(db, QStringLiteral("PRAGMA user_version")).toInt();
+            if (version == 0)
+                createTables(db);
+            if (version != schema::kVersion)
+                sql::exec(db, QStringLiteral("PRAGMA user_version = %1").arg(schema::kVersion));
+            guard.commit();
+        }
+
+        for (const schema::Table& table : schema::queueTables())
+            sql::exec(db, schema::createStatement(table, true));
+    } catch (...) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        throw;
+    }
+}
+
+void closeConnection(const QString& name)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace
+
+DatabaseService& DatabaseService::instance()
+{
+    static DatabaseService service;
+    return service;
+}
+
+DatabaseService::DatabaseService()
+{
+    m_thread.setObjectName(QStringLiteral("varnek-database"));
+    m_worker = new QObject;
+    m_worker->moveToThread(&m_thread);
+    m_thread.start();
+}
+
+DatabaseService::~DatabaseService()
+{
+    closeNow();
+    m_thread.quit();
+    m_thread.wait();
+    delete m_worker;
+}
+
+QFuture<DbHandle> DatabaseService::startOpen()
+{
+    const QString name = QStringLiteral("varnekpos-%1").arg(++m_openCount);
+    QObject* workerObject = m_worker;
+    return worker::post(m_worker, [name, workerObject]() -> DbHandle {
+        openConnection(AppPaths::appDataFile(fileName()), name);
+        return std::make_shared<DbConnection>(workerObject, name);
+    });
+}
+
+QCoro::Task<DbHandle> DatabaseService::database()
+{
+    // QCoro moves from an lvalue given to co_return: hand it a copy, never the member itself.
+    if (m_connection)
+        co_return DbHandle(m_connection);
+    if (!m_opening)
+        m_opening = startOpen();
+    QFuture<DbHandle> opening = *m_opening;
+    try {
+        DbHandle handle = co_await opening;
+        m_opening.reset();
+        if (!m_connection)
+            m_connection = handle;
+        co_return DbHandle(m_connection);
+    } catch (...) {
+        m_opening.reset();
+        throw;
+    }
+}
+
+QCoro::Task<void> DatabaseService::closeDatabase()
+{
+    if (!m_connection)
+        co_return;
+    DbHandle handle = std::exchange(m_connection, nullptr);
+    handle->markClosed();
+    const QString name = handle->connectionName();
+    auto closing = worker::run(m_worker, [name]() { closeConnection(name); });
+    co_await std::move(closing);
+}
+
+void DatabaseService::closeNow()
+{
+    if (!m_connection)
+        return;
+    DbHandle handle = std::exchange(m_connection, nullptr);
+    handle->markClosed();
+    const QString name = handle->connectionName();
+    if (QThread::currentThread() == &m_thread)
+        closeConnection(name);
+    else if (m_thread.isRunning())
+        QMetaObject::invokeMethod(m_worker, [name]() { closeConnection(name); }, Qt::BlockingQueuedConnection);
+}
+
+QCoro::Task<void> DatabaseService::clearAllData()
+{
+    auto opening = database();
+    DbHandle db = co_await std::move(opening);
+    auto clearing = db->run([](QSqlDatabase& connection) {
+        sql::TransactionGuard guard(connection);
+        QList<schema::Table> tables = schema::shopTables();
+        tables += schema::queueTables();
+        for (const schema::Table& table : tables) {
+            try {
+                sql::exec(connection, QStringLiteral("DELETE FROM %1").arg(table.name));
+            } catch (const sql::SqlError& error) {
+                qCWarning(lcDatabase).noquote() << "⚠️ Clearing" << table.name << "failed:" << error.what();
+            }
+        }
+        guard.commit();
+    });
+    co_await std::move(clearing);
+}
+
+QCoro::Task<int> DatabaseService::pendingSyncCount()
+{
+    auto opening = database();
+    DbHandle db = co_await std::move(opening);
+    auto counting = db->run([](QSqlDatabase& connection) {
+        int total = 0;
+        for (const QString& table : kCountedTables) {
+            try {
+                total += sql::scalar(connection,
+                                     QStringLiteral("SELECT COUNT(*) AS c FROM %1 WHERE isSynced = 0").arg(table))
+                             .toInt();
+            } catch (const sql::SqlError&) {
+                // A table that cannot be counted adds nothing; the others still count.
+            }
+        }
+        try {
+            total += sql::scalar(connection, QStringLiteral("SELECT COUNT(*) AS c FROM pending_deletes")).toInt();
+        } catch (const sql::SqlError&) {
+        }
+        return total;
+    });
+    co_return co_await std::move(counting);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "services/database/worker_job.h"
+
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+// The one open connection to "varnekpos.db". It lives on the database worker thread: callers hand
+// it jobs that receive the QSqlDatabase there and await their results on their own thread, so no
+// statement ever runs on the user-interface thread.
+class DbConnection : public std::enable_shared_from_this<DbConnection>
+{
+public:
+    DbConnection(QObject* worker, QString connectionName);
+
+    // Runs `job(QSqlDatabase&)` on the worker.
+    template <typename Job>
+    auto run(Job job) -> QCoro::Task<std::invoke_result_t<Job&, QSqlDatabase&>>
+    {
+        auto self = shared_from_this();
+        return worker::run(m_worker.data(), [self, job = std::move(job)]() mutable {
+            QSqlDatabase db = self->handle();
+            return job(db);
+        });
+    }
+
+    // Runs `job(QSqlDatabase&)` on the worker inside one transaction: committed when the job
+    // returns, rolled back as a whole when it throws.
+    template <typename Job>
+    auto transaction(Job job) -> QCoro::Task<std::invoke_result_t<Job&, QSqlDatabase&>>
+    {
+        return run([job = std::move(job)](QSqlDatabase& db) mutable { return inTransaction(db, job); });
+    }
+
+    bool isOpen() const { return m_open.load(); }
+    QString connectionName() const { return m_connectionName; }
+
+    // For jobs already on the worker: runs `job(db)` inside a transaction.
+    template <typename Job>
+    static auto inTransaction(QSqlDatabase& db, Job& job) -> std::invoke_result_t<Job&, QSqlDatabase&>;
+
+private:
+    friend class DatabaseService;
+    QSqlDatabase handle() const;
+    void markClosed() { m_open.store(false); }
+
+    QPointer<QObject> m_worker;
+    QString m_connectionName;
+    std::atomic_bool m_open{true};
+};
+
+using DbHandle = std::shared_ptr<DbConnection>;
+
+#include "services/database/sql.h"
+
+template <typename Job>
+auto DbConnection::inTransaction(QSqlDatabase& db, Job& job) -> std::invoke_result_t<Job&, QSqlDatabase&>
+{
+    sql::TransactionGuard guard(db);
+    if constexpr (std::is_void_v<std::invoke_result_t<Job&, QSqlDatabase&>>) {
+        job(db);
+        guard.commit();
+    } else {
+        auto result = job(db);
+        guard.commit();
+        return result;
+    }
+}

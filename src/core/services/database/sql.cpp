@@ -1,0 +1,152 @@
+#include "services/database/sql.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QStringList>
+
+namespace sql {
+namespace {
+
+[[noreturn]] void fail(const QSqlError& error)
+{
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.text();
+    throw SqlError(text.toStdString());
+}
+
+QString insertStatement(const QString& table, const QStringList& columns, Conflict conflict)
+{
+    QStringList marks;
+    marks.reserve(columns.size());
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("INSERT %1INTO %2 (%3) VALUES (%4)")
+        .arg(conflict == Conflict::Replace ? QStringLiteral("OR REPLACE ") : QString(), table, columns.join(u", "),
+             marks.join(u", "));
+}
+
+void bindAll(QSqlQuery& query, const QVariantList& values)
+{
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(int(i), values.at(i));
+}
+
+} // namespace
+
+QSqlQuery exec(QSqlDatabase& db, const QString& statement, const QVariantList& values)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(statement))
+        fail(query.lastError());
+    bindAll(query, values);
+    if (!query.exec())
+        fail(query.lastError());
+    return query;
+}
+
+QList<QVariantMap> select(QSqlDatabase& db, const QString& statement, const QVariantList& values)
+{
+    QSqlQuery query = exec(db, statement, values);
+    const QSqlRecord record = query.record();
+    const int count = record.count();
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << record.fieldName(i);
+
+    QList<QVariantMap> rows;
+    while (query.next()) {
+        QVariantMap row;
+        for (int i = 0; i < count; ++i)
+            row.insert(names.at(i), query.value(i));
+        rows.append(std::move(row));
+    }
+    if (query.lastError().isValid())
+        fail(query.lastError());
+    return rows;
+}
+
+std::optional<QVariantMap> selectOne(QSqlDatabase& db, const QString& statement, const QVariantList& values)
+{
+    const QList<QVariantMap> rows = select(db, statement, values);
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+QVariant scalar(QSqlDatabase& db, const QString& statement, const QVariantList& values)
+{
+    QSqlQuery query = exec(db, statement, values);
+    if (query.next())
+        return query.value(0);
+    if (query.lastError().isValid())
+        fail(query.lastError());
+    return {};
+}
+
+qint64 insert(QSqlDatabase& db, const QString& table, const QVariantMap& row, Conflict conflict)
+{
+    QSqlQuery query = exec(db, insertStatement(table, row.keys(), conflict), row.values());
+    return query.lastInsertId().toLongLong();
+}
+
+void insertAll(QSqlDatabase& db, const QString& table, const QList<QVariantMap>& rows, Conflict conflict)
+{
+    QSqlQuery query(db);
+    QStringList preparedColumns;
+    bool prepared = false;
+    for (const QVariantMap& row : rows) {
+        const QStringList columns = row.keys();
+        if (!prepared || columns != preparedColumns) {
+            if (!query.prepare(insertStatement(table, columns, conflict)))
+                fail(query.lastError());
+            preparedColumns = columns;
+            prepared = true;
+        }
+        bindAll(query, row.values());
+        if (!query.exec())
+            fail(query.lastError());
+    }
+}
+
+int updateById(QSqlDatabase& db, const QString& table, qint64 id, const QVariantMap& columns)
+{
+    QStringList assignments;
+    QVariantList values;
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+        assignments << it.key() + QStringLiteral(" = ?");
+        values << it.value();
+    }
+    values << id;
+    QSqlQuery query =
+        exec(db, QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table, assignments.join(u", ")), values);
+    return query.numRowsAffected();
+}
+
+int deleteById(QSqlDatabase& db, const QString& table, qint64 id)
+{
+    QSqlQuery query = exec(db, QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table), {id});
+    return query.numRowsAffected();
+}
+
+TransactionGuard::TransactionGuard(QSqlDatabase& db) : m_db(db)
+{
+    if (!m_db.transaction())
+        fail(m_db.lastError());
+}
+
+TransactionGuard::~TransactionGuard()
+{
+    if (!m_finished)
+        m_db.rollback();
+}
+
+void TransactionGuard::commit()
+{
+    if (!m_db.commit())
+        fail(m_db.lastError());
+    m_finished = true;
+}
+
+} // namespace sql

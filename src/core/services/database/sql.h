@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <optional>
+#include <stdexcept>
+
+// Statement helpers for jobs running on the database worker. Values are always bound; table and
+// column names come from the code (schema and records' `toMap`), never from input.
+namespace sql {
+
+// A failure reported by SQLite; its message is the driver's text.
+class SqlError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class Conflict { None, Replace };
+
+// Prepares and runs one statement with its bound values; throws SqlError on failure.
+QSqlQuery exec(QSqlDatabase& db, const QString& statement, const QVariantList& values = {});
+// Every row of a query as a map of column name to typed value (qint64, double, QString or null).
+QList<QVariantMap> select(QSqlDatabase& db, const QString& statement, const QVariantList& values = {});
+std::optional<QVariantMap> selectOne(QSqlDatabase& db, const QString& statement, const QVariantList& values = {});
+// The first column of the first row; an invalid QVariant when there is no row.
+QVariant scalar(QSqlDatabase& db, const QString& statement, const QVariantList& values = {});
+
+// INSERT of one row (every key a column); returns the new row id.
+qint64 insert(QSqlDatabase& db, const QString& table, const QVariantMap& row, Conflict conflict = Conflict::None);
+// INSERT of many rows, each statement prepared once per set of columns. Runs inside the caller's
+// transaction; the first failure stops it.
+void insertAll(QSqlDatabase& db, const QString& table, const QList<QVariantMap>& rows,
+               Conflict conflict = Conflict::None);
+// UPDATE of the given columns of the row whose `id` matches; returns the number of rows changed.
+int updateById(QSqlDatabase& db, const QString& table, qint64 id, const QVariantMap& columns);
+// DELETE of the row whose `id` matches; returns the number of rows deleted.
+int deleteById(QSqlDatabase& db, const QString& table, qint64 id);
+
+// Begins a transaction and rolls it back on destruction unless `commit` succeeded, so a job that
+// throws half-way leaves nothing written.
+class TransactionGuard
+{
+public:
+    explicit TransactionGuard(QSqlDatabase& db);
+    ~TransactionGuard();
+    TransactionGuard(const TransactionGuard&) = delete;
+    TransactionGuard& operator=(const TransactionGuard&) = delete;
+
+    void commit();
+
+private:
+    QSqlDatabase& m_db;
+    bool m_finished = false;
+};
+
+} // namespace sql
