@@ -1,0 +1,37 @@
+#include "providers/network_provider.h"
+
+#include "logging.h"
+#include "platform/connectivity_source.h"
+#include "pos_error.h"
+
+#include <QPointer>
+
+NetworkProvider::NetworkProvider(QObject* parent) : QObject(parent)
+{
+    init();
+}
+
+QCoro::Task<void> NetworkProvider::init()
+{
+    const QPointer<NetworkProvider> self(this);
+    ConnectivitySource& source = ConnectivitySource::shared();
+    QStringList kinds;
+    try {
+        auto checking = source.check();
+        kinds = co_await std::move(checking);
+    } catch (const std::exception& error) {
+        // The first check failed: stay online and do not follow changes.
+        qCWarning(lcNetwork).noquote() << "⚠️ Connectivity check failed:" << errorMessage(error);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    updateStatus(kinds);
+    connect(&source, &ConnectivitySource::changed, this, &NetworkProvider::updateStatus);
+}
+
+void NetworkProvider::updateStatus(const QStringList& kinds)
+{
+    m_isOnline = ConnectivitySource::isOnline(kinds);
+    Q_EMIT changed();
+}
