@@ -1,0 +1,17 @@
+#include "services/server_side_services/session_inspector.h"
+
+namespace {
+
+SessionInspector* installed = nullptr;
+
+} // namespace
+
+SessionInspector* SessionInspector::current()
+{
+    return installed;
+}
+
+void SessionInspector::install(SessionInspector* inspector)
+{
+    installed = inspector;
+}
