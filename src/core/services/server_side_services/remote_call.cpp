@@ -1,0 +1,78 @@
+#include "services/server_side_services/remote_call.h"
+
+#include "logging.h"
+#include "platform/app_paths.h"
+#include "pos_error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeDatabase>
+
+namespace remote {
+
+void logStatus(const QString& label, int status)
+{
+    if (!label.isEmpty())
+        qCDebug(lcNetwork).noquote() << label + QString::number(status);
+}
+
+QCoro::Task<RestReply> expect(QCoro::Task<RestReply> sending, QList<int> accepted, QString failureMessage,
+                              QString label)
+{
+    RestReply reply = co_await std::move(sending);
+    logStatus(label, reply.status);
+    if (!accepted.contains(reply.status))
+        throw PosError(failureMessage.isEmpty() ? reply.text() : failureMessage);
+    co_return reply;
+}
+
+QCoro::Task<bool> succeeded(QCoro::Task<RestReply> sending, int accepted, QString label)
+{
+    const RestReply reply = co_await std::move(sending);
+    logStatus(label, reply.status);
+    co_return reply.status == accepted;
+}
+
+QCoro::Task<bool> succeededOrFalse(QCoro::Task<RestReply> sending, int accepted, QString label)
+{
+    try {
+        const RestReply reply = co_await std::move(sending);
+        logStatus(label, reply.status);
+        co_return reply.status == accepted;
+    } catch (const std::exception& error) {
+        qCDebug(lcNetwork).noquote() << "❌ Request failed:" << errorMessage(error);
+    }
+    co_return false;
+}
+
+std::optional<QString> imageMediaType(const QString& path)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    if (!type.isValid() || type.isDefault())
+        return std::nullopt;
+    const QStringList parts = type.name().split(QLatin1Char('/'));
+    if (parts.size() != 2)
+        return std::nullopt;
+    return type.name();
+}
+
+std::optional<FilePart> ownPicture(const QString& path, std::optional<QString> contentType)
+{
+    if (path.isEmpty() || path.startsWith(QLatin1String("/uploads")) || path.startsWith(QLatin1String("http")))
+        return std::nullopt;
+    const QFileInfo file(path);
+    if (!file.exists() || !file.isFile())
+        return std::nullopt;
+    QString root;
+    try {
+        root = QFileInfo(AppPaths::appDataDir()).canonicalFilePath();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    const QString canonical = file.canonicalFilePath();
+    if (root.isEmpty() || !canonical.startsWith(root + QLatin1Char('/')))
+        return std::nullopt;
+    return FilePart{canonical, std::move(contentType)};
+}
+
+} // namespace remote

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "services/server_side_services/rest_client.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The steps every remote service repeats: the diagnostic line, the success test, the failure
+// message, and the picture part.
+namespace remote {
+
+// Writes "<label><status>" to the debug console; nothing when `label` is empty.
+void logStatus(const QString& label, int status);
+
+// Awaits `sending`, writes the diagnostic line, and returns the reply when its status is one of
+// `accepted`; otherwise throws PosError(failureMessage), or PosError(the reply body) when
+// `failureMessage` is empty. Transport failures pass unchanged.
+QCoro::Task<RestReply> expect(QCoro::Task<RestReply> sending, QList<int> accepted, QString failureMessage,
+                              QString label = {});
+
+// Awaits `sending` and answers whether its status is `accepted`; transport failures pass unchanged.
+QCoro::Task<bool> succeeded(QCoro::Task<RestReply> sending, int accepted, QString label = {});
+// As `succeeded`, but any failure at all gives false.
+QCoro::Task<bool> succeededOrFalse(QCoro::Task<RestReply> sending, int accepted, QString label = {});
+
+// "1" or "0".
+inline QString flagText(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// The MIME type registered for the path's extension ("image/png" for ".png"), when it has one.
+std::optional<QString> imageMediaType(const QString& path);
+
+// The "image" part for `path`, only when it names an existing file of this installation (inside
+// the application's own data directory). A path from the server ("/uploads/…", "http…"), an empty
+// one or a missing file gives none, so such a picture is never read and never fails a push.
+std::optional<FilePart> ownPicture(const QString& path, std::optional<QString> contentType = std::nullopt);
+
+} // namespace remote
