@@ -26,10 +26,20 @@ QString insertStatement(const QString& table, const QStringList& columns, Confli
              marks.join(u", "));
 }
 
+// Only an empty QVariant is SQL NULL: the driver would otherwise store a null QString as NULL and
+// an empty one as text, so whether "" collides on a UNIQUE column would depend on how the text
+// was made.
+QVariant bindable(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+        return QString(QLatin1String(""));
+    return value;
+}
+
 void bindAll(QSqlQuery& query, const QVariantList& values)
 {
     for (qsizetype i = 0; i < values.size(); ++i)
-        query.bindValue(int(i), values.at(i));
+        query.bindValue(int(i), bindable(values.at(i)));
 }
 
 } // namespace
