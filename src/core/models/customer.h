@@ -1,0 +1,12 @@
+#pragma once
+
+#include "models/party_record.h"
+
+// Someone the shop sells to: one row of `customers`.
+struct Customer : PartyRecord
+{
+    // Reads a row by the party rules; a missing or unparsable `createdOn` fails.
+    static Customer fromMap(const QVariantMap& map);
+
+    bool operator==(const Customer&) const = default;
+};
