@@ -1,0 +1,36 @@
+#include "models/digital_account.h"
+
+#include "models/date_text.h"
+#include "models/row_readers.h"
+#include "models/stored_text.h"
+
+QVariantMap DigitalAccount::toMap() const
+{
+    return {
+        {QStringLiteral("id"), rows::orNull(id)},
+        {QStringLiteral("serverId"), rows::orNull(serverId)},
+        {QStringLiteral("bankName"), storedText(bankName)},
+        {QStringLiteral("accountTitle"), storedText(accountTitle)},
+        {QStringLiteral("accountNumber"), storedText(accountNumber)},
+        {QStringLiteral("balance"), balance},
+        {QStringLiteral("status"), status},
+        {QStringLiteral("createdOn"), rows::dateValue(createdOn)},
+        {QStringLiteral("isSynced"), isSynced},
+    };
+}
+
+DigitalAccount DigitalAccount::fromMap(const QVariantMap& map)
+{
+    const QString createdOnKey = QStringLiteral("createdOn");
+    DigitalAccount account;
+    account.id = rows::optionalInteger(map, QStringLiteral("id"));
+    account.serverId = rows::optionalInteger(map, QStringLiteral("serverId"));
+    account.bankName = rows::textOr(map, QStringLiteral("bankName"));
+    account.accountTitle = rows::textOr(map, QStringLiteral("accountTitle"));
+    account.accountNumber = rows::textOr(map, QStringLiteral("accountNumber"));
+    account.balance = rows::numberOr(map, QStringLiteral("balance"));
+    account.status = int(rows::integerOr(map, QStringLiteral("status"), 1));
+    account.createdOn = rows::isNothing(map.value(createdOnKey)) ? dates::now() : rows::date(map, createdOnKey);
+    account.isSynced = int(rows::integerOr(map, QStringLiteral("isSynced"), 0));
+    return account;
+}

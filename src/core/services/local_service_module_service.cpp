@@ -1,0 +1,151 @@
+#include "services/local_service_module_service.h"
+
+#include <stdexcept>
+
+namespace {
+
+const QString kSims = QStringLiteral("sims");
+const QString kPackages = QStringLiteral("sim_packages");
+const QString kLoads = QStringLiteral("service_transactions");
+
+QVariantMap newRow(QVariantMap row)
+{
+    row.remove(QStringLiteral("id"));
+    row.insert(QStringLiteral("isSynced"), 0);
+    return row;
+}
+
+QVariantMap serverRow(QVariantMap row)
+{
+    row.remove(QStringLiteral("id"));
+    row.insert(QStringLiteral("isSynced"), 1);
+    return row;
+}
+
+} // namespace
+
+LocalServiceModuleService& LocalServiceModuleService::instance()
+{
+    static LocalServiceModuleService service;
+    return service;
+}
+
+QCoro::Task<qint64> LocalServiceModuleService::addSim(Sim sim)
+{
+    return insertRow(kSims, newRow(sim.toMap()));
+}
+
+QCoro::Task<QList<Sim>> LocalServiceModuleService::getAllSims()
+{
+    return selectRecords<Sim>(QStringLiteral("SELECT * FROM sims ORDER BY name ASC"));
+}
+
+QCoro::Task<std::optional<Sim>> LocalServiceModuleService::getSimById(qint64 id)
+{
+    return selectFirst<Sim>(QStringLiteral("SELECT * FROM sims WHERE id = ?"), {id});
+}
+
+QCoro::Task<int> LocalServiceModuleService::updateSim(Sim sim)
+{
+    if (!sim.id)
+        throw std::invalid_argument("A SIM without a local id cannot be updated");
+    auto updating = updateKeepingServerId(kSims, *sim.id, sim.toMap());
+    co_return co_await std::move(updating);
+}
+
+QCoro::Task<int> LocalServiceModuleService::deleteSim(qint64 id)
+{
+    return execute(QStringLiteral("DELETE FROM sims WHERE id = ?"), {id});
+}
+
+QCoro::Task<QList<Sim>> LocalServiceModuleService::getUnsyncedSims()
+{
+    return selectRecords<Sim>(QStringLiteral("SELECT * FROM sims WHERE isSynced = 0"));
+}
+
+QCoro::Task<void> LocalServiceModuleService::updateSimSyncStatus(qint64 id, int status)
+{
+    auto updating = execute(QStringLiteral("UPDATE sims SET isSynced = ? WHERE id = ?"), {status, id});
+    co_await std::move(updating);
+}
+
+QCoro::Task<void> LocalServiceModuleService::updateSimServerId(qint64 id, qint64 serverId)
+{
+    auto updating = execute(QStringLiteral("UPDATE sims SET serverId = ? WHERE id = ?"), {serverId, id});
+    co_await std::move(updating);
+}
+
+QCoro::Task<void> LocalServiceModuleService::insertFullSims(QList<Sim> sims)
+{
+    QList<QVariantMap> rows;
+    rows.reserve(sims.size());
+    for (const Sim& sim : sims)
+        rows.append(serverRow(sim.toMap()));
+    return insertBatch(kSims, rows, sql::Conflict::None);
+}
+
+QCoro::Task<qint64> LocalServiceModuleService::addPackage(SimPackage package)
+{
+    return insertRow(kPackages, newRow(package.toMap()));
+}
+
+QCoro::Task<QList<SimPackage>> LocalServiceModuleService::getAllPackages()
+{
+    return selectRecords<SimPackage>(QStringLiteral("SELECT * FROM sim_packages ORDER BY price ASC"));
+}
+
+QCoro::Task<int> LocalServiceModuleService::deletePackage(qint64 id)
+{
+    return execute(QStringLiteral("DELETE FROM sim_packages WHERE id = ?"), {id});
+}
+
+QCoro::Task<QList<SimPackage>> LocalServiceModuleService::getUnsyncedPackages()
+{
+    return selectRecords<SimPackage>(QStringLiteral("SELECT * FROM sim_packages WHERE isSynced = 0"));
+}
+
+QCoro::Task<void> LocalServiceModuleService::updatePackageSyncStatus(qint64 id)
+{
+    auto updating = execute(QStringLiteral("UPDATE sim_packages SET isSynced = 1 WHERE id = ?"), {id});
+    co_await std::move(updating);
+}
+
+QCoro::Task<void> LocalServiceModuleService::updatePackageServerId(qint64 id, qint64 serverId)
+{
+    auto updating = execute(QStringLiteral("UPDATE sim_packages SET serverId = ? WHERE id = ?"), {serverId, id});
+    co_await std::move(updating);
+}
+
+QCoro::Task<void> LocalServiceModuleService::insertFullPackages(QList<SimPackage> packages)
+{
+    QList<QVariantMap> rows;
+    rows.reserve(packages.size());
+    for (const SimPackage& package : packages)
+        rows.append(serverRow(package.toMap()));
+    return insertBatch(kPackages, rows, sql::Conflict::None);
+}
+
+QCoro::Task<qint64> LocalServiceModuleService::addTransaction(ServiceTransaction transaction)
+{
+    return insertRow(kLoads, newRow(transaction.toMap()));
+}
+
+QCoro::Task<qint64> LocalServiceModuleService::debitSim(ServiceTransaction transaction)
+{
+    const QVariantMap row = newRow(transaction.toMap());
+    const qint64 simId = transaction.simId;
+    const double amount = transaction.amount;
+    auto opening = connection();
+    const DbHandle db = co_await std::move(opening);
+    // The balance moves inside SQLite, so loads sold one after another on one SIM all count.
+    auto debiting = db->transaction([row, simId, amount](QSqlDatabase& handle) {
+        const int changed =
+            sql::exec(handle, QStringLiteral("UPDATE sims SET balance = balance - ?, isSynced = 0 WHERE id = ?"),
+                      {amount, simId})
+                .numRowsAffected();
+        if (changed == 0)
+            throw std::runtime_error("SIM not found");
+        return sql::insert(handle, kLoads, row);
+    });
+    co_return co_await std::move(debiting);
+}
