@@ -71,7 +71,9 @@ Product Product::fromMap(const QVariantMap& map)
     product.productType = rows::textOr(map, QStringLiteral("productType"), QStringLiteral("product"));
     product.status = int(rows::lenientInteger(map, QStringLiteral("status")));
     product.imagePath = rows::optionalText(map, QStringLiteral("imagePath"));
-    product.createdOn = rows::dateOr(map, QStringLiteral("createdOn"), dates::now());
+    // The clock is read only when needed: reading it costs more than parsing the stored text.
+    const std::optional<QDateTime> createdOn = rows::optionalDate(map, QStringLiteral("createdOn"));
+    product.createdOn = createdOn ? *createdOn : dates::now();
     product.isSynced = int(rows::lenientInteger(map, QStringLiteral("isSynced")));
     return product;
 }
