@@ -1,0 +1,34 @@
+#pragma once
+
+#include "models/generated_barcode.h"
+#include "services/local_store.h"
+
+// The local store of barcode labels made for products. No operation wraps its failures: the
+// database's error reaches the caller unchanged. Records are never filled from the server.
+class LocalBarcodeService : public LocalStore
+{
+public:
+    static LocalBarcodeService& instance();
+
+    // INSERT OR REPLACE of all fourteen columns as each record holds them, id and isSynced
+    // included, in one transaction: a record without an id gets a new one, a record with the id of
+    // a stored row replaces it.
+    QCoro::Task<void> addBarcodes(QList<GeneratedBarcode> barcodes);
+    // Newest generatedAt first (the texts compared as stored).
+    QCoro::Task<QList<GeneratedBarcode>> getAllBarcodes();
+    QCoro::Task<QList<GeneratedBarcode>> getUnsyncedBarcodes();
+    QCoro::Task<void> updateSyncStatus(qint64 id);
+    QCoro::Task<void> updateServerId(qint64 id, qint64 serverId);
+    QCoro::Task<void> deleteBarcode(qint64 id);
+
+    // The point of sale's scan lookup: the productId of the first record, in table order, whose
+    // barcodeValue contains `text` by LIKE (the text is bound, so its own % and _ still match as
+    // wildcards); nothing when none does. Asks for the shared connection itself, so it needs no
+    // init().
+    QCoro::Task<std::optional<qint64>> findProductIdByBarcode(QString text);
+
+private:
+    LocalBarcodeService() : LocalStore(QStringLiteral("generated_barcodes")) {}
+
+    QCoro::Task<void> removeBarcode(qint64 id);
+};

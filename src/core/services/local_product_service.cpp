@@ -1,0 +1,169 @@
+#include "services/local_product_service.h"
+
+#include "logging.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+struct Restocked
+{
+    QString name;
+    int changed = 0;
+};
+
+} // namespace
+
+LocalProductService& LocalProductService::instance()
+{
+    static LocalProductService service;
+    return service;
+}
+
+QCoro::Task<qint64> LocalProductService::addProduct(Product product)
+{
+    return wrapFailure(QStringLiteral("Add product"), insertProduct(std::move(product)));
+}
+
+QCoro::Task<qint64> LocalProductService::insertProduct(Product product)
+{
+    auto inserting = insertNew(product.toMap());
+    const qint64 id = co_await std::move(inserting);
+    qCDebug(lcStore).noquote() << QStringLiteral("✅ Product added: ") + product.name;
+    co_return id;
+}
+
+QCoro::Task<int> LocalProductService::updateProduct(Product product)
+{
+    return wrapFailure(QStringLiteral("Update product"), writeProduct(std::move(product)));
+}
+
+QCoro::Task<int> LocalProductService::writeProduct(Product product)
+{
+    if (!product.id)
+        throw std::runtime_error("The product has no id");
+    auto updating = updateRow(*product.id, product.toMap(), ServerIdRule::Stored);
+    co_return co_await std::move(updating);
+}
+
+QCoro::Task<int> LocalProductService::deleteProduct(qint64 id)
+{
+    return wrapFailure(QStringLiteral("Delete product"), removeProduct(id));
+}
+
+QCoro::Task<int> LocalProductService::removeProduct(qint64 id)
+{
+    auto deleting = deleteRow(id);
+    const int deleted = co_await std::move(deleting);
+    qCDebug(lcStore).noquote() << QStringLiteral("✅ Product deleted: ID %1").arg(id);
+    co_return deleted;
+}
+
+QCoro::Task<QList<Product>> LocalProductService::getAllProducts()
+{
+    return wrapFailure(QStringLiteral("Get all products"), selectRecords<Product>());
+}
+
+QCoro::Task<QList<Product>> LocalProductService::getActiveProducts()
+{
+    return wrapFailure(QStringLiteral("Get active products"),
+                       selectRecords<Product>(QStringLiteral("WHERE status = ?"), {1}));
+}
+
+QCoro::Task<std::optional<Product>> LocalProductService::getProductById(qint64 id)
+{
+    return wrapFailure(QStringLiteral("Get product"), selectById<Product>(id));
+}
+
+QCoro::Task<bool> LocalProductService::skuExists(QString sku)
+{
+    return wrapFailure(QStringLiteral("SKU check"), existsWhere(QStringLiteral("sku"), sku));
+}
+
+QCoro::Task<int> LocalProductService::restockProduct(qint64 id, int added)
+{
+    return wrapFailure(QStringLiteral("Restock"), addToStock(id, added));
+}
+
+QCoro::Task<int> LocalProductService::addToStock(qint64 id, int added)
+{
+    // The read and the write are one transaction, so the sum is always taken from the row it updates.
+    auto restocking = db()->transaction([id, added](QSqlDatabase& connection) {
+        const auto row = sql::selectOne(connection, QStringLiteral("SELECT * FROM products WHERE id = ?"), {id});
+        if (!row)
+            throw std::runtime_error("Product not found");
+        const Product stored = Product::fromMap(*row);
+        // A negative amount may take stock down to zero but neither below it nor up from a shortfall.
+        const int next =
+            added >= 0 ? stored.quantity + added : std::min(stored.quantity, std::max(0, stored.quantity + added));
+        QSqlQuery query = sql::exec(
+            connection, QStringLiteral("UPDATE products SET quantity = ?, isSynced = 0 WHERE id = ?"), {next, id});
+        return Restocked{stored.name, query.numRowsAffected()};
+    });
+    const Restocked result = co_await std::move(restocking);
+    qCDebug(lcStore).noquote() << QStringLiteral("✅ Restocked: %1 (+%2)").arg(result.name).arg(added);
+    co_return result.changed;
+}
+
+QCoro::Task<int> LocalProductService::decrementStock(qint64 id, int sold)
+{
+    // Reported in the words of the product update that this step performs.
+    return wrapFailure(QStringLiteral("Update product"), takeFromStock(id, sold));
+}
+
+QCoro::Task<int> LocalProductService::takeFromStock(qint64 id, int sold)
+{
+    // One statement, so nothing can change the stock between its read and its write.
+    auto updating = db()->run([id, sold](QSqlDatabase& connection) {
+        QSqlQuery query =
+            sql::exec(connection,
+                      QStringLiteral("UPDATE products SET quantity = MAX(0, quantity - ?), isSynced = 0 WHERE id = ?"),
+                      {sold, id});
+        return query.numRowsAffected();
+    });
+    co_return co_await std::move(updating);
+}
+
+QCoro::Task<QList<Product>> LocalProductService::getLowStockProducts()
+{
+    return wrapFailure(QStringLiteral("Get low stock products"),
+                       selectRecords<Product>(QStringLiteral("WHERE quantity <= quantityAlert AND quantity > 0")));
+}
+
+QCoro::Task<QList<Product>> LocalProductService::getUnsyncedProducts()
+{
+    return selectUnsynced<Product>();
+}
+
+QCoro::Task<void> LocalProductService::updateSyncStatus(qint64 id)
+{
+    return markSynced(id);
+}
+
+QCoro::Task<void> LocalProductService::updateServerId(qint64 id, qint64 serverId)
+{
+    return storeServerId(id, serverId);
+}
+
+QCoro::Task<QList<qint64>> LocalProductService::bulkInsertProducts(QList<Product> products)
+{
+    return wrapFailure(QStringLiteral("Bulk insert"), insertEach(std::move(products)));
+}
+
+QCoro::Task<QList<qint64>> LocalProductService::insertEach(QList<Product> products)
+{
+    const DbHandle connection = db();
+    QList<qint64> ids;
+    ids.reserve(products.size());
+    for (const Product& product : products) {
+        const QVariantMap row = product.toMap();
+        auto inserting = connection->run([row](QSqlDatabase& handle) {
+            return sql::insert(handle, QStringLiteral("products"), row, sql::Conflict::Replace);
+        });
+        ids.append(co_await std::move(inserting));
+        qCDebug(lcStore).noquote() << QStringLiteral("✅ Inserted: ") + product.name;
+    }
+    qCDebug(lcStore).noquote() << QStringLiteral("✅ Bulk inserted %1 products").arg(ids.size());
+    co_return ids;
+}

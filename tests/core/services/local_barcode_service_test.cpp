@@ -1,0 +1,149 @@
+#include "models/generated_barcode.h"
+#include "pos_error.h"
+#include "services/database/database_service.h"
+#include "services/local_barcode_service.h"
+#include "support/await.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+GeneratedBarcode makeBarcode(qint64 productId, const QString& value, const QString& generatedAt)
+{
+    GeneratedBarcode barcode;
+    barcode.productId = productId;
+    barcode.productName = QStringLiteral("Product %1").arg(productId);
+    barcode.sku = QStringLiteral("SKU-%1").arg(productId);
+    barcode.barcodeValue = value;
+    barcode.barcodeFormat = QStringLiteral("Code128");
+    barcode.price = 120.5;
+    barcode.companyName = QStringLiteral("Store");
+    barcode.sequenceNumber = 1767225600000;
+    barcode.quantity = 1;
+    barcode.paperSize = QStringLiteral("A4");
+    barcode.generatedAt = generatedAt;
+    return barcode;
+}
+
+QStringList values(const QList<GeneratedBarcode>& barcodes)
+{
+    QStringList list;
+    for (const GeneratedBarcode& barcode : barcodes)
+        list << barcode.barcodeValue;
+    return list;
+}
+
+class LocalBarcodeServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { await(service.init()); }
+
+    LocalBarcodeService& service = LocalBarcodeService::instance();
+};
+
+TEST_F(LocalBarcodeServiceTest, StoresEveryColumnAndListsNewestFirst)
+{
+    GeneratedBarcode synced = makeBarcode(1, "111", "2026-01-01T10:00:00.000");
+    synced.serverId = 9;
+    synced.isSynced = 1;
+    await(service.addBarcodes(
+        {synced, makeBarcode(2, "222", "2026-01-03T10:00:00.000"), makeBarcode(3, "333", "2026-01-02T10:00:00.000")}));
+
+    const QList<GeneratedBarcode> all = await(service.getAllBarcodes());
+    EXPECT_EQ(values(all), QStringList({"222", "333", "111"}));
+    GeneratedBarcode expected = synced;
+    expected.id = all.at(2).id;
+    EXPECT_TRUE(expected.id.has_value());
+    EXPECT_EQ(all.at(2), expected);
+    EXPECT_EQ(values(await(service.getUnsyncedBarcodes())), QStringList({"222", "333"}));
+    await(service.addBarcodes({}));
+    EXPECT_EQ(await(service.getAllBarcodes()).size(), 3);
+}
+
+TEST_F(LocalBarcodeServiceTest, ARecordWithAStoredIdReplacesThatRow)
+{
+    await(service.addBarcodes({makeBarcode(1, "111", "2026-01-01T10:00:00.000")}));
+    GeneratedBarcode replacement = await(service.getAllBarcodes()).first();
+    replacement.barcodeValue = "999";
+    replacement.isSynced = 1;
+    await(service.addBarcodes({replacement}));
+
+    const QList<GeneratedBarcode> all = await(service.getAllBarcodes());
+    ASSERT_EQ(all.size(), 1);
+    EXPECT_EQ(all.first(), replacement);
+}
+
+TEST_F(LocalBarcodeServiceTest, MarkStoreServerIdAndDelete)
+{
+    await(service.addBarcodes(
+        {makeBarcode(1, "111", "2026-01-01T10:00:00.000"), makeBarcode(2, "222", "2026-01-02T10:00:00.000")}));
+    const qint64 id = await(service.getAllBarcodes()).first().id.value();
+    await(service.updateServerId(id, 44));
+    EXPECT_EQ(values(await(service.getUnsyncedBarcodes())), QStringList({"111", "222"}));
+    await(service.updateSyncStatus(id));
+    EXPECT_EQ(values(await(service.getUnsyncedBarcodes())), QStringList({"111"}));
+    EXPECT_EQ(await(service.getAllBarcodes()).first().serverId, 44);
+
+    await(service.deleteBarcode(id));
+    await(service.deleteBarcode(id));
+    EXPECT_EQ(values(await(service.getAllBarcodes())), QStringList({"111"}));
+}
+
+TEST_F(LocalBarcodeServiceTest, ARowWithANullColumnCannotBeListed)
+{
+    await(service.addBarcodes({makeBarcode(1, "111", "2026-01-01T10:00:00.000")}));
+    DbHandle db = await(DatabaseService::instance().database());
+    await(db->run(
+        [](QSqlDatabase& c) { sql::exec(c, QStringLiteral("UPDATE generated_barcodes SET companyName = NULL")); }));
+    try {
+        await(service.getAllBarcodes());
+        FAIL() << "a row without a company name was read";
+    } catch (const PosError&) {
+        FAIL() << "the barcode store does not wrap its failures";
+    } catch (const std::exception& error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains("companyName")) << error.what();
+    }
+}
+
+TEST(LocalBarcodeServiceLookupTest, FindsTheFirstRecordContainingTheTextWithoutInit)
+{
+    // Stored through a store that has run init(); the lookup itself needs none.
+    LocalBarcodeService& service = LocalBarcodeService::instance();
+    EXPECT_EQ(await(service.findProductIdByBarcode("123")), std::nullopt);
+
+    await(service.init());
+    await(service.addBarcodes({makeBarcode(7, "A-12345-X", "2026-01-03T10:00:00.000"),
+                               makeBarcode(8, "12345", "2026-01-01T10:00:00.000"),
+                               makeBarcode(9, "99_1", "2026-01-02T10:00:00.000")}));
+    struct Case
+    {
+        const char* text;
+        std::optional<qint64> productId;
+    };
+    const std::vector<Case> cases = {
+        {"12345", 7}, // first in table order, not newest
+        {"A-12345-X", 7},
+        {"a-123", 7}, // LIKE ignores the case of ASCII letters
+        {"99_1", 9},
+        {"9%1", 9},
+        {"%", 7},
+        {"404", std::nullopt},
+        {"'; DROP TABLE generated_barcodes; --", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(await(service.findProductIdByBarcode(c.text)), c.productId) << c.text;
+    EXPECT_EQ(await(service.getAllBarcodes()).size(), 3);
+}
+
+TEST(LocalBarcodeServiceBeforeInitTest, OperationsFailUnwrapped)
+{
+    LocalBarcodeService& service = LocalBarcodeService::instance();
+    EXPECT_THROW(await(service.addBarcodes({makeBarcode(1, "1", "2026-01-01T10:00:00.000")})), sql::SqlError);
+    EXPECT_THROW(await(service.getAllBarcodes()), sql::SqlError);
+    EXPECT_THROW(await(service.getUnsyncedBarcodes()), sql::SqlError);
+    EXPECT_THROW(await(service.updateSyncStatus(1)), sql::SqlError);
+    EXPECT_THROW(await(service.updateServerId(1, 2)), sql::SqlError);
+    EXPECT_THROW(await(service.deleteBarcode(1)), sql::SqlError);
+}
+
+} // namespace
