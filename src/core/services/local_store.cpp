@@ -34,7 +34,7 @@ QCoro::Task<int> LocalStore::updateRow(qint64 id, QVariantMap row, ServerIdRule 
             sql::scalar(connection, QStringLiteral("SELECT serverId FROM %1 WHERE id = ?").arg(table), {id});
         const QString key = QStringLiteral("serverId");
         if (rule == ServerIdRule::Stored || !stored.isNull())
-            row.insert(key, stored.isValid() ? stored : QVariant());
+            row.insert(key, stored.isNull() ? QVariant() : stored);
         return sql::updateById(connection, table, id, row);
     });
     co_return co_await std::move(updating);

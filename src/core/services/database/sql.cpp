@@ -31,7 +31,7 @@ QString insertStatement(const QString& table, const QStringList& columns, Confli
 // was made.
 QVariant bindable(const QVariant& value)
 {
-    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+    if (!value.isNull() && value.typeId() == QMetaType::QString && value.toString().isNull())
         return QString(QLatin1String(""));
     return value;
 }

@@ -357,11 +357,14 @@ TEST(SqlBindingTest, OnlyAnEmptyVariantIsNull)
     DbHandle db = await(DatabaseService::instance().database());
     const auto stored = await(db->run([](QSqlDatabase& c) {
         sql::exec(c, "CREATE TABLE t (v TEXT)");
-        for (const QVariant& value : {QVariant(QString()), QVariant(QString("")), QVariant(), QVariant(QString("x"))})
+        // The last is how the driver hands back a NULL text column: it must stay NULL when written again.
+        for (const QVariant& value : {QVariant(QString()), QVariant(QString("")), QVariant(), QVariant(QString("x")),
+                                      QVariant(QMetaType::fromType<QString>())})
             sql::exec(c, "INSERT INTO t (v) VALUES (?)", {value});
         return sql::select(c, "SELECT v, (v IS NULL) AS missing FROM t ORDER BY rowid");
     }));
-    ASSERT_EQ(stored.size(), 4);
+    ASSERT_EQ(stored.size(), 5);
+    EXPECT_EQ(stored[4].value("missing").toInt(), 1);
     EXPECT_EQ(stored[0].value("missing").toInt(), 0) << "a null QString is the empty text";
     EXPECT_EQ(stored[1].value("missing").toInt(), 0);
     EXPECT_EQ(stored[2].value("missing").toInt(), 1) << "an empty QVariant is NULL";
