@@ -1,0 +1,47 @@
+#include "models/user.h"
+
+#include "models/row_readers.h"
+
+namespace {
+
+// SQL NULL is bound for a null QString: the NOT NULL text columns get the empty text instead.
+QString textValue(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+} // namespace
+
+QVariantMap User::toMap() const
+{
+    return {
+        {QStringLiteral("id"), rows::orNull(id)},
+        {QStringLiteral("serverId"), rows::orNull(serverId)},
+        {QStringLiteral("parentId"), rows::orNull(parentId)},
+        {QStringLiteral("name"), textValue(name)},
+        {QStringLiteral("username"), rows::orNull(username)},
+        {QStringLiteral("email"), textValue(email)},
+        {QStringLiteral("password"), textValue(password)},
+        {QStringLiteral("role"), textValue(role)},
+        {QStringLiteral("status"), rows::flagValue(status)},
+        {QStringLiteral("createdOn"), rows::dateValue(createdOn)},
+        {QStringLiteral("isSynced"), isSynced},
+    };
+}
+
+User User::fromMap(const QVariantMap& map)
+{
+    const QString createdOnKey = QStringLiteral("createdOn");
+    User user;
+    user.id = rows::optionalInteger(map, QStringLiteral("id"));
+    user.serverId = rows::optionalInteger(map, QStringLiteral("serverId"));
+    user.parentId = rows::optionalInteger(map, QStringLiteral("parentId"));
+    user.name = rows::textOr(map, QStringLiteral("name"));
+    user.username = rows::optionalText(map, QStringLiteral("username"));
+    user.email = rows::textOr(map, QStringLiteral("email"));
+    user.role = rows::textOr(map, QStringLiteral("role"), QString(userRoles::staff));
+    user.status = rows::optionalFlag(map, QStringLiteral("status")).value_or(true);
+    user.createdOn = rows::isNothing(map.value(createdOnKey)) ? dates::now() : rows::date(map, createdOnKey);
+    user.isSynced = int(rows::integerOr(map, QStringLiteral("isSynced"), 0));
+    return user;
+}

@@ -1,0 +1,62 @@
+#include "services/local_permission_service.h"
+
+#include "logging.h"
+#include "models/row_readers.h"
+
+namespace {
+
+QVariantMap columnsOf(const UserPermission& permission)
+{
+    return {
+        {QStringLiteral("id"), rows::orNull(permission.id)},
+        {QStringLiteral("serverId"), rows::orNull(permission.serverId)},
+        {QStringLiteral("ownerId"), permission.ownerId},
+        {QStringLiteral("subUserId"), permission.subUserId},
+        {QStringLiteral("module"), permission.module},
+        {QStringLiteral("canView"), rows::flagValue(permission.canView)},
+        {QStringLiteral("canAdd"), rows::flagValue(permission.canAdd)},
+        {QStringLiteral("canEdit"), rows::flagValue(permission.canEdit)},
+        {QStringLiteral("canDelete"), rows::flagValue(permission.canDelete)},
+        {QStringLiteral("isSynced"), 0},
+    };
+}
+
+} // namespace
+
+LocalPermissionService& LocalPermissionService::instance()
+{
+    static LocalPermissionService service;
+    return service;
+}
+
+QCoro::Task<void> LocalPermissionService::addPermissionsBulk(QList<UserPermission> permissions)
+{
+    const DbHandle connection = db();
+    QList<QVariantMap> batch;
+    batch.reserve(permissions.size());
+    for (const UserPermission& permission : permissions) {
+        qCDebug(lcStore).noquote() << "💾 Saving permission:";
+        qCDebug(lcStore).noquote() << QStringLiteral("SubUserId: %1").arg(permission.subUserId);
+        qCDebug(lcStore).noquote() << QStringLiteral("Module: ") + permission.module;
+        batch.append(columnsOf(permission));
+    }
+    const QString table = this->table();
+    auto inserting = connection->transaction(
+        [table, batch](QSqlDatabase& handle) { sql::insertAll(handle, table, batch, sql::Conflict::None); });
+    co_await std::move(inserting);
+}
+
+QCoro::Task<QList<UserPermission>> LocalPermissionService::getPermissionsBySubUser(qint64 subUserId)
+{
+    return wrapFailure(QStringLiteral("Get permissions"),
+                       selectRecords<UserPermission>(QStringLiteral("WHERE subUserId = ?"), {subUserId}));
+}
+
+QCoro::Task<void> LocalPermissionService::deletePermissionsBySubUser(qint64 subUserId)
+{
+    const DbHandle connection = db();
+    auto deleting = connection->run([subUserId](QSqlDatabase& handle) {
+        sql::exec(handle, QStringLiteral("DELETE FROM permissions WHERE subUserId = ?"), {subUserId});
+    });
+    co_await std::move(deleting);
+}
