@@ -66,14 +66,7 @@ protected:
     QCoro::Task<QList<Record>> selectRecords(QString clause = {}, QVariantList values = {})
     {
         const QString statement = QStringLiteral("SELECT * FROM %1 %2").arg(m_table, clause);
-        auto reading = db()->run([statement, values](QSqlDatabase& connection) {
-            QList<Record> records;
-            const QList<QVariantMap> rows = sql::select(connection, statement, values);
-            records.reserve(rows.size());
-            for (const QVariantMap& row : rows)
-                records.append(Record::fromMap(row));
-            return records;
-        });
+        auto reading = readRecords<Record>(db(), statement, values);
         co_return co_await std::move(reading);
     }
 

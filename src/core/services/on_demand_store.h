@@ -42,14 +42,7 @@ protected:
     {
         auto opening = connection();
         const DbHandle db = co_await std::move(opening);
-        auto reading = db->run([statement, values](QSqlDatabase& handle) {
-            QList<Record> records;
-            const QList<QVariantMap> rows = sql::select(handle, statement, values);
-            records.reserve(rows.size());
-            for (const QVariantMap& row : rows)
-                records.append(Record::fromMap(row));
-            return records;
-        });
+        auto reading = readRecords<Record>(db, statement, values);
         co_return co_await std::move(reading);
     }
 

@@ -70,3 +70,18 @@ auto DbConnection::inTransaction(QSqlDatabase& db, Job& job) -> std::invoke_resu
         return result;
     }
 }
+
+// Runs `statement` on `db` and reads each row through Record::fromMap, on the worker, so a large
+// list is never converted on the user-interface thread.
+template <typename Record>
+QCoro::Task<QList<Record>> readRecords(const DbHandle& db, QString statement, QVariantList values = {})
+{
+    return db->run([statement = std::move(statement), values = std::move(values)](QSqlDatabase& connection) {
+        QList<Record> records;
+        const QList<QVariantMap> rows = sql::select(connection, statement, values);
+        records.reserve(rows.size());
+        for (const QVariantMap& row : rows)
+            records.append(Record::fromMap(row));
+        return records;
+    });
+}
