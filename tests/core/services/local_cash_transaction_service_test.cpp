@@ -96,8 +96,12 @@ TEST_F(LocalCashTransactionServiceTest, ServerMovementsBecomeNewSynchronisedRows
     await(service.insertFull({}));
     EXPECT_TRUE(await(service.getAll()).isEmpty());
 
-    CashTransaction fromServer = CashTransaction::fromMap(
-        {{"id", qint64(5)}, {"type", QString("cash_out")}, {"amount", QString("12.5")}, {"createdOn", dates::toIso(kMorning)}});
+    CashTransaction fromServer = CashTransaction::fromMap({
+        {"id", qint64(5)},
+        {"type", QString("cash_out")},
+        {"amount", QString("12.5")},
+        {"createdOn", dates::toIso(kMorning)},
+    });
     fromServer.serverId = 5;
     await(service.addTransaction(movement("cash_in", 1, kMorning.addDays(-1))));
     await(service.insertFull({fromServer}));

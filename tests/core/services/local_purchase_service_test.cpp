@@ -209,7 +209,8 @@ TEST_F(LocalPurchaseServiceTest, UpdateKeepsTheStoredServerIdWhenTheRecordHasNon
             const int changed =
                 withItems ? await(service.updatePurchaseWithItems(edited)) : await(service.updatePurchase(edited));
             EXPECT_EQ(changed, 1) << c.label;
-            EXPECT_EQ(await(service.getPurchaseById(id))->serverId, c.expected) << c.label << " withItems " << withItems;
+            EXPECT_EQ(await(service.getPurchaseById(id))->serverId, c.expected)
+                << c.label << " withItems " << withItems;
         }
     }
 }
@@ -274,7 +275,8 @@ TEST_F(LocalPurchaseServiceTest, DeleteRemovesThePurchaseWithItsLinesOnly)
 
 TEST_F(LocalPurchaseServiceTest, ListsNewestFirstEachWithItsOwnLines)
 {
-    const qint64 older = await(service.addPurchaseWithItems(purchase("PUR-1", QDateTime(QDate(2026, 1, 1), QTime(9, 0)))));
+    const qint64 older =
+        await(service.addPurchaseWithItems(purchase("PUR-1", QDateTime(QDate(2026, 1, 1), QTime(9, 0)))));
     Purchase bare = purchase("PUR-3", QDateTime(QDate(2026, 1, 3), QTime(9, 0)));
     bare.items.clear();
     await(service.addPurchaseWithItems(bare));
