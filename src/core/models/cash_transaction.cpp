@@ -1,6 +1,5 @@
 #include "models/cash_transaction.h"
 
-#include "models/row_extras.h"
 #include "models/row_readers.h"
 
 namespace {
@@ -22,7 +21,7 @@ QVariantMap CashTransaction::toMap() const
     return {
         {QStringLiteral("id"), rows::orNull(id)},
         {QStringLiteral("serverId"), rows::orNull(serverId)},
-        {QStringLiteral("type"), rows::extra::textValue(type)},
+        {QStringLiteral("type"), type},
         {QStringLiteral("amount"), amount},
         {QStringLiteral("note"), rows::orNull(note)},
         {QStringLiteral("createdOn"), rows::dateValue(createdOn)},
@@ -38,7 +37,7 @@ CashTransaction CashTransaction::fromMap(const QVariantMap& map)
     transaction.type = rows::textOr(map, QStringLiteral("type"), QStringLiteral(""));
     transaction.amount = amountOf(map, QStringLiteral("amount"));
     transaction.note = rows::optionalText(map, QStringLiteral("note"));
-    transaction.createdOn = rows::extra::dateOrNow(map, QStringLiteral("createdOn"));
+    transaction.createdOn = rows::dateOrNow(map, QStringLiteral("createdOn"));
     transaction.isSynced = int(rows::integerOr(map, QStringLiteral("isSynced"), 1));
     return transaction;
 }

@@ -15,14 +15,6 @@ inline QString fullName(const QString& firstName, const QString& lastName)
     return firstName + QLatin1Char(' ') + lastName;
 }
 
-// A required text column: the empty text is stored as the empty text whether or not the QString
-// is null (the driver binds a null QString as SQL NULL), so uniqueness and equality checks never
-// depend on how an empty value was made.
-inline QVariant textValue(const QString& text)
-{
-    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
-}
-
 // The e-mail column is UNIQUE: a record without an address writes NULL there, never the empty
 // text, so any number of records may lack one while a given address stays unique.
 inline QVariant emailValue(const std::optional<QString>& email)

@@ -2,16 +2,15 @@
 
 #include "models/date_text.h"
 #include "models/row_readers.h"
-#include "models/stored_text.h"
 
 QVariantMap DigitalAccount::toMap() const
 {
     return {
         {QStringLiteral("id"), rows::orNull(id)},
         {QStringLiteral("serverId"), rows::orNull(serverId)},
-        {QStringLiteral("bankName"), storedText(bankName)},
-        {QStringLiteral("accountTitle"), storedText(accountTitle)},
-        {QStringLiteral("accountNumber"), storedText(accountNumber)},
+        {QStringLiteral("bankName"), bankName},
+        {QStringLiteral("accountTitle"), accountTitle},
+        {QStringLiteral("accountNumber"), accountNumber},
         {QStringLiteral("balance"), balance},
         {QStringLiteral("status"), status},
         {QStringLiteral("createdOn"), rows::dateValue(createdOn)},

@@ -2,7 +2,6 @@
 
 #include "models/date_text.h"
 #include "models/row_readers.h"
-#include "models/stored_text.h"
 
 QVariantMap DigitalTransaction::toMap() const
 {
@@ -10,7 +9,7 @@ QVariantMap DigitalTransaction::toMap() const
         {QStringLiteral("id"), rows::orNull(id)},
         {QStringLiteral("serverId"), rows::orNull(serverId)},
         {QStringLiteral("accountId"), accountId},
-        {QStringLiteral("type"), storedText(type)},
+        {QStringLiteral("type"), type},
         {QStringLiteral("amount"), amount},
         {QStringLiteral("fee"), fee},
         {QStringLiteral("totalAmount"), totalAmount},

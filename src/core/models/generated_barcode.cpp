@@ -2,18 +2,6 @@
 
 #include "models/row_readers.h"
 
-namespace {
-
-// Any number, taken as a real; nothing is refused like any other value of the wrong kind.
-double requiredNumber(const QVariantMap& map, const QString& key)
-{
-    if (rows::isNothing(map.value(key)))
-        throw rows::ReadError(QStringLiteral("Field \"%1\" must be a number, not nothing").arg(key).toStdString());
-    return rows::numberOr(map, key);
-}
-
-} // namespace
-
 GeneratedBarcode GeneratedBarcode::fromMap(const QVariantMap& map)
 {
     GeneratedBarcode barcode;
@@ -24,7 +12,7 @@ GeneratedBarcode GeneratedBarcode::fromMap(const QVariantMap& map)
     barcode.sku = rows::text(map, QStringLiteral("sku"));
     barcode.barcodeValue = rows::text(map, QStringLiteral("barcodeValue"));
     barcode.barcodeFormat = rows::text(map, QStringLiteral("barcodeFormat"));
-    barcode.price = requiredNumber(map, QStringLiteral("price"));
+    barcode.price = rows::number(map, QStringLiteral("price"));
     barcode.companyName = rows::text(map, QStringLiteral("companyName"));
     barcode.sequenceNumber = rows::integer(map, QStringLiteral("sequenceNumber"));
     barcode.quantity = rows::integer(map, QStringLiteral("quantity"));

@@ -1,7 +1,6 @@
 #include "models/purchase.h"
 
 #include "models/date_text.h"
-#include "models/row_extras.h"
 #include "models/row_readers.h"
 
 #include <QJsonArray>
@@ -12,14 +11,14 @@ QVariantMap Purchase::toMap() const
         {QStringLiteral("id"), rows::orNull(id)},
         {QStringLiteral("serverId"), rows::orNull(serverId)},
         {QStringLiteral("supplierId"), supplierId},
-        {QStringLiteral("supplierName"), rows::extra::textValue(supplierName)},
+        {QStringLiteral("supplierName"), supplierName},
         {QStringLiteral("purchaseDate"), rows::dateValue(purchaseDate)},
-        {QStringLiteral("reference"), rows::extra::textValue(reference)},
+        {QStringLiteral("reference"), reference},
         {QStringLiteral("orderTax"), orderTax},
         {QStringLiteral("discount"), discount},
         {QStringLiteral("shipping"), shipping},
-        {QStringLiteral("status"), rows::extra::textValue(status)},
-        {QStringLiteral("paymentStatus"), rows::extra::textValue(paymentStatus)},
+        {QStringLiteral("status"), status},
+        {QStringLiteral("paymentStatus"), paymentStatus},
         {QStringLiteral("description"), rows::orNull(description)},
         {QStringLiteral("subtotal"), subtotal},
         {QStringLiteral("totalAmount"), totalAmount},
@@ -61,7 +60,7 @@ Purchase Purchase::fromMap(const QVariantMap& map)
     purchase.serverId = rows::optionalInteger(map, QStringLiteral("serverId"));
     purchase.supplierId = rows::integerOr(map, QStringLiteral("supplierId"), 0);
     purchase.supplierName = rows::textOr(map, QStringLiteral("supplierName"), QStringLiteral(""));
-    purchase.purchaseDate = rows::extra::dateOrNow(map, QStringLiteral("purchaseDate"));
+    purchase.purchaseDate = rows::dateOrNow(map, QStringLiteral("purchaseDate"));
     purchase.reference = rows::textOr(map, QStringLiteral("reference"), QStringLiteral(""));
     purchase.orderTax = rows::numberOr(map, QStringLiteral("orderTax"));
     purchase.discount = rows::numberOr(map, QStringLiteral("discount"));
@@ -74,7 +73,7 @@ Purchase Purchase::fromMap(const QVariantMap& map)
     purchase.paidAmount = rows::numberOr(map, QStringLiteral("paidAmount"));
     purchase.dueAmount = rows::numberOr(map, QStringLiteral("dueAmount"));
     purchase.status_ = rows::flag(map, QStringLiteral("status_"));
-    purchase.createdOn = rows::extra::dateOrNow(map, QStringLiteral("createdOn"));
+    purchase.createdOn = rows::dateOrNow(map, QStringLiteral("createdOn"));
     purchase.isSynced = int(rows::integerOr(map, QStringLiteral("isSynced"), 0));
     return purchase;
 }

@@ -1,6 +1,5 @@
 #include "models/purchase_item.h"
 
-#include "models/row_extras.h"
 #include "models/row_readers.h"
 
 QVariantMap PurchaseItem::toMap() const
@@ -9,7 +8,7 @@ QVariantMap PurchaseItem::toMap() const
         {QStringLiteral("id"), rows::orNull(id)},
         {QStringLiteral("purchaseId"), rows::orNull(purchaseId)},
         {QStringLiteral("productId"), productId},
-        {QStringLiteral("productName"), rows::extra::textValue(productName)},
+        {QStringLiteral("productName"), productName},
         {QStringLiteral("quantity"), quantity},
         {QStringLiteral("purchasePrice"), purchasePrice},
         {QStringLiteral("discount"), discount},

@@ -191,6 +191,26 @@ QDateTime dateOr(const QVariantMap& map, const QString& key, const QDateTime& fa
     return optionalDate(map, key).value_or(fallback);
 }
 
+QDateTime dateOrNow(const QVariantMap& map, const QString& key)
+{
+    return isNothing(map.value(key)) ? dates::now() : date(map, key);
+}
+
+std::optional<QDateTime> strictOptionalDate(const QVariantMap& map, const QString& key)
+{
+    if (isNothing(map.value(key)))
+        return std::nullopt;
+    return date(map, key);
+}
+
+double number(const QVariantMap& map, const QString& key)
+{
+    const QVariant value = map.value(key);
+    if (!isNumber(value))
+        wrongKind(key, "a number", value);
+    return value.toDouble();
+}
+
 QVariant flagValue(const std::optional<bool>& value)
 {
     return value ? flagValue(*value) : QVariant();

@@ -36,6 +36,8 @@ qint64 integerOr(const QVariantMap& map, const QString& key, qint64 fallback);
 QString textOr(const QVariantMap& map, const QString& key, const QString& fallback = {});
 // A number (whole or not) as a real; nothing gives `fallback`; text is not a number here.
 double numberOr(const QVariantMap& map, const QString& key, double fallback = 0);
+// strict: a number (whole or not) as a real; nothing or text fails.
+double number(const QVariantMap& map, const QString& key);
 
 // lenient real: nothing gives 0; a number is taken as a real; anything else is read as the
 // decimal number its text spells, 0 when it spells none.
@@ -55,6 +57,11 @@ std::optional<bool> optionalFlag(const QVariantMap& map, const QString& key);
 QDateTime date(const QVariantMap& map, const QString& key);
 QDateTime dateOr(const QVariantMap& map, const QString& key, const QDateTime& fallback);
 std::optional<QDateTime> optionalDate(const QVariantMap& map, const QString& key);
+// Nothing gives now; a value that is present must be ISO-8601 text (unlike `dateOr`, which takes
+// an unreadable value as missing).
+QDateTime dateOrNow(const QVariantMap& map, const QString& key);
+// Nothing stays nothing; a value that is present must be ISO-8601 text.
+std::optional<QDateTime> strictOptionalDate(const QVariantMap& map, const QString& key);
 
 // Writing: an optional as its value or SQL NULL, a flag as 1 or 0, a date as ISO text.
 template <typename T>

@@ -1,6 +1,5 @@
 #include "models/shift_model.h"
 
-#include "models/row_extras.h"
 #include "models/row_readers.h"
 
 QVariantMap ShiftModel::toMap() const
@@ -9,13 +8,13 @@ QVariantMap ShiftModel::toMap() const
         {QStringLiteral("id"), rows::orNull(id)},
         {QStringLiteral("serverId"), rows::orNull(serverId)},
         {QStringLiteral("userId"), userId},
-        {QStringLiteral("userName"), rows::extra::textValue(userName)},
+        {QStringLiteral("userName"), userName},
         {QStringLiteral("cashInHand"), cashInHand},
         {QStringLiteral("startTime"), rows::dateValue(startTime)},
         {QStringLiteral("endTime"), rows::dateValue(endTime)},
         {QStringLiteral("totalSales"), totalSales},
         {QStringLiteral("totalOrders"), totalOrders},
-        {QStringLiteral("status"), rows::extra::textValue(status)},
+        {QStringLiteral("status"), status},
         {QStringLiteral("createdOn"), rows::dateValue(createdOn)},
         {QStringLiteral("isSynced"), isSynced},
     };
@@ -30,7 +29,7 @@ ShiftModel ShiftModel::fromMap(const QVariantMap& map)
     shift.userName = rows::textOr(map, QStringLiteral("userName"), QStringLiteral(""));
     shift.cashInHand = rows::numberOr(map, QStringLiteral("cashInHand"));
     shift.startTime = rows::date(map, QStringLiteral("startTime"));
-    shift.endTime = rows::extra::strictOptionalDate(map, QStringLiteral("endTime"));
+    shift.endTime = rows::strictOptionalDate(map, QStringLiteral("endTime"));
     shift.totalSales = rows::numberOr(map, QStringLiteral("totalSales"));
     shift.totalOrders = rows::integerOr(map, QStringLiteral("totalOrders"), 0);
     shift.status = rows::textOr(map, QStringLiteral("status"), QStringLiteral("active"));
@@ -50,7 +49,7 @@ ShiftModel ShiftModel::fromJson(const QJsonObject& object)
     shift.totalSales = rows::numberOr(map, QStringLiteral("total_sales"));
     shift.totalOrders = rows::integerOr(map, QStringLiteral("total_orders"), 0);
     shift.startTime = rows::date(map, QStringLiteral("start_time"));
-    shift.endTime = rows::extra::strictOptionalDate(map, QStringLiteral("end_time"));
+    shift.endTime = rows::strictOptionalDate(map, QStringLiteral("end_time"));
     shift.status = rows::text(map, QStringLiteral("status"));
     shift.createdOn = rows::date(map, QStringLiteral("created_at"));
     shift.isSynced = 1;

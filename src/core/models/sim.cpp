@@ -2,7 +2,6 @@
 
 #include "models/date_text.h"
 #include "models/row_readers.h"
-#include "models/stored_text.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ QVariantMap Sim::toMap() const
     return {
         {QStringLiteral("id"), rows::orNull(id)},
         {QStringLiteral("serverId"), rows::orNull(serverId)},
-        {QStringLiteral("name"), storedText(name)},
+        {QStringLiteral("name"), name},
         {QStringLiteral("number"), rows::orNull(number)},
         {QStringLiteral("balance"), balance},
         {QStringLiteral("loadAmount"), loadAmount},

@@ -2,14 +2,13 @@
 
 #include "models/date_text.h"
 #include "models/row_readers.h"
-#include "models/stored_text.h"
 
 QVariantMap SimPackage::toMap() const
 {
     return {
         {QStringLiteral("id"), rows::orNull(id)},
         {QStringLiteral("serverId"), rows::orNull(serverId)},
-        {QStringLiteral("name"), storedText(name)},
+        {QStringLiteral("name"), name},
         {QStringLiteral("price"), price},
         {QStringLiteral("description"), rows::orNull(description)},
         {QStringLiteral("simId"), rows::orNull(simId)},

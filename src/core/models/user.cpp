@@ -2,27 +2,17 @@
 
 #include "models/row_readers.h"
 
-namespace {
-
-// SQL NULL is bound for a null QString: the NOT NULL text columns get the empty text instead.
-QString textValue(const QString& text)
-{
-    return text.isNull() ? QStringLiteral("") : text;
-}
-
-} // namespace
-
 QVariantMap User::toMap() const
 {
     return {
         {QStringLiteral("id"), rows::orNull(id)},
         {QStringLiteral("serverId"), rows::orNull(serverId)},
         {QStringLiteral("parentId"), rows::orNull(parentId)},
-        {QStringLiteral("name"), textValue(name)},
+        {QStringLiteral("name"), name},
         {QStringLiteral("username"), rows::orNull(username)},
-        {QStringLiteral("email"), textValue(email)},
-        {QStringLiteral("password"), textValue(password)},
-        {QStringLiteral("role"), textValue(role)},
+        {QStringLiteral("email"), email},
+        {QStringLiteral("password"), password},
+        {QStringLiteral("role"), role},
         {QStringLiteral("status"), rows::flagValue(status)},
         {QStringLiteral("createdOn"), rows::dateValue(createdOn)},
         {QStringLiteral("isSynced"), isSynced},

@@ -66,7 +66,7 @@ QCoro::Task<QStringList> LocalEmployeeService::selectDesignations()
 QCoro::Task<bool> LocalEmployeeService::empCodeExists(QString empCode)
 {
     return wrapFailure(QStringLiteral("Employee code check"),
-                       existsWhere(QStringLiteral("empCode"), contact::textValue(empCode)));
+                       existsWhere(QStringLiteral("empCode"), empCode));
 }
 
 QCoro::Task<bool> LocalEmployeeService::emailExists(QString email)

@@ -154,8 +154,9 @@ TEST(PartyRecordTest, WritesFlagsDatesAndMissingValues)
     EXPECT_TRUE(map.value("serverId").isNull());
     EXPECT_TRUE(map.value("imagePath").isNull());
     EXPECT_EQ(map.value("status"), QVariant(0));
-    // An empty required text is written as the empty text, never as NULL, even from a null QString.
-    EXPECT_FALSE(map.value("lastName").toString().isNull());
+    // An empty required text is written as text (the database layer binds it as '', never NULL).
+    EXPECT_EQ(map.value("lastName").typeId(), QMetaType::QString);
+    EXPECT_TRUE(map.value("lastName").toString().isEmpty());
     EXPECT_EQ(map.value("createdOn").toString(), "2026-01-02T03:04:05.006Z");
     EXPECT_EQ(Supplier::fromMap(map).createdOn, supplier.createdOn);
 }

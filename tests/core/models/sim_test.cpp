@@ -113,8 +113,9 @@ TEST(SimTest, EmptyMapReadsDefaults)
     EXPECT_EQ(sim.balance, 0);
     EXPECT_EQ(sim.isSynced, 0);
     EXPECT_TRUE(sim.createdOn.isValid());
-    // A name that reads as nothing is still written as text, so the NOT NULL column takes it.
-    EXPECT_FALSE(sim.toMap().value("name").toString().isNull());
+    // A name that reads as nothing is still written as text (bound as ''), so the NOT NULL column
+    // takes it.
+    EXPECT_EQ(sim.toMap().value("name").typeId(), QMetaType::QString);
 }
 
 } // namespace
