@@ -17,9 +17,9 @@ void checkSession(const RestReply& reply)
         if (SessionInspector* inspector = SessionInspector::current())
             inspector->inspect(reply.status, body);
     } catch (const std::exception& error) {
-        qCDebug(lcSession).noquote() << "Session check skipped:" << errorMessage(error);
+        qCDebug(lcSession).noquote() << "Session check dropped:" << errorMessage(error);
     } catch (...) {
-        qCDebug(lcSession) << "Session check skipped";
+        qCDebug(lcSession) << "Session check dropped";
     }
 }
 

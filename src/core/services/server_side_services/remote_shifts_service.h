@@ -8,8 +8,8 @@
 
 #include <qcoro/qcorotask.h>
 
-// Cash-register shifts on the vendor's service. The server keeps the open shift itself: the close
-// request names none.
+// Cash-register shifts on the vendor's service. The close request names no shift: which one it
+// closes is the server's to know.
 class RemoteShiftService
 {
 public:
