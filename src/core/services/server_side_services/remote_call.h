@@ -25,6 +25,12 @@ QCoro::Task<bool> succeeded(QCoro::Task<RestReply> sending, int accepted, QStrin
 // As `succeeded`, but any failure at all gives false.
 QCoro::Task<bool> succeededOrFalse(QCoro::Task<RestReply> sending, int accepted, QString label = {});
 
+// A JSON text, or null for nothing.
+inline QJsonValue textOrNull(const std::optional<QString>& value)
+{
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
 // "1" or "0".
 inline QString flagText(bool value)
 {

@@ -6,11 +6,6 @@
 
 namespace {
 
-QJsonValue textOrNull(const std::optional<QString>& value)
-{
-    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
-}
-
 QJsonObject accountBody(const RemoteDigitalBankingService::AccountValues& values)
 {
     return {
@@ -76,8 +71,8 @@ QCoro::Task<QJsonObject> RemoteDigitalBankingService::createTransaction(Transact
         {QStringLiteral("amount"), values.amount},
         {QStringLiteral("fee"), values.fee},
         {QStringLiteral("totalAmount"), values.totalAmount},
-        {QStringLiteral("customerPhone"), textOrNull(values.customerPhone)},
-        {QStringLiteral("description"), textOrNull(values.description)},
+        {QStringLiteral("customerPhone"), remote::textOrNull(values.customerPhone)},
+        {QStringLiteral("description"), remote::textOrNull(values.description)},
         // Always present, always null: the counter does not send how the transfer was paid.
         {QStringLiteral("paymentMode"), QJsonValue(QJsonValue::Null)},
         {QStringLiteral("feePaymentMethod"), QJsonValue(QJsonValue::Null)},

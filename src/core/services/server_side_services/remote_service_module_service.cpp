@@ -5,20 +5,15 @@
 
 namespace {
 
-QJsonValue textOrNull(const std::optional<QString>& value)
-{
-    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
-}
-
 QJsonObject simBody(const RemoteServiceModuleService::SimValues& values)
 {
     return {
-        {QStringLiteral("name"), textOrNull(values.name)},
-        {QStringLiteral("number"), textOrNull(values.number)},
-        {QStringLiteral("balance"), textOrNull(values.balance)},
-        {QStringLiteral("loadAmount"), textOrNull(values.loadAmount)},
-        {QStringLiteral("salePrice"), textOrNull(values.salePrice)},
-        {QStringLiteral("margin"), textOrNull(values.margin)},
+        {QStringLiteral("name"), remote::textOrNull(values.name)},
+        {QStringLiteral("number"), remote::textOrNull(values.number)},
+        {QStringLiteral("balance"), remote::textOrNull(values.balance)},
+        {QStringLiteral("loadAmount"), remote::textOrNull(values.loadAmount)},
+        {QStringLiteral("salePrice"), remote::textOrNull(values.salePrice)},
+        {QStringLiteral("margin"), remote::textOrNull(values.margin)},
     };
 }
 
@@ -27,8 +22,8 @@ QJsonObject packageBody(const RemoteServiceModuleService::PackageValues& values)
     return {
         {QStringLiteral("name"), values.name},
         {QStringLiteral("price"), values.price},
-        {QStringLiteral("description"), textOrNull(values.description)},
-        {QStringLiteral("simId"), textOrNull(values.simId)},
+        {QStringLiteral("description"), remote::textOrNull(values.description)},
+        {QStringLiteral("simId"), remote::textOrNull(values.simId)},
     };
 }
 
