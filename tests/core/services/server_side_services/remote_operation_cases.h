@@ -25,6 +25,9 @@
 namespace remote_cases {
 
 inline const QString kToken = QStringLiteral("tok-7");
+// The time-out tests shorten the limit to 200 ms; the scripted reply comes well after it.
+constexpr int kTimeoutLimitMs = 200;
+constexpr int kLateReplyMs = 600;
 
 // One operation of a family as the tables describe it.
 struct Operation
@@ -112,8 +115,9 @@ inline void expectNonJsonBody(const Operation& operation)
 inline void expectTimeout(const Operation& operation)
 {
     SCOPED_TRACE(operation.name);
-    FakeVendorScope fake(200);
-    fake.service().script(operation.method, fullPath(operation), {200, operation.successBody, 700, "application/json"});
+    FakeVendorScope fake(kTimeoutLimitMs);
+    fake.service().script(operation.method, fullPath(operation),
+                          {200, operation.successBody, kLateReplyMs, "application/json"});
     try {
         operation.run();
         ADD_FAILURE() << "no time-out";
