@@ -31,14 +31,14 @@ QCoro::Task<QList<Category>> RemoteCategoryService::getCategories(QString token)
 
 QCoro::Task<QJsonObject> RemoteCategoryService::createCategory(QString name, QString status, QString token)
 {
-    auto sending = RestClient::instance().send("POST", QStringLiteral("/categories"), categoryBody(name, status), token);
+    auto sending =
+        RestClient::instance().send("POST", QStringLiteral("/categories"), categoryBody(name, status), token);
     auto checking = remote::expect(std::move(sending), {200}, QStringLiteral("Failed to create category"));
     const RestReply reply = co_await std::move(checking);
     co_return reply.jsonObject();
 }
 
-QCoro::Task<bool> RemoteCategoryService::updateCategory(qint64 serverId, QString name, QString status,
-                                                        QString token)
+QCoro::Task<bool> RemoteCategoryService::updateCategory(qint64 serverId, QString name, QString status, QString token)
 {
     auto sending = RestClient::instance().send("PUT", categoryPath(serverId), categoryBody(name, status), token);
     // The service's own label for this line, although the call is an update.

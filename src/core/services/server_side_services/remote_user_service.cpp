@@ -54,8 +54,7 @@ QCoro::Task<QJsonObject> RemoteUserService::loginFromServer(QString identifier, 
 {
     try {
         // The server looks accounts up by lower-case identifier, whether e-mail or username.
-        const QJsonObject body{{QStringLiteral("email"), identifier.toLower()},
-                               {QStringLiteral("password"), password}};
+        const QJsonObject body{{QStringLiteral("email"), identifier.toLower()}, {QStringLiteral("password"), password}};
         auto sending = RestClient::instance().send("POST", QStringLiteral("/auth/login"), body, std::nullopt);
         const RestReply reply = co_await std::move(sending);
         const QJsonObject decoded = reply.jsonObject();

@@ -7,7 +7,8 @@ namespace serverList {
 QVariantMap object(const QJsonValue& element, const char* what)
 {
     if (!element.isObject())
-        throw rows::ReadError(QStringLiteral("A %1 of the list must be an object").arg(QLatin1String(what)).toStdString());
+        throw rows::ReadError(
+            QStringLiteral("A %1 of the list must be an object").arg(QLatin1String(what)).toStdString());
     return element.toObject().toVariantMap();
 }
 

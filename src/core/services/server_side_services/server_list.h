@@ -20,8 +20,7 @@ QVariantMap object(const QJsonValue& element, const char* what);
 bool isActive(const QVariant& status);
 
 // Every element of `list` converted by `convert`, in the reply's order.
-template <typename Record, typename Convert>
-QList<Record> read(const QJsonArray& list, Convert convert)
+template <typename Record, typename Convert> QList<Record> read(const QJsonArray& list, Convert convert)
 {
     QList<Record> records;
     records.reserve(list.size());

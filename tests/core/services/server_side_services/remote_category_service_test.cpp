@@ -17,8 +17,8 @@ QString describe(const QList<Category>& categories)
     for (const Category& category : categories)
         parts << QStringLiteral("%1|%2|%3|%4|%5|%6")
                      .arg(category.id ? QString::number(*category.id) : QStringLiteral("-"),
-                          category.serverId ? QString::number(*category.serverId) : QStringLiteral("-"),
-                          category.name, boolText(category.status), dates::toIso(category.createdOn))
+                          category.serverId ? QString::number(*category.serverId) : QStringLiteral("-"), category.name,
+                          boolText(category.status), dates::toIso(category.createdOn))
                      .arg(category.isSynced);
     return parts.join(QLatin1Char(';'));
 }
@@ -94,7 +94,7 @@ TEST(RemoteCategoryServiceTest, ListStatusIsActiveOnlyForOneAsNumberOrText)
         bool active;
     };
     const std::vector<Case> cases = {
-        {R"(1)", true}, {R"("1")", true}, {R"(1.0)", true}, {R"(true)", false}, {R"(0)", false},
+        {R"(1)", true},    {R"("1")", true},       {R"(1.0)", true},   {R"(true)", false}, {R"(0)", false},
         {R"("0")", false}, {R"("active")", false}, {R"(null)", false}, {R"(2)", false},
     };
     for (const Case& c : cases) {

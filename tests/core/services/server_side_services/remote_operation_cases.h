@@ -34,12 +34,12 @@ struct Operation
 {
     std::string name;
     QString method;
-    QString path;                  // below /api/v1, e.g. "/categories/4"
-    QByteArray successBody;        // what the service answers with status 200
-    std::function<QString()> run;  // awaits the operation and renders its result as text
-    QString expectedResult;        // that text for `successBody`
-    QString failureMessage;        // the message of a refusal
-    bool decodesBody = true;       // whether a 200 reply that is not JSON fails the call
+    QString path;                 // below /api/v1, e.g. "/categories/4"
+    QByteArray successBody;       // what the service answers with status 200
+    std::function<QString()> run; // awaits the operation and renders its result as text
+    QString expectedResult;       // that text for `successBody`
+    QString failureMessage;       // the message of a refusal
+    bool decodesBody = true;      // whether a 200 reply that is not JSON fails the call
     // The checks of the request that the success case sent (method, path and token are checked
     // for every operation).
     std::function<void(const FakeVendorService::Request&)> checkRequest = [](const FakeVendorService::Request&) {};

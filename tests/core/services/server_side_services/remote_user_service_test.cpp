@@ -30,9 +30,7 @@ std::vector<AccountCall> accountCalls()
         {"loginFromServer", "/api/v1/auth/login",
          [] { return await(RemoteUserService().loginFromServer("Owner@Shop.test", "pw-secret-1")); }},
         {"registerToServer", "/api/v1/auth/register",
-         [] {
-             return await(RemoteUserService().registerToServer("a@b.test", "Ann", "pw-secret-1", "owner", "ann"));
-         }},
+         [] { return await(RemoteUserService().registerToServer("a@b.test", "Ann", "pw-secret-1", "owner", "ann")); }},
         {"changePasswordOnServer", "/api/v1/auth/change-password",
          [] { return await(RemoteUserService().changePasswordOnServer("pw-secret-1", "pw-secret-2", kToken)); }},
     };
@@ -206,9 +204,11 @@ TEST(RemoteUserServiceTest, PasswordChangeOutcomes)
 TEST(RemoteUserServiceTest, AccountCallsTurnAnHtmlPageIntoANetworkError)
 {
     for (const AccountCall& call : accountCalls()) {
-        for (const auto& [status, body] : std::vector<std::pair<int, QByteArray>>{
-                 {200, "<html><body>Bad gateway</body></html>"}, {502, "<html>502</html>"}, {200, "[1,2]"},
-                 {200, ""}}) {
+        for (const auto& [status, body] :
+             std::vector<std::pair<int, QByteArray>>{{200, "<html><body>Bad gateway</body></html>"},
+                                                     {502, "<html>502</html>"},
+                                                     {200, "[1,2]"},
+                                                     {200, ""}}) {
             SCOPED_TRACE(call.name + " " + body.toStdString());
             FakeVendorScope fake;
             fake.service().script("POST", call.path, {status, body, 0, "text/html"});
@@ -343,13 +343,16 @@ TEST(RemoteUserServiceTest, UserListFailsAsAWhole)
 
 TEST(RemoteUserServiceTest, UserListByTheFamilyTable)
 {
-    const Operation list{"getUsers", "GET", "/auth/users",
+    const Operation list{"getUsers",
+                         "GET",
+                         "/auth/users",
                          R"({"users":[{"id":1,"name":"Ann","email":"a@s.t","role":"owner","createdOn":"2026-01-05"}]})",
                          [] {
                              const QList<User> users = await(RemoteUserService::getUsers(kToken));
                              return users.size() == 1 ? users[0].name : QString::number(users.size());
                          },
-                         "Ann", "Failed to fetch users"};
+                         "Ann",
+                         "Failed to fetch users"};
     expectSuccess(list);
     expectRefusals(list);
     expectNonJsonBody(list);
