@@ -1,0 +1,13 @@
+#include "iso_time.h"
+
+#include <QDateTime>
+
+QString IsoTime::now()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+}
+
+qint64 IsoTime::nowSeconds()
+{
+    return QDateTime::currentSecsSinceEpoch();
+}
