@@ -84,6 +84,13 @@ QSpinBox:disabled, QDoubleSpinBox:disabled, QDateEdit:disabled {
     background-color: {greyLight};
     color: {greyText};
 }
+QComboBox::drop-down {
+    subcontrol-origin: padding;
+    subcontrol-position: center right;
+    width: 20px;
+    border: none;
+}
+QComboBox::down-arrow { image: url(:/images/chevron_down.svg); width: 12px; height: 12px; }
 QComboBox QAbstractItemView {
     background-color: {white};
     border: 1px solid {paleTeal};
