@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -59,7 +60,7 @@ void Spinner::paintEvent(QPaintEvent*)
 {
     const double elapsed = double(m_clock.elapsed()) + startPhaseMs;
     const double rotation = std::fmod(elapsed / turnMs, 1.0) * 360.0;
-    const double breath = 0.5 - 0.5 * std::cos(2.0 * M_PI * std::fmod(elapsed / breathMs, 1.0));
+    const double breath = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * std::fmod(elapsed / breathMs, 1.0));
     const double span = shortestArc + (longestArc - shortestArc) * breath;
 
     const qreal side = qMin(width(), height()) - m_lineWidth;
