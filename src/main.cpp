@@ -3,6 +3,7 @@
 #include "platform/app_identity.h"
 #include "pos_error.h"
 #include "services/database/database_service.h"
+#include "theme/style_sheet.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -27,6 +28,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     appIdentity::apply();
+    StyleSheet::apply(app);
 
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { DatabaseService::instance().closeNow(); });
     QTimer::singleShot(0, &app, [] { openDatabase(); });

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QStackedWidget;
+class QWidget;
+
+// Named routes over a stack of screens. Every navigation to a route builds a fresh screen from
+// the route's builder; the screen on top is the one shown. Screens that leave the stack are
+// deleted once control returns to the event loop, so a screen may navigate from its own handlers.
+class Navigator : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Builder = std::function<QWidget*()>;
+    struct Route
+    {
+        QString name;
+        Builder build;
+    };
+
+    // Shows its screens in `stack` (which it does not own; the navigator becomes its child).
+    Navigator(QStackedWidget* stack, QList<Route> routes);
+
+    // The navigator whose stack holds `widget` (a screen or anything inside one), if any.
+    static Navigator* of(const QWidget* widget);
+
+    bool hasRoute(const QString& name) const;
+    // The route table's names, in its order.
+    QStringList routeNames() const;
+
+    // Named navigation. A name that is not in the table changes nothing, logs a warning and
+    // answers false; so does a builder that gives no screen.
+    bool pushNamed(const QString& name);
+    // Puts the route's screen in place of the current one (or pushes it on an empty stack).
+    bool replaceNamed(const QString& name);
+    // Removes every screen, then pushes the route's screen.
+    bool pushNamedAndRemoveAll(const QString& name);
+
+    // Screens opened directly rather than by name (`name` is what `currentRouteName` then says).
+    void push(QWidget* screen, const QString& name = {});
+    void replace(QWidget* screen, const QString& name = {});
+
+    // Going back: refused (false) when the current screen is the only one.
+    bool canPop() const;
+    bool pop();
+
+    int depth() const;
+    QWidget* currentScreen() const;
+    QString currentRouteName() const;
+    // The names of the screens on the stack, bottom first.
+    QStringList stackNames() const;
+
+Q_SIGNALS:
+    // The shown screen changed (after every successful navigation).
+    void currentChanged(const QString& routeName);
+
+private:
+    struct Entry
+    {
+        QString name;
+        QPointer<QWidget> screen;
+    };
+
+    QWidget* build(const QString& name) const;
+    void pruneDeleted();
+    void addOnTop(QWidget* screen, const QString& name);
+    void discard(QWidget* screen);
+    void showTop();
+
+    QPointer<QStackedWidget> m_stack;
+    QList<Route> m_routes;
+    QList<Entry> m_entries;
+};

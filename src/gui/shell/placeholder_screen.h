@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QVBoxLayout;
+
+// Stands in for a screen that is not built yet: shows the screen's title and its route. Its layout
+// is the one of the management screens, with an empty slot at the left for the side menu and one
+// at the top for the header, so those can be placed before the real screens arrive.
+class PlaceholderScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PlaceholderScreen(const QString& title, const QString& routeName = {}, QWidget* parent = nullptr);
+
+    QString title() const { return m_title; }
+    QString routeName() const { return m_routeName; }
+
+    // The slots (empty and zero-sized until filled); each holds at most one widget, which it owns.
+    QWidget* sideMenuSlot() const { return m_sideMenuSlot; }
+    QWidget* headerSlot() const { return m_headerSlot; }
+    void setSideMenu(QWidget* sideMenu);
+    void setHeader(QWidget* header);
+
+private:
+    static void fillSlot(QWidget* slot, QWidget* content);
+
+    QString m_title;
+    QString m_routeName;
+    QWidget* m_sideMenuSlot = nullptr;
+    QWidget* m_headerSlot = nullptr;
+    QLabel* m_titleLabel = nullptr;
+    QLabel* m_routeLabel = nullptr;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class QApplication;
+
+// The one application style sheet, built from the palette: buttons, inputs, cards, tables,
+// scroll bars, menus and tool tips. Text sizes are left to the widgets' fonts, which follow the
+// scaler; a style sheet font would override them.
+//
+// Variants are chosen with dynamic properties set before the widget is shown:
+//   QPushButton  "variant": "outlined", "text", "link", "danger", "dark" (default: filled accent)
+//   QFrame       "card": true (white, rounded, pale-teal border)
+class StyleSheet
+{
+public:
+    static QString build();
+    // Sets the style sheet, and the palette's text and selection colours, on the application (once,
+    // at start-up).
+    static void apply(QApplication& app);
+};

@@ -1,0 +1,169 @@
+#include "shell/route_table.h"
+
+#include "shell/main_window.h"
+#include "shell/placeholder_screen.h"
+#include "support/screenshots.h"
+#include "theme/scaler.h"
+#include "theme/style_sheet.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QSet>
+#include <QStackedWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QStringList namesOf(const QList<Navigator::Route>& routes)
+{
+    QStringList names;
+    for (const Navigator::Route& route : routes)
+        names << route.name;
+    return names;
+}
+
+} // namespace
+
+TEST(RouteTable, HoldsTheThirtyFiveNamedRoutesInOrder)
+{
+    const QStringList expected = {
+        "/",
+        "/remoteRegisterScreen",
+        "/forgot-password",
+        "/verify-code",
+        "/reset-password",
+        "/dashboard-screen",
+        "/pos-screen",
+        "/posCategoryScreen",
+        "/product-screen",
+        "/createProductScreen",
+        "/categoryScreen",
+        "/lowStocksScreen",
+        "/printBarcodeScreen",
+        "/customersScreen",
+        "/employeesScreen",
+        "/addEmployeeScreen",
+        "/suppliersScreen",
+        "/purchaseListScreen",
+        "/userScreen",
+        "/addUserScreen",
+        "/cashRegisterScreen",
+        "/salesDashboardScreen",
+        "/orderHistoryScreen",
+        "/settingsScreen",
+        "/mobileLoadScreen",
+        "/reportsHubScreen",
+        "/reportBuilderScreen",
+        "/salesReportScreen",
+        "/inventoryReportScreen",
+        "/purchaseReportScreen",
+        "/invoiceReportScreen",
+        "/supplierReportScreen",
+        "/profitLossReportScreen",
+        "/customersReportScreen",
+        "/dailySalesReportScreen",
+    };
+    EXPECT_EQ(namesOf(RouteTable::getRoutes()), expected);
+}
+
+TEST(RouteTable, TheNavigatorKnowsSplashFirstAndThirtySixNamesInAll)
+{
+    const QStringList names = namesOf(RouteTable::navigatorRoutes());
+    ASSERT_EQ(names.size(), 36);
+    EXPECT_EQ(names.first(), QStringLiteral("splash"));
+    EXPECT_EQ(QSet<QString>(names.cbegin(), names.cend()).size(), 36);
+    EXPECT_EQ(names.mid(1), namesOf(RouteTable::getRoutes()));
+}
+
+TEST(RouteTable, EveryRouteBuildsAFreshTitledScreen)
+{
+    for (const Navigator::Route& route : RouteTable::navigatorRoutes()) {
+        SCOPED_TRACE(route.name.toStdString());
+        std::unique_ptr<QWidget> first(route.build());
+        std::unique_ptr<QWidget> second(route.build());
+        ASSERT_NE(first, nullptr);
+        EXPECT_NE(first.get(), second.get());
+        const auto* placeholder = qobject_cast<PlaceholderScreen*>(first.get());
+        ASSERT_NE(placeholder, nullptr);
+        EXPECT_FALSE(placeholder->title().isEmpty());
+        EXPECT_EQ(placeholder->routeName(), route.name);
+    }
+}
+
+TEST(RouteTable, BothCategoryRoutesOpenTheCategoryScreen)
+{
+    QStackedWidget stack;
+    auto* navigator = new Navigator(&stack, RouteTable::navigatorRoutes());
+    navigator->pushNamed(QStringLiteral("/posCategoryScreen"));
+    const auto* viaPos = qobject_cast<PlaceholderScreen*>(navigator->currentScreen());
+    navigator->pushNamed(QStringLiteral("/categoryScreen"));
+    const auto* viaMenu = qobject_cast<PlaceholderScreen*>(navigator->currentScreen());
+    ASSERT_NE(viaPos, nullptr);
+    ASSERT_NE(viaMenu, nullptr);
+    EXPECT_EQ(viaPos->title(), QStringLiteral("Category"));
+    EXPECT_EQ(viaMenu->title(), viaPos->title());
+}
+
+TEST(RouteTable, TheWindowStartsWithTheSplashRouteAlone)
+{
+    MainWindow window;
+    ASSERT_NE(window.navigator(), nullptr);
+    EXPECT_EQ(window.navigator()->stackNames(), QStringList({QStringLiteral("splash")}));
+    EXPECT_FALSE(window.navigator()->canPop());
+    EXPECT_EQ(window.navigator()->routeNames().size(), 36);
+}
+
+TEST(PlaceholderScreen, ShowsItsTitleAndKeepsSlotsForTheSideMenuAndHeader)
+{
+    PlaceholderScreen screen(QStringLiteral("Low Stocks"), QStringLiteral("/lowStocksScreen"));
+    EXPECT_EQ(screen.findChild<QLabel*>(QStringLiteral("placeholderTitle"))->text(), QStringLiteral("Low Stocks"));
+    EXPECT_EQ(screen.findChild<QLabel*>(QStringLiteral("placeholderRoute"))->text(),
+              QStringLiteral("/lowStocksScreen"));
+    ASSERT_NE(screen.sideMenuSlot(), nullptr);
+    ASSERT_NE(screen.headerSlot(), nullptr);
+    EXPECT_EQ(screen.sideMenuSlot()->objectName(), QStringLiteral("sideMenuSlot"));
+    EXPECT_EQ(screen.headerSlot()->objectName(), QStringLiteral("headerSlot"));
+
+    screen.resize(1000, 700);
+    screen.show();
+    EXPECT_FALSE(screen.sideMenuSlot()->isVisible()); // empty slots take no room
+
+    auto* menu = new QLabel(QStringLiteral("menu"));
+    screen.setSideMenu(menu);
+    EXPECT_EQ(menu->parentWidget(), screen.sideMenuSlot());
+    EXPECT_TRUE(screen.sideMenuSlot()->isVisible());
+
+    QPointer<QLabel> oldHeader = new QLabel(QStringLiteral("old header"));
+    screen.setHeader(oldHeader);
+    screen.setHeader(new QLabel(QStringLiteral("header")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(oldHeader.isNull());
+    EXPECT_EQ(screen.headerSlot()->findChildren<QLabel*>().size(), 1);
+
+    screen.setHeader(nullptr);
+    EXPECT_FALSE(screen.headerSlot()->isVisible());
+}
+
+TEST(PlaceholderScreen, Screenshot)
+{
+    StyleSheet::apply(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+    Scaler::instance().setWindowSize({1280, 910});
+    PlaceholderScreen screen(QStringLiteral("Sales History"), QStringLiteral("/orderHistoryScreen"));
+    auto* menu = new QLabel(QStringLiteral("side menu slot"));
+    menu->setFixedWidth(Scaler::w(250));
+    menu->setAlignment(Qt::AlignCenter);
+    menu->setStyleSheet(QStringLiteral("background: white; border-right: 1px solid #B2EBF2;"));
+    screen.setSideMenu(menu);
+    auto* header = new QLabel(QStringLiteral("header slot"));
+    header->setFixedHeight(Scaler::h(72));
+    header->setAlignment(Qt::AlignCenter);
+    header->setStyleSheet(QStringLiteral("background: white; border-bottom: 1px solid #B2EBF2;"));
+    screen.setHeader(header);
+    screen.resize(1280, 910);
+    screen.show();
+    QCoreApplication::processEvents();
+    saveScreenshot(&screen, QStringLiteral("shell_placeholder_screen"));
+}
