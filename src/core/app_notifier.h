@@ -31,7 +31,7 @@ class AppNotifier : public QObject
 public:
     struct ToastModel
     {
-        qint64 key = 0; // identifies the card that shows the toast
+        qint64 key = 0;  // identifies the card that shows the toast
         QString message; // trimmed
         AppNotifType kind = AppNotifType::info;
         bool dismissing = false;
