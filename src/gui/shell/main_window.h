@@ -2,7 +2,7 @@
 
 #include <QMainWindow>
 
-// The application's one window. Screens are placed in it by the shell.
+// The application's one window. Screens are placed in it by the shell; toasts show at its top right.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
