@@ -1,4 +1,5 @@
 #include "app_notifier.h"
+#include "platform/clock.h"
 #include "shell/main_window.h"
 #include "shell/toast_card.h"
 #include "shell/toast_host.h"
@@ -26,12 +27,19 @@ class ToastHostTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Held still, so a slow run cannot move a repeat out of its three seconds.
+        Clock::install(&m_clock);
         m_window = std::make_unique<MainWindow>();
         m_window->resize(1440, 1024);
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
         m_host = m_window->findChild<ToastHost*>();
         ASSERT_NE(m_host, nullptr);
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        Clock::install(nullptr);
     }
 
     QList<ToastCard*> cards() const { return m_host->cards(); }
@@ -61,6 +69,7 @@ protected:
         return QRect(card->mapToGlobal(card->cardRect().topLeft()), card->cardRect().size());
     }
 
+    ManualClock m_clock;
     std::unique_ptr<MainWindow> m_window;
     ToastHost* m_host = nullptr;
 };
