@@ -1,35 +1,27 @@
 #include "support/screenshots.h"
 
-#include <QCoreApplication>
-#include <QDebug>
 #include <QDir>
-#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
-#include <QString>
 #include <QWidget>
 
-namespace {
-
-// The build tree is the nearest folder above the test program that holds a CMakeCache.txt.
-QString screenshotDir()
+QString saveScreenshot(QWidget* widget, const QString& name)
 {
-    QDir dir(QCoreApplication::applicationDirPath());
-    do {
-        if (QFileInfo::exists(dir.filePath(QStringLiteral("CMakeCache.txt"))))
-            return dir.filePath(QStringLiteral("screenshots"));
-    } while (dir.cdUp());
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots"));
-}
+    if (!widget || qgetenv("VARNEK_SCREENSHOTS") != "1")
+        return {};
+    const QDir directory(QStringLiteral(VARNEK_BUILD_DIR "/screenshots"));
+    if (!directory.mkpath(QStringLiteral(".")))
+        return {};
 
-} // namespace
-
-void saveScreenshot(QWidget* widget, const QString& name)
-{
-    if (!widget || qEnvironmentVariable("VARNEK_SCREENSHOTS") != QLatin1String("1"))
-        return;
-    const QString dir = screenshotDir();
-    QDir().mkpath(dir);
-    const QString file = QDir(dir).filePath(name + QStringLiteral(".png"));
-    if (!widget->grab().save(file, "PNG"))
-        qWarning().noquote() << "Screenshot not written:" << file;
+    const QPixmap shot = widget->grab();
+    QImage image(shot.size(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(shot.devicePixelRatio());
+    image.fill(QColor(0xF1, 0xF5, 0xF9));
+    {
+        QPainter painter(&image);
+        painter.drawPixmap(0, 0, shot);
+    }
+    const QString path = directory.filePath(name + QStringLiteral(".png"));
+    return image.save(path, "PNG") ? path : QString();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
-class QString;
+#include <QString>
+
 class QWidget;
 
-// Writes a PNG of `widget` as "<name>.png" to the build tree's "screenshots" folder when the
-// environment holds VARNEK_SCREENSHOTS=1; does nothing otherwise. The widget is drawn at its
-// current size, so lay it out (show and resize it) first.
-void saveScreenshot(QWidget* widget, const QString& name);
+// Writes a PNG of `widget` as "<name>.png" into the build's screenshots directory, so a reviewer
+// can look at a screen without starting the application. Only when VARNEK_SCREENSHOTS=1; returns
+// the file written, or an empty text when nothing was written. Translucent parts are laid on
+// the application's light background.
+QString saveScreenshot(QWidget* widget, const QString& name);

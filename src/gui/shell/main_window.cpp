@@ -2,6 +2,7 @@
 
 #include "shell/navigator.h"
 #include "shell/route_table.h"
+#include "shell/toast_host.h"
 #include "theme/scaler.h"
 
 #include <QStackedWidget>
@@ -16,4 +17,5 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(m_screens);
     m_navigator = new Navigator(m_screens, RouteTable::navigatorRoutes());
     m_navigator->pushNamed(RouteTable::splashRoute());
+    new ToastHost(this);
 }

@@ -6,7 +6,7 @@ class Navigator;
 class QStackedWidget;
 
 // The application's one window. Its screens sit in a stack driven by the navigator, which starts
-// on the splash route; the window's size sets the layout scale.
+// on the splash route; the window's size sets the layout scale; toasts show at its top right.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT

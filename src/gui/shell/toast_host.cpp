@@ -1,0 +1,177 @@
+#include "shell/toast_host.h"
+
+#include "app_notifier.h"
+#include "shell/toast_card.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QRegion>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+ToastHost::ToastHost(QWidget* window) : QObject(window), m_window(window)
+{
+    m_window->installEventFilter(this);
+    AppNotifier& notifier = AppNotifier::instance();
+    notifier.attachOverlay(this);
+    connect(&notifier, &AppNotifier::changed, this, &ToastHost::sync);
+    sync();
+}
+
+ToastHost::~ToastHost()
+{
+    // No slot of this host may run while it is being taken apart.
+    AppNotifier& notifier = AppNotifier::instance();
+    disconnect(&notifier, nullptr, this, nullptr);
+    notifier.detachOverlay(this);
+    delete m_panel.data();
+}
+
+QList<ToastCard*> ToastHost::cards() const
+{
+    QList<ToastCard*> cards;
+    for (qint64 key : m_order)
+        cards << m_cards.value(key);
+    return cards;
+}
+
+void ToastHost::sync()
+{
+    const QList<AppNotifier::ToastModel> toasts = AppNotifier::instance().toasts();
+    m_order.clear();
+    for (const AppNotifier::ToastModel& toast : toasts)
+        m_order << toast.key;
+
+    for (auto it = m_cards.begin(); it != m_cards.end();) {
+        if (m_order.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        // Deferred: the card may be the one whose slide-out has just finished.
+        it.value()->hide();
+        it.value()->deleteLater();
+        it = m_cards.erase(it);
+    }
+
+    if (toasts.isEmpty()) {
+        dropPanel();
+        return;
+    }
+    if (!m_panel)
+        createPanel();
+
+    for (const AppNotifier::ToastModel& toast : toasts) {
+        ToastCard* card = m_cards.value(toast.key);
+        if (!card) {
+            card = new ToastCard(toast, m_panel);
+            connect(card, &ToastCard::dismissRequested, this, [](qint64 key) { AppNotifier::instance().dismiss(key); });
+            connect(card, &ToastCard::left, this, [](qint64 key) { AppNotifier::instance().remove(key); });
+            m_cards.insert(toast.key, card);
+            card->show();
+            card->enter();
+        }
+        if (toast.dismissing)
+            card->leave();
+    }
+
+    layoutCards();
+    place();
+    if (m_window->isVisible() && !m_panel->isVisible())
+        m_panel->show();
+}
+
+void ToastHost::createPanel()
+{
+    m_panel = new QWidget(m_window, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                                        Qt::NoDropShadowWindowHint);
+    m_panel->setObjectName(QStringLiteral("toastPanel"));
+    m_panel->setAttribute(Qt::WA_TranslucentBackground);
+    m_panel->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_panel->setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    m_panel->setFocusPolicy(Qt::NoFocus);
+    m_panel->installEventFilter(this);
+}
+
+void ToastHost::dropPanel()
+{
+    if (!m_panel)
+        return;
+    m_panel->hide();
+    m_panel->deleteLater();
+    m_panel = nullptr;
+}
+
+void ToastHost::layoutCards()
+{
+    const int margin = ToastCard::shadowMargin;
+    int widest = 0;
+    for (ToastCard* card : m_cards)
+        widest = std::max(widest, card->width() - 2 * margin);
+    const int panelWidth = margin + widest + edgeMargin;
+
+    // Each card's right edge lies `edgeMargin` from the panel's right edge, which is the window's;
+    // the shadow margins overlap the gaps between cards. The mask leaves every other spot of the
+    // panel to the window below, but keeps the strip a card slides through.
+    int y = edgeMargin - margin;
+    int bottom = 0;
+    QRegion mask;
+    for (ToastCard* card : cards()) {
+        const int x = panelWidth - edgeMargin - card->width() + margin;
+        card->setRestingPosition(QPoint(x, y));
+        mask += QRect(x, y, panelWidth - x, card->height());
+        bottom = y + card->height();
+        y += card->height() - 2 * margin + gap;
+    }
+    m_panel->resize(panelWidth, bottom);
+    m_panel->setMask(mask);
+}
+
+void ToastHost::place()
+{
+    if (!m_panel)
+        return;
+    const QPoint topRight = m_window->mapToGlobal(QPoint(m_window->width(), 0));
+    m_panel->move(topRight.x() - m_panel->width(), topRight.y());
+}
+
+void ToastHost::followModalDialog()
+{
+    if (!m_panel || !m_panel->windowHandle())
+        return;
+    // A transient of the open modal dialog stays above it and is not blocked by it.
+    QWindow* modal = QGuiApplication::modalWindow();
+    m_panel->windowHandle()->setTransientParent(modal ? modal : m_window->windowHandle());
+}
+
+bool ToastHost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+            place();
+            break;
+        case QEvent::Show:
+            if (m_panel) {
+                place();
+                m_panel->show();
+            }
+            break;
+        case QEvent::Hide:
+            if (m_panel)
+                m_panel->hide();
+            break;
+        case QEvent::WindowBlocked:
+        case QEvent::WindowUnblocked:
+            followModalDialog();
+            break;
+        default:
+            break;
+        }
+    } else if (watched == m_panel && event->type() == QEvent::WindowBlocked) {
+        followModalDialog();
+    }
+    return QObject::eventFilter(watched, event);
+}

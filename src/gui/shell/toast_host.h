@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+class ToastCard;
+
+// Shows the notifier's toasts at the top right of the application window, above its dialogs.
+//
+// The cards live in a panel of their own: a frameless, translucent tool window that never takes
+// the focus, follows the window's geometry, only takes the mouse where a card is, and is kept
+// above whichever modal dialog is open (it becomes that dialog's transient, so its close controls
+// stay usable). The panel exists only while there are toasts; the next toast after the last one
+// has gone gets a new panel.
+class ToastHost : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Distance of the cards from the window's top and right edges, and between two cards.
+    static constexpr int edgeMargin = 18;
+    static constexpr int gap = 10;
+
+    explicit ToastHost(QWidget* window);
+    ~ToastHost() override;
+
+    // The panel showing the cards, or nullptr when there are no toasts.
+    QWidget* panel() const { return m_panel; }
+    // The cards in list order, oldest first.
+    QList<ToastCard*> cards() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void sync();
+    void createPanel();
+    void dropPanel();
+    void layoutCards();
+    void place();
+    void followModalDialog();
+
+    QWidget* m_window;
+    QPointer<QWidget> m_panel;
+    QHash<qint64, ToastCard*> m_cards;
+    QList<qint64> m_order;
+};
