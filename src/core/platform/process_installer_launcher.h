@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/installer_launcher.h"
+
+// Starts the installer through QProcess, which runs the program directly with the argument vector.
+class ProcessInstallerLauncher : public InstallerLauncher
+{
+public:
+    bool start(const QString& program, const QStringList& arguments) override;
+};

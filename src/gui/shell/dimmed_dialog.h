@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+
+class QFrame;
+class QVBoxLayout;
+
+// A modal dialog drawn over the application window: a dim barrier covers the whole window and the
+// content sits on a centred white panel. A click on the barrier (outside the panel) calls
+// barrierClicked(), so each dialog decides whether that closes it.
+class DimmedDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    DimmedDialog(QWidget* parent, int panelWidth);
+
+    QFrame* panel() const { return m_panel; }
+    QVBoxLayout* panelLayout() const { return m_panelLayout; }
+
+protected:
+    virtual void barrierClicked() {}
+
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void coverWindow();
+
+    QFrame* m_panel;
+    QVBoxLayout* m_panelLayout;
+};
