@@ -1,6 +1,7 @@
 #include "services/password_hasher.h"
 #include "support/await.h"
 
+#include <QSemaphore>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -58,18 +59,29 @@ TEST_F(PasswordHasherTest, NonAsciiPasswordsRoundTrip)
 
 TEST_F(PasswordHasherTest, HashingRunsOnThePoolNotOnTheCallingThread)
 {
+    // Hold every pool thread busy: work done on this thread would finish at once regardless, work
+    // queued on the pool cannot finish until the pool is released.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    QSemaphore release;
+    const int threads = pool->maxThreadCount();
+    for (int i = 0; i < threads; ++i)
+        pool->start([&release] { release.acquire(); });
+
     auto hashing = PasswordHasher::hash("off the event loop");
-    // Had the hash been computed on this thread the task would already be finished.
+    auto checkingEmpty = PasswordHasher::verify("off the event loop", QString());
     EXPECT_FALSE(hashing.isReady());
-    // This thread now blocks without running its event loop; the pool still finishes the work.
-    QThreadPool::globalInstance()->waitForDone();
+    release.release(threads);
     const QString verifier = await(std::move(hashing));
     ASSERT_FALSE(verifier.isEmpty());
+    EXPECT_FALSE(await(std::move(checkingEmpty)));
 
+    for (int i = 0; i < threads; ++i)
+        pool->start([&release] { release.acquire(); });
     auto checking = PasswordHasher::verify("off the event loop", verifier);
     EXPECT_FALSE(checking.isReady());
-    QThreadPool::globalInstance()->waitForDone();
+    release.release(threads);
     EXPECT_TRUE(await(std::move(checking)));
+    pool->waitForDone();
 }
 
 TEST(PasswordHasherLimitsTest, ApplicationUsesTheInteractiveCost)
