@@ -22,7 +22,7 @@ QCoro::Task<RestReply> expect(QCoro::Task<RestReply> sending, QList<int> accepte
     RestReply reply = co_await std::move(sending);
     logStatus(label, reply.status);
     if (!accepted.contains(reply.status))
-        throw PosError(failureMessage.isEmpty() ? reply.text() : failureMessage);
+        throw RemoteRefusal(failureMessage.isEmpty() ? reply.text() : failureMessage, reply.status);
     co_return reply;
 }
 

@@ -1,11 +1,24 @@
 #pragma once
 
+#include "pos_error.h"
 #include "services/server_side_services/rest_client.h"
 
 #include <QList>
 #include <QString>
 
 #include <optional>
+
+// A reply the server refused: the family's failure message, and the status it came with (so a
+// caller can tell "gone already" from a real refusal).
+class RemoteRefusal : public PosError
+{
+public:
+    RemoteRefusal(const QString& message, int status) : PosError(message), m_status(status) {}
+    int status() const { return m_status; }
+
+private:
+    int m_status;
+};
 
 // The steps every remote service repeats: the diagnostic line, the success test, the failure
 // message, and the picture part.
@@ -15,8 +28,8 @@ namespace remote {
 void logStatus(const QString& label, int status);
 
 // Awaits `sending`, writes the diagnostic line, and returns the reply when its status is one of
-// `accepted`; otherwise throws PosError(failureMessage), or PosError(the reply body) when
-// `failureMessage` is empty. Transport failures pass unchanged.
+// `accepted`; otherwise throws RemoteRefusal(failureMessage, status), with the reply body as the
+// message when `failureMessage` is empty. Transport failures pass unchanged.
 QCoro::Task<RestReply> expect(QCoro::Task<RestReply> sending, QList<int> accepted, QString failureMessage,
                               QString label = {});
 

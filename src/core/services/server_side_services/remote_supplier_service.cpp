@@ -28,7 +28,7 @@ QCoro::Task<RestReply> expectLogged(QCoro::Task<RestReply> sending, QString fail
     remote::logStatus(statusLabel, reply.status);
     qCDebug(lcNetwork).noquote() << bodyLabel + reply.text();
     if (reply.status != 200)
-        throw PosError(failureMessage);
+        throw RemoteRefusal(failureMessage, reply.status);
     co_return reply;
 }
 
