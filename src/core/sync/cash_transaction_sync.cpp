@@ -1,0 +1,63 @@
+#include "sync/cash_transaction_sync.h"
+
+#include "models/cash_transaction.h"
+#include "services/local_cash_transaction_service.h"
+#include "services/server_side_services/remote_cash_transcation_service.h"
+#include "sync/push_guard.h"
+#include "sync/reply_id.h"
+#include "sync/sync_gate.h"
+
+#include <exception>
+
+namespace {
+
+QCoro::Task<void> sendTransaction(CashTransaction transaction, QString token)
+{
+    const qint64 id = *transaction.id;
+    auto creating =
+        RemoteCashTransactionService::createCashTransaction(transaction.type, transaction.amount, transaction.note, token);
+    const QJsonObject reply = co_await std::move(creating);
+    const std::optional<qint64> serverId = ReplyId::of(reply);
+    if (!serverId)
+        co_return;
+    LocalCashTransactionService& store = LocalCashTransactionService::instance();
+    auto storing = store.updateServerId(id, *serverId);
+    co_await std::move(storing);
+    auto marking = store.updateSync(id);
+    co_await std::move(marking);
+}
+
+QCoro::Task<void> pushRows(QString token)
+{
+    auto reading = LocalCashTransactionService::instance().getUnsynced();
+    const QList<CashTransaction> unsynced = co_await std::move(reading);
+    for (const CashTransaction& transaction : unsynced) {
+        if (!transaction.id)
+            continue;
+        // Cash movements log nothing: a failing one simply waits for the next push.
+        try {
+            auto sending = sendTransaction(transaction, token);
+            co_await std::move(sending);
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+} // namespace
+
+QCoro::Task<void> CashTransactionSync::push()
+{
+    auto gating = SyncGate::tokenIfOnline();
+    const std::optional<QString> token = co_await std::move(gating);
+    if (!token)
+        co_return;
+    PushGuard guard(QStringLiteral("cash_transactions"));
+    if (!guard.isClaimed())
+        co_return;
+
+    try {
+        auto pushing = pushRows(*token);
+        co_await std::move(pushing);
+    } catch (const std::exception&) {
+    }
+}

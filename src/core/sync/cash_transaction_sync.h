@@ -1,0 +1,13 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+// The cash movements' side of synchronisation. A movement is only ever created on the server.
+class CashTransactionSync
+{
+public:
+    // Posts every unsynchronised movement when online with a token. A movement counts as sent only
+    // when the server answered it with an id: the id is stored and the movement marked. A failing
+    // movement stays unsynchronised, silently; the others still go.
+    static QCoro::Task<void> push();
+};

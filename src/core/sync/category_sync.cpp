@@ -1,0 +1,119 @@
+#include "sync/category_sync.h"
+
+#include "logging.h"
+#include "models/category.h"
+#include "pos_error.h"
+#include "services/local_category_service.h"
+#include "services/server_side_services/remote_call.h"
+#include "services/server_side_services/remote_category_service.h"
+#include "sync/push_guard.h"
+#include "sync/queued_delete.h"
+#include "sync/reply_id.h"
+#include "sync/sync_gate.h"
+
+namespace {
+
+QCoro::Task<void> sendCategory(Category category, QString token)
+{
+    LocalCategoryService& store = LocalCategoryService::instance();
+    const qint64 id = *category.id;
+    const QString status = remote::flagText(category.status);
+    if (!category.serverId) {
+        auto creating = RemoteCategoryService::createCategory(category.name, status, token);
+        const QJsonObject reply = co_await std::move(creating);
+        const qint64 serverId = ReplyId::required(reply);
+        auto storing = store.updateServerId(id, serverId);
+        co_await std::move(storing);
+    } else {
+        auto updating = RemoteCategoryService::updateCategory(*category.serverId, category.name, status, token);
+        co_await std::move(updating);
+    }
+    auto marking = store.updateSyncStatus(id);
+    co_await std::move(marking);
+}
+
+QCoro::Task<void> pushRows(QString token)
+{
+    LocalCategoryService& store = LocalCategoryService::instance();
+    auto initialising = store.init();
+    co_await std::move(initialising);
+    auto reading = store.getUnsyncedCategories();
+    const QList<Category> unsynced = co_await std::move(reading);
+    for (const Category& listed : unsynced) {
+        if (!listed.id)
+            continue;
+        QString name = listed.name;
+        try {
+            // Read again: the row may have been changed or deleted while earlier rows were sent.
+            auto rereading = store.getCategoryById(*listed.id);
+            const std::optional<Category> category = co_await std::move(rereading);
+            if (!category)
+                continue;
+            name = category->name;
+            if (name.trimmed().isEmpty()) {
+                qCInfo(lcSync).noquote() << QStringLiteral("⏭️ Skipping category %1 with empty name").arg(*listed.id);
+                continue;
+            }
+            auto sending = sendCategory(*category, token);
+            co_await std::move(sending);
+        } catch (const std::exception& error) {
+            qCWarning(lcSync).noquote() << QStringLiteral("❌ Sync failed for %1: %2").arg(name, errorMessage(error));
+        }
+    }
+}
+
+} // namespace
+
+QCoro::Task<void> CategorySync::push()
+{
+    auto gating = SyncGate::tokenIfOnline();
+    const std::optional<QString> token = co_await std::move(gating);
+    if (!token)
+        co_return;
+    PushGuard guard(QStringLiteral("categories"));
+    if (!guard.isClaimed())
+        co_return;
+
+    try {
+        auto pushing = pushRows(*token);
+        co_await std::move(pushing);
+    } catch (const std::exception& error) {
+        qCWarning(lcSync).noquote() << QStringLiteral("❌ Categories sync failed: %1").arg(errorMessage(error));
+    }
+}
+
+QCoro::Task<void> CategorySync::fillIfEmpty()
+{
+    LocalCategoryService& store = LocalCategoryService::instance();
+    auto initialising = store.init();
+    co_await std::move(initialising);
+    auto reading = store.getAllCategories();
+    const QList<Category> stored = co_await std::move(reading);
+    if (!stored.isEmpty())
+        co_return;
+    auto gating = SyncGate::tokenIfOnline();
+    const std::optional<QString> token = co_await std::move(gating);
+    if (!token)
+        co_return;
+
+    auto fetching = RemoteCategoryService::getCategories(*token);
+    const QList<Category> fetched = co_await std::move(fetching);
+    if (fetched.isEmpty())
+        co_return;
+    auto storing = store.insertFullCategories(fetched);
+    co_await std::move(storing);
+}
+
+QCoro::Task<void> CategorySync::deleteRecord(qint64 localId)
+{
+    LocalCategoryService& store = LocalCategoryService::instance();
+    auto initialising = store.init();
+    co_await std::move(initialising);
+    auto reading = store.getCategoryById(localId);
+    const std::optional<Category> category = co_await std::move(reading);
+    const std::optional<qint64> serverId = category ? category->serverId : std::nullopt;
+    auto deleting = store.deleteCategory(localId);
+    co_await std::move(deleting);
+    auto telling = QueuedDelete::deleteOrQueue(QStringLiteral("category"), serverId);
+    co_await std::move(telling);
+}

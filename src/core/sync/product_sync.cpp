@@ -1,0 +1,135 @@
+#include "sync/product_sync.h"
+
+#include "logging.h"
+#include "models/product.h"
+#include "pos_error.h"
+#include "services/local_product_service.h"
+#include "services/server_side_services/remote_product_service.h"
+#include "sync/push_guard.h"
+#include "sync/queued_delete.h"
+#include "sync/reply_id.h"
+#include "sync/sync_gate.h"
+
+#include <QJsonArray>
+
+namespace {
+
+// A push sends the product as stored, but never its margin, description or discount: those
+// belong to the form that created it, so the service gets its defaults ("0", empty, "0").
+ProductFields pushedFields(const Product& product)
+{
+    ProductFields fields = ProductFields::of(product);
+    fields.margin.reset();
+    fields.description.reset();
+    fields.discountValue.reset();
+    return fields;
+}
+
+QCoro::Task<void> sendProduct(Product product, QString token)
+{
+    LocalProductService& store = LocalProductService::instance();
+    const qint64 id = *product.id;
+    const QString picture = product.imagePath.value_or(QString());
+    if (!product.serverId) {
+        auto creating = RemoteProductService::createProduct(pushedFields(product), picture, token);
+        const QJsonObject reply = co_await std::move(creating);
+        const qint64 serverId = ReplyId::required(reply);
+        auto storing = store.updateServerId(id, serverId);
+        co_await std::move(storing);
+    } else {
+        auto updating = RemoteProductService::updateProduct(*product.serverId, pushedFields(product), picture, token);
+        co_await std::move(updating);
+    }
+    auto marking = store.updateSyncStatus(id);
+    co_await std::move(marking);
+}
+
+QCoro::Task<void> pushRows(QString token)
+{
+    LocalProductService& store = LocalProductService::instance();
+    auto initialising = store.init();
+    co_await std::move(initialising);
+    auto reading = store.getUnsyncedProducts();
+    const QList<Product> unsynced = co_await std::move(reading);
+    for (const Product& listed : unsynced) {
+        if (!listed.id)
+            continue;
+        QString name = listed.name;
+        try {
+            // Read again: the row may have been changed or deleted while earlier rows were sent.
+            auto rereading = store.getProductById(*listed.id);
+            const std::optional<Product> product = co_await std::move(rereading);
+            if (!product)
+                continue;
+            name = product->name;
+            auto sending = sendProduct(*product, token);
+            co_await std::move(sending);
+        } catch (const std::exception& error) {
+            qCWarning(lcSync).noquote() << QStringLiteral("❌ Sync failed for %1: %2").arg(name, errorMessage(error));
+        }
+    }
+}
+
+} // namespace
+
+QCoro::Task<void> ProductSync::push()
+{
+    auto gating = SyncGate::tokenIfOnline();
+    const std::optional<QString> token = co_await std::move(gating);
+    if (!token)
+        co_return;
+    PushGuard guard(QStringLiteral("products"));
+    if (!guard.isClaimed())
+        co_return;
+
+    try {
+        auto pushing = pushRows(*token);
+        co_await std::move(pushing);
+    } catch (const std::exception& error) {
+        qCWarning(lcSync).noquote() << QStringLiteral("❌ Products sync failed: %1").arg(errorMessage(error));
+    }
+}
+
+QCoro::Task<void> ProductSync::fillIfEmpty()
+{
+    LocalProductService& store = LocalProductService::instance();
+    auto initialising = store.init();
+    co_await std::move(initialising);
+    auto reading = store.getAllProducts();
+    const QList<Product> stored = co_await std::move(reading);
+    if (!stored.isEmpty())
+        co_return;
+    auto gating = SyncGate::tokenIfOnline();
+    const std::optional<QString> token = co_await std::move(gating);
+    if (!token)
+        co_return;
+
+    auto fetching = RemoteProductService::getProducts(*token);
+    const QJsonArray fetched = co_await std::move(fetching);
+    QList<Product> products;
+    products.reserve(fetched.size());
+    for (const QJsonValue& element : fetched) {
+        QVariantMap map = element.toObject().toVariantMap();
+        map.insert(QStringLiteral("serverId"), map.value(QStringLiteral("id")));
+        map.insert(QStringLiteral("isSynced"), 1);
+        products.append(Product::fromMap(map));
+    }
+    if (products.isEmpty())
+        co_return;
+    auto storing = store.bulkInsertProducts(products);
+    co_await std::move(storing);
+}
+
+QCoro::Task<void> ProductSync::deleteRecord(qint64 localId)
+{
+    LocalProductService& store = LocalProductService::instance();
+    auto initialising = store.init();
+    co_await std::move(initialising);
+    auto reading = store.getProductById(localId);
+    const std::optional<Product> product = co_await std::move(reading);
+    const std::optional<qint64> serverId = product ? product->serverId : std::nullopt;
+    auto deleting = store.deleteProduct(localId);
+    co_await std::move(deleting);
+    auto telling = QueuedDelete::deleteOrQueue(QStringLiteral("product"), serverId);
+    co_await std::move(telling);
+}

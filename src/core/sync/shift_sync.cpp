@@ -1,0 +1,116 @@
+#include "sync/shift_sync.h"
+
+#include "logging.h"
+#include "models/shift_model.h"
+#include "pos_error.h"
+#include "services/local_shift_service.h"
+#include "services/server_side_services/remote_shifts_service.h"
+#include "sync/push_guard.h"
+#include "sync/reply_id.h"
+#include "sync/sync_gate.h"
+
+namespace {
+
+const QString kActive = QStringLiteral("active");
+const QString kClosed = QStringLiteral("closed");
+
+// Opens the shift on the server and stores the id it answers; a reply without an id fails, so the
+// row is neither marked nor closed before the server knows it.
+QCoro::Task<qint64> openOnServer(ShiftModel shift, QString token)
+{
+    auto opening = RemoteShiftService::openShift(shift.cashInHand, token);
+    const QJsonObject reply = co_await std::move(opening);
+    const qint64 serverId = ReplyId::required(reply);
+    auto storing = LocalShiftService::instance().updateServerId(*shift.id, serverId);
+    co_await std::move(storing);
+    co_return serverId;
+}
+
+// The closing is sent with the expected cash: the counted amount never reaches the local row.
+QCoro::Task<void> closeOnServer(ShiftModel shift, QString token)
+{
+    auto summing = LocalShiftService::instance().getShiftSummary(shift.startTime, shift.userId, shift.endTime);
+    const QVariantMap summary = co_await std::move(summing);
+    const double cashSales = summary.value(QStringLiteral("cashSales"), 0.0).toDouble();
+    auto closing = RemoteShiftService::closeShift(cashSales, shift.cashInHand + cashSales, token);
+    co_await std::move(closing);
+}
+
+QCoro::Task<void> sendShift(ShiftModel shift, QString token)
+{
+    if (shift.status == kActive && !shift.serverId) {
+        auto opening = openOnServer(shift, token);
+        co_await std::move(opening);
+    } else if (shift.status == kClosed) {
+        if (!shift.serverId) {
+            auto opening = openOnServer(shift, token);
+            shift.serverId = co_await std::move(opening);
+        }
+        auto closing = closeOnServer(shift, token);
+        co_await std::move(closing);
+    }
+    auto marking = LocalShiftService::instance().updateSyncStatus(*shift.id);
+    co_await std::move(marking);
+}
+
+QCoro::Task<void> pushRows(QString token)
+{
+    LocalShiftService& store = LocalShiftService::instance();
+    auto initialising = store.init();
+    co_await std::move(initialising);
+    auto reading = store.getUnsyncedShifts();
+    const QList<ShiftModel> unsynced = co_await std::move(reading);
+    for (const ShiftModel& shift : unsynced) {
+        if (!shift.id)
+            continue;
+        try {
+            auto sending = sendShift(shift, token);
+            co_await std::move(sending);
+        } catch (const std::exception& error) {
+            qCWarning(lcSync).noquote()
+                << QStringLiteral("❌ Shift sync failed for %1: %2").arg(*shift.id).arg(errorMessage(error));
+        }
+    }
+}
+
+} // namespace
+
+QCoro::Task<void> ShiftSync::push()
+{
+    auto gating = SyncGate::tokenIfOnline();
+    const std::optional<QString> token = co_await std::move(gating);
+    if (!token)
+        co_return;
+    PushGuard guard(QStringLiteral("shifts"));
+    if (!guard.isClaimed())
+        co_return;
+
+    try {
+        auto pushing = pushRows(*token);
+        co_await std::move(pushing);
+    } catch (const std::exception& error) {
+        qCWarning(lcSync).noquote() << QStringLiteral("❌ Shifts sync failed: %1").arg(errorMessage(error));
+    }
+}
+
+QCoro::Task<void> ShiftSync::fillIfEmpty()
+{
+    LocalShiftService& store = LocalShiftService::instance();
+    auto initialising = store.init();
+    co_await std::move(initialising);
+    auto reading = store.getAllShifts();
+    const QList<ShiftModel> stored = co_await std::move(reading);
+    if (!stored.isEmpty())
+        co_return;
+    auto gating = SyncGate::tokenIfOnline();
+    const std::optional<QString> token = co_await std::move(gating);
+    if (!token)
+        co_return;
+
+    auto fetching = RemoteShiftService::getShiftHistory(*token);
+    const QList<ShiftModel> fetched = co_await std::move(fetching);
+    if (fetched.isEmpty())
+        co_return;
+    auto storing = store.insertFullShifts(fetched);
+    co_await std::move(storing);
+}
