@@ -1,0 +1,172 @@
+#include "sync/digital_banking_sync.h"
+
+#include "logging.h"
+#include "models/number_text.h"
+#include "pos_error.h"
+#include "services/local_digital_banking_service.h"
+#include "services/server_side_services/server_list.h"
+#include "sync/push_guard.h"
+#include "sync/push_step.h"
+#include "sync/sync_gate.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+DigitalAccount accountFromServer(const QJsonValue& element)
+{
+    QVariantMap map = serverList::object(element, "account");
+    map.insert(QStringLiteral("serverId"), map.take(QStringLiteral("id")));
+    map.insert(QStringLiteral("isSynced"), 1);
+    return DigitalAccount::fromMap(map);
+}
+
+QCoro::Task<void> sendAccounts(QString token)
+{
+    LocalDigitalBankingService& store = LocalDigitalBankingService::instance();
+    auto reading = store.getUnsyncedAccounts();
+    const QList<DigitalAccount> accounts = co_await std::move(reading);
+    for (const DigitalAccount& account : accounts) {
+        const RemoteDigitalBankingService::AccountValues values = DigitalBankingSync::accountValues(account);
+        if (!account.serverId) {
+            auto creating = RemoteDigitalBankingService::createAccount(values, token);
+            const QJsonObject reply = co_await std::move(creating);
+            const std::optional<qint64> serverId = PushStep::createdId(reply);
+            if (!serverId)
+                throw PosError(QStringLiteral("the server answered no id"));
+            auto storing = store.updateAccountServerId(*account.id, *serverId);
+            co_await std::move(storing);
+        } else {
+            auto updating = RemoteDigitalBankingService::updateAccount(*account.serverId, values,
+                                                                       QString::number(account.status), token);
+            if (!co_await std::move(updating)) {
+                qCWarning(lcSync).noquote()
+                    << QStringLiteral("⚠️ Account %1 not updated on the server").arg(account.accountTitle);
+                continue;
+            }
+        }
+        auto marking = store.updateAccountSyncStatus(*account.id);
+        co_await std::move(marking);
+    }
+}
+
+QCoro::Task<void> sendTransactions(QString token)
+{
+    LocalDigitalBankingService& store = LocalDigitalBankingService::instance();
+    auto reading = store.getUnsyncedTransactions();
+    const QList<DigitalTransaction> transactions = co_await std::move(reading);
+    for (const DigitalTransaction& transaction : transactions) {
+        auto finding = store.getAccountById(transaction.accountId);
+        const std::optional<DigitalAccount> account = co_await std::move(finding);
+        if (!account) {
+            // Its account was deleted here: it can never be sent, so it must not hold up the rest.
+            qCWarning(lcSync).noquote() << QStringLiteral("❌ TX SYNC ERROR: Account not found");
+            continue;
+        }
+        if (!account->serverId) {
+            qCWarning(lcSync).noquote() << QStringLiteral("⚠️ SKIP TX → ACCOUNT NOT SYNCED");
+            continue;
+        }
+        const RemoteDigitalBankingService::TransactionValues values =
+            DigitalBankingSync::transactionValues(transaction, *account->serverId);
+        auto creating = RemoteDigitalBankingService::createTransaction(values, token);
+        co_await std::move(creating);
+        auto marking = store.updateTransactionSyncStatus(*transaction.id);
+        co_await std::move(marking);
+    }
+}
+
+} // namespace
+
+QCoro::Task<void> DigitalBankingSync::pushAccounts()
+{
+    auto gating = SyncGate::tokenOnly();
+    const std::optional<QString> token = co_await std::move(gating);
+    if (!token)
+        co_return;
+    PushGuard guard(QStringLiteral("digital_accounts"));
+    if (!guard.isClaimed())
+        co_return;
+    try {
+        auto sending = sendAccounts(*token);
+        co_await std::move(sending);
+    } catch (const std::exception& error) {
+        qCWarning(lcSync).noquote() << QStringLiteral("❌ ACCOUNT SYNC ERROR: ") + PushStep::reason(error);
+    }
+}
+
+QCoro::Task<void> DigitalBankingSync::pushTransactions()
+{
+    auto gating = SyncGate::tokenOnly();
+    const std::optional<QString> token = co_await std::move(gating);
+    if (!token)
+        co_return;
+    PushGuard guard(QStringLiteral("digital_transactions"));
+    if (!guard.isClaimed())
+        co_return;
+    try {
+        auto sending = sendTransactions(*token);
+        co_await std::move(sending);
+    } catch (const std::exception& error) {
+        qCWarning(lcSync).noquote() << QStringLiteral("❌ TX SYNC ERROR: ") + PushStep::reason(error);
+    }
+}
+
+QCoro::Task<void> DigitalBankingSync::fillAccountsIfEmpty()
+{
+    LocalDigitalBankingService& store = LocalDigitalBankingService::instance();
+    auto reading = store.getAllAccounts();
+    const QList<DigitalAccount> stored = co_await std::move(reading);
+    if (!stored.isEmpty())
+        co_return;
+    auto gating = SyncGate::tokenOnly();
+    const std::optional<QString> token = co_await std::move(gating);
+    if (!token)
+        co_return;
+    auto fetching = RemoteDigitalBankingService::getAccounts(*token);
+    const QJsonArray list = co_await std::move(fetching);
+    const QList<DigitalAccount> fetched = serverList::read<DigitalAccount>(list, &accountFromServer);
+    if (fetched.isEmpty())
+        co_return;
+    auto storing = store.insertFullAccounts(fetched);
+    co_await std::move(storing);
+}
+
+QCoro::Task<void> DigitalBankingSync::deleteAccount(qint64 localId)
+{
+    LocalDigitalBankingService& store = LocalDigitalBankingService::instance();
+    auto reading = store.getAccountById(localId);
+    const std::optional<DigitalAccount> found = co_await std::move(reading);
+    if (!found)
+        throw PosError(QStringLiteral("Account not found"));
+    auto deleting = store.deleteAccount(localId);
+    co_await std::move(deleting);
+    if (!found->serverId)
+        co_return;
+    auto gating = SyncGate::tokenOnly();
+    const std::optional<QString> token = co_await std::move(gating);
+    if (!token)
+        co_return;
+    auto telling = RemoteDigitalBankingService::deleteAccount(*found->serverId, *token);
+    co_await std::move(telling);
+}
+
+RemoteDigitalBankingService::AccountValues DigitalBankingSync::accountValues(const DigitalAccount& account)
+{
+    return {account.bankName, account.accountTitle, account.accountNumber, numbers::toText(account.balance)};
+}
+
+RemoteDigitalBankingService::TransactionValues
+DigitalBankingSync::transactionValues(const DigitalTransaction& transaction, qint64 accountServerId)
+{
+    RemoteDigitalBankingService::TransactionValues values;
+    values.accountId = QString::number(accountServerId);
+    values.type = transaction.type;
+    values.amount = numbers::toText(transaction.amount);
+    values.fee = numbers::toText(transaction.fee);
+    values.totalAmount = numbers::toText(transaction.totalAmount);
+    values.customerPhone = transaction.customerPhone;
+    values.description = transaction.description;
+    return values;
+}

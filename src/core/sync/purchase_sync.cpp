@@ -1,0 +1,118 @@
+#include "sync/purchase_sync.h"
+
+#include "logging.h"
+#include "pos_error.h"
+#include "services/local_purchase_service.h"
+#include "services/server_side_services/remote_purchase_service.h"
+#include "services/server_side_services/server_list.h"
+#include "sync/push_guard.h"
+#include "sync/push_step.h"
+#include "sync/queued_delete.h"
+#include "sync/sync_gate.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+void logFailure(const Purchase& purchase, const QString& reason)
+{
+    qCWarning(lcSync).noquote() << QStringLiteral("❌ Sync failed for ") + purchase.reference;
+    qCDebug(lcSync).noquote() << QStringLiteral("Purchase %1 not sent: %2").arg(purchase.reference, reason);
+}
+
+QCoro::Task<void> pushOne(Purchase purchase, QString token)
+{
+    LocalPurchaseService& store = LocalPurchaseService::instance();
+    try {
+        if (!purchase.serverId) {
+            auto creating = RemotePurchaseService::createPurchase(purchase, token);
+            const QJsonObject reply = co_await std::move(creating);
+            const std::optional<qint64> serverId = PushStep::createdId(reply);
+            if (!serverId) {
+                logFailure(purchase, QStringLiteral("the server answered no id"));
+                co_return;
+            }
+            auto storing = store.updateServerId(*purchase.id, *serverId);
+            co_await std::move(storing);
+        } else {
+            auto updating = RemotePurchaseService::updatePurchase(*purchase.serverId, purchase, token);
+            if (!co_await std::move(updating))
+                throw PosError(QStringLiteral("Failed to update purchase"));
+        }
+        auto marking = store.updateSyncStatus(*purchase.id);
+        co_await std::move(marking);
+    } catch (const std::exception& error) {
+        logFailure(purchase, PushStep::reason(error));
+    }
+}
+
+// One entry of the server's list as a stored purchase: its "id" is both the local and the server
+// id; lines in the entry are not read.
+Purchase fromServer(const QJsonValue& element)
+{
+    QVariantMap map = serverList::object(element, "purchase");
+    map.insert(QStringLiteral("serverId"), map.value(QStringLiteral("id")));
+    map.insert(QStringLiteral("isSynced"), 1);
+    return Purchase::fromMap(map);
+}
+
+} // namespace
+
+QCoro::Task<void> PurchaseSync::push()
+{
+    auto gating = SyncGate::tokenIfOnline();
+    const std::optional<QString> token = co_await std::move(gating);
+    if (!token)
+        co_return;
+    PushGuard guard(QStringLiteral("purchases"));
+    if (!guard.isClaimed())
+        co_return;
+    LocalPurchaseService& store = LocalPurchaseService::instance();
+    auto opening = store.init();
+    co_await std::move(opening);
+    // Each purchase comes with its stored lines, which the body carries under "items".
+    auto reading = store.getUnsyncedPurchases();
+    const QList<Purchase> purchases = co_await std::move(reading);
+    for (const Purchase& purchase : purchases) {
+        auto sending = pushOne(purchase, *token);
+        co_await std::move(sending);
+    }
+    qCInfo(lcSync).noquote() << QStringLiteral("✅ PURCHASE SYNC COMPLETE");
+}
+
+QCoro::Task<void> PurchaseSync::fillIfEmpty()
+{
+    LocalPurchaseService& store = LocalPurchaseService::instance();
+    auto opening = store.init();
+    co_await std::move(opening);
+    auto reading = store.getAllPurchases();
+    const QList<Purchase> stored = co_await std::move(reading);
+    if (!stored.isEmpty())
+        co_return;
+    auto gating = SyncGate::tokenIfOnline();
+    const std::optional<QString> token = co_await std::move(gating);
+    if (!token)
+        co_return;
+    auto fetching = RemotePurchaseService::getPurchases(*token);
+    const QJsonArray list = co_await std::move(fetching);
+    const QList<Purchase> fetched = serverList::read<Purchase>(list, &fromServer);
+    if (fetched.isEmpty())
+        co_return;
+    auto storing = store.insertFullPurchases(fetched);
+    co_await std::move(storing);
+}
+
+QCoro::Task<void> PurchaseSync::deleteRecord(qint64 localId)
+{
+    LocalPurchaseService& store = LocalPurchaseService::instance();
+    auto opening = store.init();
+    co_await std::move(opening);
+    auto reading = store.getPurchaseById(localId);
+    const std::optional<Purchase> found = co_await std::move(reading);
+    const std::optional<qint64> serverId = found ? found->serverId : std::nullopt;
+    auto deleting = store.deletePurchase(localId);
+    co_await std::move(deleting);
+    auto telling = QueuedDelete::deleteOrQueue(QStringLiteral("purchase"), serverId);
+    co_await std::move(telling);
+}

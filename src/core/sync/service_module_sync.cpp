@@ -1,0 +1,236 @@
+#include "sync/service_module_sync.h"
+
+#include "logging.h"
+#include "models/number_text.h"
+#include "pos_error.h"
+#include "services/local_service_module_service.h"
+#include "services/server_side_services/server_list.h"
+#include "sync/push_guard.h"
+#include "sync/push_step.h"
+#include "sync/sync_gate.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+// The id a create answered; a reply without an integer "id" is the failure, with the server's
+// reason when it gave one (the create call answers whatever the status).
+qint64 requireCreatedId(const QJsonObject& reply)
+{
+    if (const std::optional<qint64> id = PushStep::createdId(reply))
+        return *id;
+    throw PosError(reply.value(QStringLiteral("message")).toString(QStringLiteral("the server answered no id")));
+}
+
+// A list item as a row: its "id" becomes the server id and the store gives a new local id.
+QVariantMap serverRow(const QJsonValue& element, const char* what)
+{
+    QVariantMap map = serverList::object(element, what);
+    map.insert(QStringLiteral("serverId"), map.take(QStringLiteral("id")));
+    map.insert(QStringLiteral("isSynced"), 1);
+    return map;
+}
+
+Sim simFromServer(const QJsonValue& element)
+{
+    return Sim::fromMap(serverRow(element, "SIM"));
+}
+
+SimPackage packageFromServer(const QJsonValue& element)
+{
+    return SimPackage::fromMap(serverRow(element, "package"));
+}
+
+QCoro::Task<void> sendSims(QString token)
+{
+    LocalServiceModuleService& store = LocalServiceModuleService::instance();
+    auto reading = store.getUnsyncedSims();
+    const QList<Sim> sims = co_await std::move(reading);
+    for (const Sim& sim : sims) {
+        const RemoteServiceModuleService::SimValues values = ServiceModuleSync::simValues(sim);
+        if (!sim.serverId) {
+            auto creating = RemoteServiceModuleService::createSim(values, token);
+            const QJsonObject reply = co_await std::move(creating);
+            const qint64 serverId = requireCreatedId(reply);
+            auto storing = store.updateSimServerId(*sim.id, serverId);
+            co_await std::move(storing);
+        } else {
+            auto updating = RemoteServiceModuleService::updateSim(*sim.serverId, values, token);
+            if (!co_await std::move(updating)) {
+                qCWarning(lcSync).noquote() << QStringLiteral("⚠️ SIM %1 not updated on the server").arg(sim.name);
+                continue;
+            }
+        }
+        auto marking = store.updateSimSyncStatus(*sim.id, 1);
+        co_await std::move(marking);
+    }
+}
+
+QCoro::Task<void> sendPackages(QString token)
+{
+    LocalServiceModuleService& store = LocalServiceModuleService::instance();
+    auto reading = store.getUnsyncedPackages();
+    const QList<SimPackage> packages = co_await std::move(reading);
+    for (const SimPackage& package : packages) {
+        const RemoteServiceModuleService::PackageValues values = ServiceModuleSync::packageValues(package);
+        if (!package.serverId) {
+            auto creating = RemoteServiceModuleService::createPackage(values, token);
+            const QJsonObject reply = co_await std::move(creating);
+            const qint64 serverId = requireCreatedId(reply);
+            auto storing = store.updatePackageServerId(*package.id, serverId);
+            co_await std::move(storing);
+        } else {
+            auto updating = RemoteServiceModuleService::updatePackage(*package.serverId, values, token);
+            if (!co_await std::move(updating)) {
+                qCWarning(lcSync).noquote()
+                    << QStringLiteral("⚠️ Package %1 not updated on the server").arg(package.name);
+                continue;
+            }
+        }
+        auto marking = store.updatePackageSyncStatus(*package.id);
+        co_await std::move(marking);
+    }
+}
+
+} // namespace
+
+QCoro::Task<void> ServiceModuleSync::pushSims()
+{
+    auto gating = SyncGate::tokenOnly();
+    const std::optional<QString> token = co_await std::move(gating);
+    if (!token)
+        co_return;
+    PushGuard guard(QStringLiteral("sims"));
+    if (!guard.isClaimed())
+        co_return;
+    try {
+        auto sending = sendSims(*token);
+        co_await std::move(sending);
+    } catch (const std::exception& error) {
+        qCWarning(lcSync).noquote() << QStringLiteral("❌ SIM SYNC ERROR: ") + PushStep::reason(error);
+    }
+}
+
+QCoro::Task<void> ServiceModuleSync::pushPackages()
+{
+    auto gating = SyncGate::tokenOnly();
+    const std::optional<QString> token = co_await std::move(gating);
+    if (!token)
+        co_return;
+    PushGuard guard(QStringLiteral("sim_packages"));
+    if (!guard.isClaimed())
+        co_return;
+    try {
+        auto sending = sendPackages(*token);
+        co_await std::move(sending);
+    } catch (const std::exception& error) {
+        qCWarning(lcSync).noquote() << QStringLiteral("❌ PACKAGE SYNC ERROR: ") + PushStep::reason(error);
+    }
+}
+
+QCoro::Task<void> ServiceModuleSync::fillSimsIfEmpty()
+{
+    LocalServiceModuleService& store = LocalServiceModuleService::instance();
+    auto reading = store.getAllSims();
+    const QList<Sim> stored = co_await std::move(reading);
+    if (!stored.isEmpty())
+        co_return;
+    auto gating = SyncGate::tokenOnly();
+    const std::optional<QString> token = co_await std::move(gating);
+    if (!token)
+        co_return;
+    auto fetching = RemoteServiceModuleService::getSims(*token);
+    const QJsonArray list = co_await std::move(fetching);
+    const QList<Sim> fetched = serverList::read<Sim>(list, &simFromServer);
+    if (fetched.isEmpty())
+        co_return;
+    auto storing = store.insertFullSims(fetched);
+    co_await std::move(storing);
+}
+
+QCoro::Task<void> ServiceModuleSync::fillPackagesIfEmpty()
+{
+    LocalServiceModuleService& store = LocalServiceModuleService::instance();
+    auto reading = store.getAllPackages();
+    const QList<SimPackage> stored = co_await std::move(reading);
+    if (!stored.isEmpty())
+        co_return;
+    auto gating = SyncGate::tokenOnly();
+    const std::optional<QString> token = co_await std::move(gating);
+    if (!token)
+        co_return;
+    auto fetching = RemoteServiceModuleService::getPackages(*token);
+    const QJsonArray list = co_await std::move(fetching);
+    const QList<SimPackage> fetched = serverList::read<SimPackage>(list, &packageFromServer);
+    if (fetched.isEmpty())
+        co_return;
+    auto storing = store.insertFullPackages(fetched);
+    co_await std::move(storing);
+}
+
+QCoro::Task<void> ServiceModuleSync::deleteSim(qint64 localId)
+{
+    LocalServiceModuleService& store = LocalServiceModuleService::instance();
+    auto reading = store.getSimById(localId);
+    const std::optional<Sim> found = co_await std::move(reading);
+    if (!found)
+        throw PosError(QStringLiteral("SIM not found"));
+    auto deleting = store.deleteSim(localId);
+    co_await std::move(deleting);
+    if (!found->serverId)
+        co_return;
+    auto gating = SyncGate::tokenOnly();
+    const std::optional<QString> token = co_await std::move(gating);
+    if (!token)
+        co_return;
+    auto telling = RemoteServiceModuleService::deleteSim(*found->serverId, *token);
+    co_await std::move(telling);
+}
+
+QCoro::Task<void> ServiceModuleSync::deletePackage(qint64 localId)
+{
+    LocalServiceModuleService& store = LocalServiceModuleService::instance();
+    auto reading = store.getAllPackages();
+    const QList<SimPackage> packages = co_await std::move(reading);
+    std::optional<SimPackage> found;
+    for (const SimPackage& package : packages) {
+        if (package.id == localId)
+            found = package;
+    }
+    if (!found)
+        throw PosError(QStringLiteral("Package not found"));
+    auto deleting = store.deletePackage(localId);
+    co_await std::move(deleting);
+    if (!found->serverId)
+        co_return;
+    auto gating = SyncGate::tokenOnly();
+    const std::optional<QString> token = co_await std::move(gating);
+    if (!token)
+        co_return;
+    auto telling = RemoteServiceModuleService::deletePackage(*found->serverId, *token);
+    co_await std::move(telling);
+}
+
+RemoteServiceModuleService::SimValues ServiceModuleSync::simValues(const Sim& sim)
+{
+    RemoteServiceModuleService::SimValues values;
+    values.name = sim.name;
+    values.number = sim.number;
+    values.balance = numbers::toText(sim.balance);
+    values.loadAmount = numbers::toText(sim.loadAmount);
+    values.salePrice = numbers::toText(sim.salePrice);
+    values.margin = numbers::toText(sim.margin);
+    return values;
+}
+
+RemoteServiceModuleService::PackageValues ServiceModuleSync::packageValues(const SimPackage& package)
+{
+    RemoteServiceModuleService::PackageValues values;
+    values.name = package.name;
+    values.price = numbers::toText(package.price);
+    values.description = package.description;
+    if (package.simId)
+        values.simId = QString::number(*package.simId);
+    return values;
+}

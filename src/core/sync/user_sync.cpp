@@ -1,0 +1,187 @@
+#include "sync/user_sync.h"
+
+#include "logging.h"
+#include "models/user.h"
+#include "platform/preferences.h"
+#include "pos_error.h"
+#include "services/local_permission_service.h"
+#include "services/local_user_service.h"
+#include "services/server_side_services/remote_permission_service.h"
+#include "services/server_side_services/remote_user_service.h"
+#include "sync/pending_sub_user_password.h"
+#include "sync/push_guard.h"
+#include "sync/push_step.h"
+#include "sync/sync_gate.h"
+
+#include <QJsonObject>
+
+#include <optional>
+
+namespace {
+
+QString identify(const User& user)
+{
+    return user.email.isEmpty() ? user.username.value_or(QString()) : user.email;
+}
+
+// The stored username trimmed, else the part of the e-mail before its first "@".
+QString usernameToSend(const User& user)
+{
+    const QString stored = user.username.value_or(QString()).trimmed();
+    return stored.isEmpty() ? user.email.section(QLatin1Char('@'), 0, 0) : stored;
+}
+
+QCoro::Task<std::optional<User>> signedInUser()
+{
+    const std::optional<qint64> id = Preferences::integer(QStringLiteral("current_user_id"));
+    if (!id)
+        co_return std::nullopt;
+    auto reading = LocalUserService::instance().getUserById(*id);
+    std::optional<User> user = co_await std::move(reading);
+    co_return user;
+}
+
+QCoro::Task<void> markSynced(User user)
+{
+    user.isSynced = 1;
+    auto writing = LocalUserService::instance().updateUserById(user);
+    co_await std::move(writing);
+}
+
+QCoro::Task<void> markOwner(User owner, std::optional<User> signedIn)
+{
+    if (!owner.serverId && signedIn)
+        owner.serverId = signedIn->serverId;
+    auto marking = markSynced(owner);
+    co_await std::move(marking);
+}
+
+// Sends the registered sub-user's permission rows, then marks the row.
+QCoro::Task<void> sendRightsAndMark(User subUser, QString token)
+{
+    auto reading = LocalPermissionService::instance().getPermissionsBySubUser(*subUser.id);
+    const QList<UserPermission> rights = co_await std::move(reading);
+    if (!rights.isEmpty()) {
+        auto sending = RemotePermissionService::createPermissions(rights, *subUser.serverId, token);
+        co_await std::move(sending);
+    }
+    auto marking = markSynced(subUser);
+    co_await std::move(marking);
+}
+
+QCoro::Task<void> registerSubUser(User subUser, std::optional<User> signedIn, QString token)
+{
+    auto reading = PendingSubUserPassword::read(*subUser.id);
+    const std::optional<QString> password = co_await std::move(reading);
+    if (!password) {
+        if (subUser.isSynced == 0) {
+            qCWarning(lcSync).noquote()
+                << QStringLiteral("⚠️ User %1 not registered: no password is kept for it").arg(identify(subUser));
+            auto marking = markSynced(subUser);
+            co_await std::move(marking);
+        }
+        co_return;
+    }
+
+    const QString username = usernameToSend(subUser);
+    const std::optional<qint64> parentId = signedIn && signedIn->serverId ? signedIn->serverId : subUser.parentId;
+    RemoteUserService remote;
+    auto registering =
+        remote.registerToServer(subUser.email, subUser.name, *password, subUser.role, username, parentId, token);
+    const QJsonObject reply = co_await std::move(registering);
+    if (reply.value(QStringLiteral("success")) != QJsonValue(true))
+        throw PosError(reply.value(QStringLiteral("message")).toString(QStringLiteral("Registration failed")));
+    const std::optional<qint64> serverId = PushStep::createdId(reply.value(QStringLiteral("user")).toObject());
+    if (!serverId)
+        throw PosError(QStringLiteral("the server answered no user id"));
+
+    // Stored before the rights go, so a refusal of those never registers the sub-user twice.
+    User registered = subUser;
+    registered.serverId = serverId;
+    registered.username = username;
+    registered.isSynced = 0;
+    auto storing = LocalUserService::instance().updateUserById(registered);
+    co_await std::move(storing);
+
+    try {
+        auto forgetting = PendingSubUserPassword::forget(*subUser.id);
+        co_await std::move(forgetting);
+    } catch (const std::exception& error) {
+        qCWarning(lcSync).noquote() << QStringLiteral("⚠️ A kept password could not be removed: ") +
+                                           PushStep::reason(error);
+    }
+
+    auto finishing = sendRightsAndMark(registered, token);
+    co_await std::move(finishing);
+}
+
+QCoro::Task<void> pushOne(User user, std::optional<User> signedIn, QString token)
+{
+    try {
+        if (user.isOwner()) {
+            if (user.isSynced == 0) {
+                auto marking = markOwner(user, signedIn);
+                co_await std::move(marking);
+            }
+        } else if (user.serverId) {
+            if (user.isSynced == 0) {
+                auto sending = sendRightsAndMark(user, token);
+                co_await std::move(sending);
+            }
+        } else {
+            auto registering = registerSubUser(user, signedIn, token);
+            co_await std::move(registering);
+        }
+    } catch (const std::exception& error) {
+        qCWarning(lcSync).noquote() << QStringLiteral("❌ User sync failed: ") + PushStep::reason(error);
+    }
+}
+
+} // namespace
+
+QCoro::Task<void> UserSync::push()
+{
+    auto gating = SyncGate::tokenIfOnline();
+    const std::optional<QString> token = co_await std::move(gating);
+    if (!token)
+        co_return;
+    PushGuard guard(QStringLiteral("users"));
+    if (!guard.isClaimed())
+        co_return;
+    LocalUserService& users = LocalUserService::instance();
+    auto openingUsers = users.init();
+    co_await std::move(openingUsers);
+    auto openingRights = LocalPermissionService::instance().init();
+    co_await std::move(openingRights);
+    auto finding = signedInUser();
+    const std::optional<User> signedIn = co_await std::move(finding);
+    // Every row, not only the unsynchronised ones: a sub-user marked earlier for want of a kept
+    // password is registered as soon as one is kept.
+    auto reading = users.getAllUsers();
+    const QList<User> all = co_await std::move(reading);
+    for (const User& user : all) {
+        auto handling = pushOne(user, signedIn, *token);
+        co_await std::move(handling);
+    }
+}
+
+QCoro::Task<void> UserSync::fillIfAtMostOneUser()
+{
+    LocalUserService& users = LocalUserService::instance();
+    auto opening = users.init();
+    co_await std::move(opening);
+    auto reading = users.getAllUsers();
+    const QList<User> stored = co_await std::move(reading);
+    if (stored.size() > 1)
+        co_return;
+    auto gating = SyncGate::tokenIfOnline();
+    const std::optional<QString> token = co_await std::move(gating);
+    if (!token)
+        co_return;
+    auto fetching = RemoteUserService::getUsers(*token);
+    const QList<User> fetched = co_await std::move(fetching);
+    if (fetched.isEmpty())
+        co_return;
+    auto storing = users.insertFullUsers(fetched);
+    co_await std::move(storing);
+}
