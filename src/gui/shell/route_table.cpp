@@ -1,5 +1,8 @@
 #include "shell/route_table.h"
 
+#include "auth_screens/forgot_password_screen.h"
+#include "auth_screens/otp_verification_screen.h"
+#include "auth_screens/reset_password_screen.h"
 #include "shell/placeholder_screen.h"
 
 namespace {
@@ -17,9 +20,9 @@ QList<Navigator::Route> RouteTable::getRoutes()
     return {
         placeholder(QStringLiteral("/"), QStringLiteral("Sign In")),
         placeholder(QStringLiteral("/remoteRegisterScreen"), QStringLiteral("Setup Your Account")),
-        placeholder(QStringLiteral("/forgot-password"), QStringLiteral("Forgot password?")),
-        placeholder(QStringLiteral("/verify-code"), QStringLiteral("Email, OTP Verification")),
-        placeholder(QStringLiteral("/reset-password"), QStringLiteral("Reset password?")),
+        {ForgotPasswordScreen::routeName(), []() -> QWidget* { return new ForgotPasswordScreen; }},
+        {OTPVerificationScreen::routeName(), []() -> QWidget* { return new OTPVerificationScreen; }},
+        {ResetPasswordScreen::routeName(), []() -> QWidget* { return new ResetPasswordScreen; }},
         placeholder(QStringLiteral("/dashboard-screen"), QStringLiteral("Dashboard")),
         placeholder(QStringLiteral("/pos-screen"), QStringLiteral("Point of Sale")),
         placeholder(QStringLiteral("/posCategoryScreen"), QStringLiteral("Category")),

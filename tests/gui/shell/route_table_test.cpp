@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -80,12 +81,22 @@ TEST(RouteTable, TheNavigatorKnowsSplashFirstAndThirtySixNamesInAll)
 
 TEST(RouteTable, EveryRouteBuildsAFreshTitledScreen)
 {
+    // Routes whose screens exist; the others still show a placeholder titled like the screen.
+    const std::map<QString, const char*> builtScreens = {
+        {QStringLiteral("/forgot-password"), "ForgotPasswordScreen"},
+        {QStringLiteral("/verify-code"), "OTPVerificationScreen"},
+        {QStringLiteral("/reset-password"), "ResetPasswordScreen"},
+    };
     for (const Navigator::Route& route : RouteTable::navigatorRoutes()) {
         SCOPED_TRACE(route.name.toStdString());
         std::unique_ptr<QWidget> first(route.build());
         std::unique_ptr<QWidget> second(route.build());
         ASSERT_NE(first, nullptr);
         EXPECT_NE(first.get(), second.get());
+        if (const auto built = builtScreens.find(route.name); built != builtScreens.cend()) {
+            EXPECT_STREQ(first->metaObject()->className(), built->second);
+            continue;
+        }
         const auto* placeholder = qobject_cast<PlaceholderScreen*>(first.get());
         ASSERT_NE(placeholder, nullptr);
         EXPECT_FALSE(placeholder->title().isEmpty());

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+
+class AuthFrame;
+
+// The first page of the password-recovery flow: asks for the e-mail address. It reads nothing
+// that is typed and calls no service; "Submit" opens the code page on top of it and "Login" opens
+// the login page on top of it.
+class ForgotPasswordScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static QString routeName() { return QStringLiteral("/forgot-password"); }
+
+    explicit ForgotPasswordScreen(QWidget* parent = nullptr);
+
+    AuthFrame* frame() const { return m_frame; }
+
+private:
+    void submit();
+    void openLogin();
+
+    AuthFrame* m_frame = nullptr;
+};
