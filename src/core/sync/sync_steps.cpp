@@ -10,13 +10,13 @@
 #include "sync/product_sync.h"
 #include "sync/purchase_sync.h"
 #include "sync/service_module_sync.h"
+#include "sync/settings_sync.h"
 #include "sync/shift_sync.h"
 #include "sync/supplier_sync.h"
 #include "sync/user_sync.h"
 
 QList<SyncStep> SyncSteps::standard()
 {
-    // The settings step joins after users once the settings holder exists.
     return {
         {QStringLiteral("products"), &ProductSync::push},
         {QStringLiteral("categories"), &CategorySync::push},
@@ -33,5 +33,6 @@ QList<SyncStep> SyncSteps::standard()
         {QStringLiteral("sims"), &ServiceModuleSync::pushSims},
         {QStringLiteral("sim packages"), &ServiceModuleSync::pushPackages},
         {QStringLiteral("users"), &UserSync::push},
+        {QStringLiteral("settings"), &SettingsSync::push},
     };
 }

@@ -13,7 +13,7 @@ TEST(SyncStepsTest, FamiliesRunInTheirFixedOrder)
     }
     EXPECT_EQ(names, QStringList({"products", "categories", "customers", "suppliers", "employees", "purchases",
                                   "orders", "shifts", "barcodes", "cash transactions", "digital accounts",
-                                  "digital transactions", "sims", "sim packages", "users"}));
+                                  "digital transactions", "sims", "sim packages", "users", "settings"}));
 }
 
 } // namespace

@@ -16,6 +16,12 @@ void logStatus(const QString& label, int status)
         qCDebug(lcNetwork).noquote() << label + QString::number(status);
 }
 
+void logBody(const QString& label, const QString& body)
+{
+    constexpr int kShown = 160;
+    qCDebug(lcNetwork).noquote() << label + (body.size() > kShown ? body.left(kShown) + QStringLiteral("…") : body);
+}
+
 QCoro::Task<RestReply> expect(QCoro::Task<RestReply> sending, QList<int> accepted, QString failureMessage,
                               QString label)
 {

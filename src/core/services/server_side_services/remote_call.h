@@ -27,6 +27,10 @@ namespace remote {
 // Writes "<label><status>" to the debug console; nothing when `label` is empty.
 void logStatus(const QString& label, int status);
 
+// Writes "<label>" and the start of a reply body to the debug console: enough to see what the
+// server said, never a whole reply.
+void logBody(const QString& label, const QString& body);
+
 // Awaits `sending`, writes the diagnostic line, and returns the reply when its status is one of
 // `accepted`; otherwise throws RemoteRefusal(failureMessage, status), with the reply body as the
 // message when `failureMessage` is empty. Transport failures pass unchanged.

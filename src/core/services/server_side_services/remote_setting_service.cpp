@@ -65,7 +65,7 @@ QCoro::Task<bool> RemoteSettingsService::saveBusiness(Settings settings, QString
     auto sending = RestClient::instance().sendForm("POST", QStringLiteral("/settings/business"), fields, logo, token);
     const RestReply reply = co_await std::move(sending);
     remote::logStatus(QStringLiteral("BUSINESS STATUS: "), reply.status);
-    qCDebug(lcNetwork).noquote() << QStringLiteral("BUSINESS BODY: ") + reply.text();
+    remote::logBody(QStringLiteral("BUSINESS BODY: "), reply.text());
     co_return reply.status == 200;
 }
 

@@ -26,7 +26,7 @@ QCoro::Task<RestReply> expectLogged(QCoro::Task<RestReply> sending, QString fail
 {
     RestReply reply = co_await std::move(sending);
     remote::logStatus(statusLabel, reply.status);
-    qCDebug(lcNetwork).noquote() << bodyLabel + reply.text();
+    remote::logBody(bodyLabel, reply.text());
     if (reply.status != 200)
         throw RemoteRefusal(failureMessage, reply.status);
     co_return reply;
