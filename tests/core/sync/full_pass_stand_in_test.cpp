@@ -1,0 +1,129 @@
+// One whole synchronisation pass, with the standard steps, against the local stand-in service.
+#include "models/cash_transaction.h"
+#include "models/category.h"
+#include "models/generated_barcode.h"
+#include "models/order.h"
+#include "models/product.h"
+#include "models/shift_model.h"
+#include "services/local_barcode_service.h"
+#include "services/local_cash_transaction_service.h"
+#include "services/local_category_service.h"
+#include "services/local_product_service.h"
+#include "services/local_shift_service.h"
+#include "services/order_service.h"
+#include "services/server_side_services/remote_user_service.h"
+#include "support/await.h"
+#include "support/fake_connectivity_source.h"
+#include "support/fake_secret_store.h"
+#include "support/stand_in_service.h"
+#include "sync/barcode_sync.h"
+#include "sync/cash_transaction_sync.h"
+#include "sync/category_sync.h"
+#include "sync/order_sync.h"
+#include "sync/product_sync.h"
+#include "sync/shift_sync.h"
+#include "services/database/database_service.h"
+#include "services/local_customer_service.h"
+#include "sync/sync_manager.h"
+#include "sync/sync_steps.h"
+#include "token_store.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FullPassStandInTest, APassAfterOfflineWorkLeavesNothingWaiting)
+{
+    FakeSecretStore secrets;
+    FakeConnectivitySource network{{"none"}};
+    StandInService standIn;
+    ASSERT_FALSE(standIn.endpoint().isEmpty()) << standIn.error().toStdString();
+    RemoteUserService users;
+    const QJsonObject registered =
+        await(users.registerToServer("owner@shop.pk", "Shop Owner", "secret-pass", "owner", "owner"));
+    ASSERT_TRUE(registered.value("success").toBool());
+    const QJsonObject signedIn = await(users.loginFromServer("owner@shop.pk", "secret-pass"));
+    const QString token = signedIn.value("token").toString();
+    ASSERT_FALSE(token.isEmpty());
+    await(TokenStore::setToken(token));
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    await(LocalCategoryService::instance().init());
+    await(LocalProductService::instance().init());
+    await(LocalBarcodeService::instance().init());
+    await(OrderService::instance().init());
+    await(LocalShiftService::instance().init());
+
+    Category category;
+    category.name = "Drinks";
+    category.createdOn = now;
+    await(LocalCategoryService::instance().addCategory(category));
+
+    Product product;
+    product.name = "Green Tea";
+    product.sku = "T-1";
+    product.category = "Drinks";
+    product.brand = "Leaf";
+    product.unit = "pc";
+    product.createdBy = "owner";
+    product.purchasePrice = 100;
+    product.salePrice = 150;
+    product.quantity = 12;
+    product.createdOn = now;
+    const qint64 productId = await(LocalProductService::instance().addProduct(product));
+
+    GeneratedBarcode barcode;
+    barcode.productId = productId;
+    barcode.productName = "Green Tea";
+    barcode.sku = "T-1";
+    barcode.barcodeValue = "4000001";
+    barcode.barcodeFormat = "EAN13";
+    barcode.price = 150;
+    barcode.quantity = 1;
+    barcode.generatedAt = now.toString(Qt::ISODate);
+    await(LocalBarcodeService::instance().addBarcodes({barcode}));
+
+    Order order;
+    order.orderNumber = "ORD1";
+    order.paymentMethod = "cash";
+    order.subtotal = 150;
+    order.totalAmount = 150;
+    order.cashReceived = 150;
+    order.status = "completed";
+    order.createdOn = now;
+    await(OrderService::instance().addOrder(order));
+
+    ShiftModel shift;
+    shift.userId = 1;
+    shift.userName = "Shop Owner";
+    shift.cashInHand = 500;
+    shift.startTime = now.addSecs(-60);
+    shift.createdOn = shift.startTime;
+    const qint64 shiftId = await(LocalShiftService::instance().startShift(shift));
+    await(LocalShiftService::instance().closeShift(shiftId, 1, 150));
+
+    CashTransaction cash;
+    cash.type = "cash_in";
+    cash.amount = 20;
+    cash.createdOn = now;
+    await(LocalCashTransactionService::instance().addTransaction(cash));
+
+    await(LocalCustomerService::instance().init());
+    Customer customer;
+    customer.firstName = "Ayesha";
+    customer.lastName = "Khan";
+    customer.createdOn = now;
+    await(LocalCustomerService::instance().addCustomer(customer));
+    EXPECT_GT(await(DatabaseService::instance().pendingSyncCount()), 6);
+
+    network.report({"wifi"});
+    SyncManager manager(SyncSteps::standard());
+    await(manager.flush());
+    EXPECT_FALSE(manager.isSyncing());
+    EXPECT_EQ(manager.pendingCount(), 0);
+    EXPECT_EQ(await(DatabaseService::instance().pendingSyncCount()), 0);
+}
+
+} // namespace
