@@ -113,16 +113,21 @@ QCoro::Task<DbHandle> DatabaseService::database()
     if (!m_opening)
         m_opening = startOpen();
     QFuture<DbHandle> opening = *m_opening;
+    DbHandle handle;
     try {
-        DbHandle handle = co_await opening;
-        m_opening.reset();
-        if (!m_connection)
-            m_connection = handle;
-        co_return DbHandle(m_connection);
+        handle = co_await opening;
     } catch (...) {
         m_opening.reset();
         throw;
     }
+    m_opening.reset();
+    if (!m_connection && handle->isOpen())
+        m_connection = handle;
+    if (m_connection)
+        co_return DbHandle(m_connection);
+    // Closed while it was opening (the application was quitting, or a test closed it): open anew.
+    auto reopening = database();
+    co_return co_await std::move(reopening);
 }
 
 QCoro::Task<void> DatabaseService::closeDatabase()
@@ -138,6 +143,18 @@ QCoro::Task<void> DatabaseService::closeDatabase()
 
 void DatabaseService::closeNow()
 {
+    // An open still under way would leave a connection behind on the worker: let it finish first.
+    if (!m_connection && m_opening && QThread::currentThread() != &m_thread) {
+        QFuture<DbHandle> opening = *m_opening;
+        try {
+            opening.waitForFinished();
+            if (opening.resultCount() > 0)
+                m_connection = opening.result();
+        } catch (...) {
+            // A failed open left nothing to close.
+        }
+        m_opening.reset();
+    }
     if (!m_connection)
         return;
     DbHandle handle = std::exchange(m_connection, nullptr);

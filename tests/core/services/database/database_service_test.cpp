@@ -372,3 +372,17 @@ TEST(SqlBindingTest, OnlyAnEmptyVariantIsNull)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DatabaseServiceCloseTest, ClosingDuringAnOpenClosesWhatItOpened)
+{
+    auto opening = DatabaseService::instance().database();
+    DatabaseService::instance().closeNow();
+    // The open that was under way has finished and its connection is closed again.
+    EXPECT_FALSE(QSqlDatabase::connectionNames().contains("varnekpos-1"));
+    DbHandle reopened = await(DatabaseService::instance().database());
+    EXPECT_TRUE(reopened->isOpen());
+}
+
+} // namespace
