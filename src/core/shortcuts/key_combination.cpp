@@ -1,7 +1,6 @@
 #include "shortcuts/key_combination.h"
 
 #include <QKeyEvent>
-#include <QKeySequence>
 
 namespace {
 
@@ -42,10 +41,4 @@ std::optional<KeyCombination> KeyCombination::fromKeyEvent(const QKeyEvent& even
     if (held == Qt::ControlModifier)
         return withControl(Qt::Key(key));
     return std::nullopt;
-}
-
-QString KeyCombination::toString() const
-{
-    return QKeySequence(control ? QKeyCombination(Qt::ControlModifier, key) : QKeyCombination(key))
-        .toString(QKeySequence::PortableText);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <Qt>
 
 #include <compare>
@@ -22,9 +21,6 @@ struct KeyCombination
     // a modifier key pressed alone, or a digit of the keypad (only the main row's digits count).
     // The keypad's Enter is its own key (Qt::Key_Enter), never the main Enter (Qt::Key_Return).
     static std::optional<KeyCombination> fromKeyEvent(const QKeyEvent& event);
-
-    // "Ctrl+K", "F10", "Return"; for messages and tests.
-    QString toString() const;
 
     auto operator<=>(const KeyCombination&) const = default;
 };

@@ -13,8 +13,9 @@ class QWidget;
 // application but acts only on a key press that has travelled up to a window, the application
 // window or a dialog over it, unhandled: a text field keeps its Backspace and Delete. The window
 // itself is asked first, so a dialog still closes on Escape and presses its default button on
-// Enter; only what it leaves unhandled runs the bound action. Menus and other pop-ups are left
-// alone.
+// Enter (a Qt dialog keeps Enter even without one: a dialog whose Enter should act makes that
+// action its default button); only what the window leaves unhandled runs the bound action. Menus
+// and other pop-ups are left alone.
 class ShortcutDispatcher : public QObject
 {
     Q_OBJECT
