@@ -1,0 +1,82 @@
+// The user holder against the local stand-in vendor service, end to end.
+#include "core/providers/user_provider_fixture.h"
+#include "session_events.h"
+#include "support/stand_in_service.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+using namespace session_testing;
+
+class UserProviderStandInTest : public UserProviderTestBase
+{
+};
+
+int tokenWrites(const FakeSecretStore& secure)
+{
+    return int(secure.calls.count(QStringLiteral("write auth_token")));
+}
+
+TEST_F(UserProviderStandInTest, OwnerRegistersSignsInChangesThePasswordAndAnotherOwnerTakesOver)
+{
+    StandInService standIn;
+    ASSERT_FALSE(standIn.endpoint().isEmpty()) << standIn.error().toStdString();
+    RestClient::instance().setTimeoutMs(20000);
+    UserProvider provider;
+
+    // The owner registers; the installation is bound to the server's id of that owner.
+    ASSERT_TRUE(await(provider.ownerRegister("ann@shop.pk", "Ann Lee", "first-secret", "ann_lee")))
+        << provider.error().value_or(QString()).toStdString();
+    const qint64 annServerId = provider.currentUser()->id.value();
+    EXPECT_EQ(Preferences::integer(sessionKeys::boundOwnerId), annServerId);
+    EXPECT_EQ(tokenWrites(secure), 1);
+
+    // The sign-in matches locally; the background sign-in then stores a fresh token.
+    ASSERT_TRUE(await(provider.loginUser("ANN_LEE", "first-secret", true)));
+    EXPECT_EQ(provider.currentUser()->email, "ann@shop.pk");
+    EXPECT_EQ(Preferences::text(sessionKeys::savedEmail), "ann_lee");
+    ASSERT_TRUE(waitUntil([&] { return tokenWrites(secure) == 2; }));
+
+    // Online with that token, the password changes on the server and then here.
+    ASSERT_TRUE(await(provider.canSync()));
+    ASSERT_TRUE(await(provider.changePassword("first-secret", "second-secret")))
+        << provider.error().value_or(QString()).toStdString();
+    RemoteUserService remote;
+    EXPECT_TRUE(await(remote.loginFromServer("ann@shop.pk", "second-secret")).value("success").toBool());
+    EXPECT_FALSE(await(remote.loginFromServer("ann@shop.pk", "first-secret")).value("success").toBool());
+    EXPECT_TRUE(await(LocalUserService::instance().loginUser("ann_lee", "second-secret")).has_value());
+
+    // A wrong current password changes nothing anywhere.
+    EXPECT_FALSE(await(provider.changePassword("first-secret", "third-secret")));
+    EXPECT_EQ(provider.error(), QStringLiteral("Current password is incorrect"));
+    EXPECT_TRUE(await(remote.loginFromServer("ann@shop.pk", "second-secret")).value("success").toBool());
+
+    await(provider.logout());
+    EXPECT_FALSE(provider.currentUser().has_value());
+
+    // Another shop's owner, registered elsewhere, signs in here: through the server, which
+    // empties this installation and binds it to the new owner.
+    const QJsonObject other = await(remote.registerToServer("bo@other.pk", "Bo", "bo-secret-1", "owner", "bo"));
+    ASSERT_TRUE(other.value("success").toBool());
+    const qint64 boServerId = other.value("user").toObject().value("id").toInteger();
+    QSignalSpy resets(&SessionEvents::instance(), &SessionEvents::tenantDataReset);
+
+    ASSERT_TRUE(await(provider.loginUser("bo", "bo-secret-1", false)))
+        << provider.error().value_or(QString()).toStdString();
+
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(Preferences::integer(sessionKeys::boundOwnerId), boServerId);
+    const QList<QVariantMap> users = rawRows("users");
+    ASSERT_EQ(users.size(), 1);
+    EXPECT_EQ(users.first().value("email"), "bo@other.pk");
+    EXPECT_EQ(users.first().value("username"), "bo");
+    EXPECT_EQ(users.first().value("serverId"), boServerId);
+    EXPECT_EQ(provider.currentUser()->role, "owner");
+    EXPECT_TRUE(provider.hasPermission("settings", "edit"));
+
+    // The first owner's password no longer signs in here at all.
+    EXPECT_FALSE(await(LocalUserService::instance().loginUser("ann_lee", "second-secret")).has_value());
+}
+
+} // namespace
