@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -260,6 +261,30 @@ TEST_F(ShortcutDispatcherTest, ShortcutsWorkOverADialogWhichStillClosesOnEscape)
     ASSERT_TRUE(dialog);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(takeCalls().isEmpty()); // the cart stays
+    delete dialog;
+}
+
+TEST_F(ShortcutDispatcherTest, InADialogEnterPressesItsDefaultButton)
+{
+    auto* dialog = new QDialog(m_window.get());
+    auto* layout = new QVBoxLayout(dialog);
+    auto* amount = new QLineEdit(dialog);
+    auto* add = new QPushButton(QStringLiteral("Add"), dialog);
+    layout->addWidget(amount);
+    layout->addWidget(add);
+    add->setDefault(true);
+    int added = 0;
+    QObject::connect(add, &QPushButton::clicked, [&] { ++added; });
+    dialog->open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    amount->setFocus();
+    press(dialog, Qt::Key_Return);
+    EXPECT_EQ(added, 1);
+    EXPECT_TRUE(takeCalls().isEmpty()); // the point of sale's handler stays out of it
+    // Ctrl+Enter is not the dialog's: it still checks out.
+    press(dialog, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(takeCalls(), QStringList{"placeOrder"});
     delete dialog;
 }
 
