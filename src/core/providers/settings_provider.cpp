@@ -1,5 +1,7 @@
 #include "providers/settings_provider.h"
 
+#include "session_events.h"
+
 #include "logging.h"
 #include "pos_error.h"
 #include "services/local_settings_service.h"
@@ -86,7 +88,11 @@ QStringList SettingsProvider::roundingChoices()
     return {defaultRounding(), QStringLiteral("Round to nearest 1"), QStringLiteral("Round to nearest 5")};
 }
 
-SettingsProvider::SettingsProvider(QObject* parent) : QObject(parent) {}
+SettingsProvider::SettingsProvider(QObject* parent) : QObject(parent)
+{
+    // Another owner took the installation over: this owner's settings must not linger in memory.
+    connect(&SessionEvents::instance(), &SessionEvents::tenantDataReset, this, &SettingsProvider::reset);
+}
 
 QCoro::Task<void> SettingsProvider::init()
 {

@@ -1,5 +1,7 @@
 #include "sync/sync_manager.h"
 
+#include "session_events.h"
+
 #include "logging.h"
 #include "pos_error.h"
 #include "services/database/database_service.h"
@@ -72,6 +74,8 @@ QList<Operation> serviceInits()
 SyncManager::SyncManager(QList<SyncStep> steps, QObject* parent)
     : QObject(parent), m_pendingDeletes(LocalPendingDeleteService::instance()), m_steps(std::move(steps))
 {
+    // Another owner took over and the tables were emptied: the count shown must follow.
+    connect(&SessionEvents::instance(), &SessionEvents::tenantDataReset, this, [this] { refreshPendingCount(); });
 }
 
 void SyncManager::setSteps(QList<SyncStep> steps)

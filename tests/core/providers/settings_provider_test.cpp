@@ -12,6 +12,8 @@
 #include <functional>
 #include <limits>
 
+#include "session_events.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -227,6 +229,19 @@ TEST_F(SettingsProviderTest, ALocalRowIsNeverReplacedFromTheServer)
     await(provider.loadSettings());
     EXPECT_TRUE(fake.service().requests().isEmpty());
     EXPECT_EQ(provider.savedSettings()->companyName, QString("Local Shop"));
+}
+
+TEST_F(SettingsProviderTest, ATakeoverByAnotherOwnerEmptiesTheHolder)
+{
+    await(LocalSettingsService::instance().saveBusiness([] {
+        Settings s;
+        s.companyName = "Previous Owner's Shop";
+        return s;
+    }()));
+    await(provider.loadSettings());
+    ASSERT_TRUE(provider.savedSettings().has_value());
+    SessionEvents::instance().announceTenantDataReset();
+    EXPECT_FALSE(provider.savedSettings().has_value());
 }
 
 TEST_F(SettingsProviderTest, TheWorkingCopyHoldsWhatTheControlsShow)
