@@ -12,6 +12,7 @@
 #include "services/local_shift_service.h"
 #include "services/order_service.h"
 #include "services/server_side_services/remote_user_service.h"
+#include "offline_catalogue_rows.h"
 #include "support/await.h"
 #include "support/fake_connectivity_source.h"
 #include "support/fake_secret_store.h"
@@ -45,66 +46,7 @@ TEST(CatalogueSyncStandInTest, RowsCreatedOfflineAreAllSynchronisedByThePush)
     ASSERT_FALSE(token.isEmpty());
     await(TokenStore::setToken(token));
 
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    await(LocalCategoryService::instance().init());
-    await(LocalProductService::instance().init());
-    await(LocalBarcodeService::instance().init());
-    await(OrderService::instance().init());
-    await(LocalShiftService::instance().init());
-
-    Category category;
-    category.name = "Drinks";
-    category.createdOn = now;
-    await(LocalCategoryService::instance().addCategory(category));
-
-    Product product;
-    product.name = "Green Tea";
-    product.sku = "T-1";
-    product.category = "Drinks";
-    product.brand = "Leaf";
-    product.unit = "pc";
-    product.createdBy = "owner";
-    product.purchasePrice = 100;
-    product.salePrice = 150;
-    product.quantity = 12;
-    product.createdOn = now;
-    const qint64 productId = await(LocalProductService::instance().addProduct(product));
-
-    GeneratedBarcode barcode;
-    barcode.productId = productId;
-    barcode.productName = "Green Tea";
-    barcode.sku = "T-1";
-    barcode.barcodeValue = "4000001";
-    barcode.barcodeFormat = "EAN13";
-    barcode.price = 150;
-    barcode.quantity = 1;
-    barcode.generatedAt = now.toString(Qt::ISODate);
-    await(LocalBarcodeService::instance().addBarcodes({barcode}));
-
-    Order order;
-    order.orderNumber = "ORD1";
-    order.paymentMethod = "cash";
-    order.subtotal = 150;
-    order.totalAmount = 150;
-    order.cashReceived = 150;
-    order.status = "completed";
-    order.createdOn = now;
-    await(OrderService::instance().addOrder(order));
-
-    ShiftModel shift;
-    shift.userId = 1;
-    shift.userName = "Shop Owner";
-    shift.cashInHand = 500;
-    shift.startTime = now.addSecs(-60);
-    shift.createdOn = shift.startTime;
-    const qint64 shiftId = await(LocalShiftService::instance().startShift(shift));
-    await(LocalShiftService::instance().closeShift(shiftId, 1, 150));
-
-    CashTransaction cash;
-    cash.type = "cash_in";
-    cash.amount = 20;
-    cash.createdOn = now;
-    await(LocalCashTransactionService::instance().addTransaction(cash));
+    addOfflineCatalogueRows(QDateTime::currentDateTimeUtc());
 
     network.report({"wifi"});
     await(CategorySync::push());
