@@ -1,9 +1,11 @@
 #include "services/server_side_services/remote_user_service.h"
 
-#include "core/services/server_side_services/remote_operation_cases.h"
 #include "models/date_text.h"
 #include "models/row_readers.h"
 #include "support/log_capture.h"
+#include "support/remote_service_cases.h"
+
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -226,8 +228,7 @@ TEST(RemoteUserServiceTest, AccountCallsTurnATimeOutIntoANetworkError)
     for (const AccountCall& call : accountCalls()) {
         SCOPED_TRACE(call.name);
         FakeVendorScope fake(kTimeoutLimitMs);
-        fake.service().script("POST", call.path,
-                              {200, R"({"success":true,"status":true})", kLateReplyMs, "application/json"});
+        fake.service().script("POST", call.path, late(R"({"success":true,"status":true})"));
         const QJsonObject result = call.run();
         EXPECT_EQ(result.value("success"), QJsonValue(false));
         const QString message = result.value("message").toString();
@@ -238,12 +239,7 @@ TEST(RemoteUserServiceTest, AccountCallsTurnATimeOutIntoANetworkError)
 
 TEST(RemoteUserServiceTest, AccountCallsTurnALostConnectionIntoANetworkError)
 {
-    QString endpoint;
-    {
-        FakeVendorService gone;
-        endpoint = gone.endpoint();
-    }
-    RestClient::instance().setEndpoint(endpoint);
+    RestClient::instance().setEndpoint(closedEndpoint());
     for (const AccountCall& call : accountCalls()) {
         SCOPED_TRACE(call.name);
         const QJsonObject result = call.run();
@@ -263,7 +259,7 @@ TEST(RemoteUserServiceTest, AccountCallsNeverLogPasswordsOrTokens)
     }
     for (const AccountCall& call : accountCalls()) {
         FakeVendorScope fake(kTimeoutLimitMs);
-        fake.service().script("POST", call.path, {200, "{}", kLateReplyMs, "application/json"});
+        fake.service().script("POST", call.path, late());
         call.run();
     }
     for (const QString& line : log.lines()) {
@@ -345,7 +341,7 @@ TEST(RemoteUserServiceTest, UserListByTheFamilyTable)
 {
     const Operation list{"getUsers",
                          "GET",
-                         "/auth/users",
+                         "/api/v1/auth/users",
                          R"({"users":[{"id":1,"name":"Ann","email":"a@s.t","role":"owner","createdOn":"2026-01-05"}]})",
                          [] {
                              const QList<User> users = await(RemoteUserService::getUsers(kToken));
@@ -355,7 +351,7 @@ TEST(RemoteUserServiceTest, UserListByTheFamilyTable)
                          "Failed to fetch users"};
     expectSuccess(list);
     expectRefusals(list);
-    expectNonJsonBody(list);
+    expectNonJsonSuccess(list);
     expectTimeout(list);
 }
 
