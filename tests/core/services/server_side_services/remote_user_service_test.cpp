@@ -38,6 +38,25 @@ std::vector<AccountCall> accountCalls()
     };
 }
 
+// One reply to an account call and the result map the call must give for it.
+struct ReplyCase
+{
+    const char* name;
+    int status;
+    QByteArray reply;
+    QByteArray expected;
+};
+
+void expectResults(const QString& path, const std::function<QJsonObject()>& call, const std::vector<ReplyCase>& cases)
+{
+    for (const ReplyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeVendorScope fake;
+        fake.service().script("POST", path, c.status, c.reply);
+        EXPECT_EQ(call(), object(c.expected));
+    }
+}
+
 TEST(RemoteUserServiceTest, SignInSendsTheIdentifierInLowerCaseWithoutToken)
 {
     FakeVendorScope fake;
@@ -57,70 +76,50 @@ TEST(RemoteUserServiceTest, SignInSendsTheIdentifierInLowerCaseWithoutToken)
 
 TEST(RemoteUserServiceTest, SignInOutcomes)
 {
-    struct Case
-    {
-        const char* name;
-        int status;
-        QByteArray reply;
-        QByteArray expected;
-    };
-    const std::vector<Case> cases = {
-        {"success", 200, R"({"success":true,"token":"t","user":null})", R"({"success":true,"token":"t","user":null})"},
-        {"success without token or user", 200, R"({"success":true})", R"({"success":true})"},
-        {"success as text with a message", 200, R"({"success":"true","message":"Verify first"})",
-         R"({"success":false,"message":"Verify first"})"},
-        {"success as text without message", 200, R"({"success":"true","token":"t"})",
-         R"({"success":false,"message":"Login failed"})"},
-        {"success false", 200, R"({"success":false,"message":"Wrong password"})",
-         R"({"success":false,"message":"Wrong password"})"},
-        {"refused with a message", 401, R"({"message":"Invalid credentials","error":"E1"})",
-         R"({"success":false,"message":"Invalid credentials"})"},
-        {"refused with an error only", 401, R"({"error":"Account locked"})",
-         R"({"success":false,"message":"Account locked"})"},
-        {"refused with a null message", 403, R"({"message":null,"error":"Blocked"})",
-         R"({"success":false,"message":"Blocked"})"},
-        {"refused with neither", 401, R"({"success":false})", R"({"success":false,"message":"Login failed"})"},
-        {"success true on another status", 201, R"({"success":true,"token":"t"})",
-         R"({"success":false,"message":"Login failed"})"},
-        {"message passed on unchecked", 422, R"({"message":["a","b"]})", R"({"success":false,"message":["a","b"]})"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FakeVendorScope fake;
-        fake.service().script("POST", "/api/v1/auth/login", c.status, c.reply);
-        EXPECT_EQ(await(RemoteUserService().loginFromServer("ann", "pw")), object(c.expected));
-    }
+    expectResults(
+        "/api/v1/auth/login", [] { return await(RemoteUserService().loginFromServer("ann", "pw")); },
+        {
+            {"success", 200, R"({"success":true,"token":"t","user":null})",
+             R"({"success":true,"token":"t","user":null})"},
+            {"success without token or user", 200, R"({"success":true})", R"({"success":true})"},
+            {"success as text with a message", 200, R"({"success":"true","message":"Verify first"})",
+             R"({"success":false,"message":"Verify first"})"},
+            {"success as text without message", 200, R"({"success":"true","token":"t"})",
+             R"({"success":false,"message":"Login failed"})"},
+            {"success false", 200, R"({"success":false,"message":"Wrong password"})",
+             R"({"success":false,"message":"Wrong password"})"},
+            {"refused with a message", 401, R"({"message":"Invalid credentials","error":"E1"})",
+             R"({"success":false,"message":"Invalid credentials"})"},
+            {"refused with an error only", 401, R"({"error":"Account locked"})",
+             R"({"success":false,"message":"Account locked"})"},
+            {"refused with a null message", 403, R"({"message":null,"error":"Blocked"})",
+             R"({"success":false,"message":"Blocked"})"},
+            {"refused with neither", 401, R"({"success":false})", R"({"success":false,"message":"Login failed"})"},
+            {"success true on another status", 201, R"({"success":true,"token":"t"})",
+             R"({"success":false,"message":"Login failed"})"},
+            {"message passed on unchecked", 422, R"({"message":["a","b"]})",
+             R"({"success":false,"message":["a","b"]})"},
+        });
 }
 
 TEST(RemoteUserServiceTest, RegistrationOutcomes)
 {
-    struct Case
-    {
-        const char* name;
-        int status;
-        QByteArray reply;
-        QByteArray expected;
-    };
-    const std::vector<Case> cases = {
-        {"created", 201, R"({"success":true,"token":"t1","user":{"id":4},"message":"Welcome","other":2})",
-         R"({"success":true,"token":"t1","user":{"id":4},"message":"Welcome"})"},
-        {"accepted with 200", 200, R"({"success":true,"user":{"id":5}})", R"({"success":true,"user":{"id":5}})"},
-        {"turned down with an error only", 200, R"({"success":false,"error":"Email taken"})",
-         R"({"success":false,"message":"Email taken"})"},
-        {"turned down with a message", 422, R"({"success":false,"message":"Invalid role","error":"E"})",
-         R"({"success":false,"message":"Invalid role"})"},
-        {"turned down with neither", 500, R"({})", R"({"success":false,"message":"Registration failed"})"},
-        {"success as text", 201, R"({"success":"true"})", R"({"success":false,"message":"Registration failed"})"},
-        {"success on another status", 202, R"({"success":true})",
-         R"({"success":false,"message":"Registration failed"})"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FakeVendorScope fake;
-        fake.service().script("POST", "/api/v1/auth/register", c.status, c.reply);
-        EXPECT_EQ(await(RemoteUserService().registerToServer("a@b.test", "Ann", "pw", "owner", "ann")),
-                  object(c.expected));
-    }
+    expectResults(
+        "/api/v1/auth/register",
+        [] { return await(RemoteUserService().registerToServer("a@b.test", "Ann", "pw", "owner", "ann")); },
+        {
+            {"created", 201, R"({"success":true,"token":"t1","user":{"id":4},"message":"Welcome","other":2})",
+             R"({"success":true,"token":"t1","user":{"id":4},"message":"Welcome"})"},
+            {"accepted with 200", 200, R"({"success":true,"user":{"id":5}})", R"({"success":true,"user":{"id":5}})"},
+            {"turned down with an error only", 200, R"({"success":false,"error":"Email taken"})",
+             R"({"success":false,"message":"Email taken"})"},
+            {"turned down with a message", 422, R"({"success":false,"message":"Invalid role","error":"E"})",
+             R"({"success":false,"message":"Invalid role"})"},
+            {"turned down with neither", 500, R"({})", R"({"success":false,"message":"Registration failed"})"},
+            {"success as text", 201, R"({"success":"true"})", R"({"success":false,"message":"Registration failed"})"},
+            {"success on another status", 202, R"({"success":true})",
+             R"({"success":false,"message":"Registration failed"})"},
+        });
 }
 
 TEST(RemoteUserServiceTest, OwnerRegistrationCarriesNoTokenAndANullParent)
@@ -177,30 +176,20 @@ TEST(RemoteUserServiceTest, PasswordChangeSendsSnakeCaseKeysWithTheToken)
 
 TEST(RemoteUserServiceTest, PasswordChangeOutcomes)
 {
-    struct Case
-    {
-        const char* name;
-        int status;
-        QByteArray reply;
-        QByteArray expected;
-    };
-    const std::vector<Case> cases = {
-        {"success true but no status, with a message", 200, R"({"success":true,"message":"Not changed"})",
-         R"({"success":false,"message":"Not changed"})"},
-        {"success true but no status, no message", 200, R"({"success":true})",
-         R"({"success":false,"message":"Failed"})"},
-        {"status as text", 200, R"({"status":"true"})", R"({"success":false,"message":"Failed"})"},
-        {"status true on another status", 201, R"({"status":true})", R"({"success":false,"message":"Failed"})"},
-        {"refused with a message", 422, R"({"status":false,"message":"Current password is wrong"})",
-         R"({"success":false,"message":"Current password is wrong"})"},
-        {"refused with an error only", 400, R"({"error":"Bad"})", R"({"success":false,"message":"Failed"})"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FakeVendorScope fake;
-        fake.service().script("POST", "/api/v1/auth/change-password", c.status, c.reply);
-        EXPECT_EQ(await(RemoteUserService().changePasswordOnServer("a", "b", kToken)), object(c.expected));
-    }
+    expectResults(
+        "/api/v1/auth/change-password",
+        [] { return await(RemoteUserService().changePasswordOnServer("a", "b", kToken)); },
+        {
+            {"success true but no status, with a message", 200, R"({"success":true,"message":"Not changed"})",
+             R"({"success":false,"message":"Not changed"})"},
+            {"success true but no status, no message", 200, R"({"success":true})",
+             R"({"success":false,"message":"Failed"})"},
+            {"status as text", 200, R"({"status":"true"})", R"({"success":false,"message":"Failed"})"},
+            {"status true on another status", 201, R"({"status":true})", R"({"success":false,"message":"Failed"})"},
+            {"refused with a message", 422, R"({"status":false,"message":"Current password is wrong"})",
+             R"({"success":false,"message":"Current password is wrong"})"},
+            {"refused with an error only", 400, R"({"error":"Bad"})", R"({"success":false,"message":"Failed"})"},
+        });
 }
 
 TEST(RemoteUserServiceTest, AccountCallsTurnAnHtmlPageIntoANetworkError)
