@@ -1,14 +1,12 @@
 #include "services/server_side_services/remote_barcode_service.h"
 
-#include "core/services/server_side_services/remote_record_checks.h"
-
-#include <QJsonDocument>
+#include "support/remote_service_cases.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using record_checks::kToken;
+using namespace remote_cases;
 
 GeneratedBarcode sampleBarcode(qint64 productId, const QString& value, qint64 sequence)
 {
@@ -35,58 +33,46 @@ QList<GeneratedBarcode> twoBarcodes()
     return {sampleBarcode(21, "4006381333931", 1), sampleBarcode(22, "4006381333948", 2)};
 }
 
-std::vector<record_checks::Operation> operations()
+std::vector<Operation> operations()
 {
-    using record_checks::RequestKind;
     return {
-        {"bulkCreateBarcodes",
-         "POST",
-         "/api/v1/barcodes/bulk",
-         RequestKind::Json,
-         [] { return record_checks::discard(RemoteBarcodeService::bulkCreateBarcodes(twoBarcodes(), kToken)); },
-         201,
-         R"({"ids": [7, 8]})",
-         true,
-         "Failed to bulk sync barcodes",
-         {}},
-        {"deleteBarcode", "DELETE", "/api/v1/barcodes/7", RequestKind::JsonHeaderOnly,
-         [] { return record_checks::discard(RemoteBarcodeService::deleteBarcode(7, kToken)); }, 200, "{}", false,
-         "Failed to delete barcode", "DELETE STATUS: "},
+        {"bulkCreateBarcodes", "POST", "/api/v1/barcodes/bulk", R"({"ids": [7, 8]})",
+         [] { return noResult(RemoteBarcodeService::bulkCreateBarcodes(twoBarcodes(), kToken)); }, "",
+         "Failed to bulk sync barcodes", true, expectJsonBody, 201, kNoStatusLine},
+        {"deleteBarcode", "DELETE", "/api/v1/barcodes/7", "{}",
+         [] { return noResult(RemoteBarcodeService::deleteBarcode(7, kToken)); }, "", "Failed to delete barcode", false,
+         expectJsonHeaderOnly, 200, "DELETE STATUS: "},
     };
 }
 
 TEST(RemoteBarcodeServiceTest, EveryOperationSendsItsRequestAndWritesItsLine)
 {
-    FakeVendorScope fake;
     for (const auto& operation : operations())
-        record_checks::expectRequestAndLine(fake.service(), operation);
+        expectSuccess(operation);
 }
 
 TEST(RemoteBarcodeServiceTest, RefusalsFailWithTheOperationsMessage)
 {
-    FakeVendorScope fake;
     for (const auto& operation : operations()) {
-        record_checks::expectRefusal(fake.service(), operation, 401, R"({"message":"Unauthenticated."})");
-        record_checks::expectRefusal(fake.service(), operation, 500, "<html>upstream down</html>");
+        expectRefusal(operation, 401, R"({"message":"Unauthenticated."})");
+        expectRefusal(operation, 500, "<html>upstream down</html>");
     }
     // Each operation has one success status: the other of 200 and 201 is a refusal.
     const auto all = operations();
-    record_checks::expectRefusal(fake.service(), all.at(0), 200, R"({"ids":[7,8]})");
-    record_checks::expectRefusal(fake.service(), all.at(1), 201, R"({"deleted":true})");
+    expectRefusal(all.at(0), 200, R"({"ids":[7,8]})");
+    expectRefusal(all.at(1), 201, R"({"deleted":true})");
 }
 
 TEST(RemoteBarcodeServiceTest, ASuccessThatIsNotJsonFailsWhereTheReplyIsRead)
 {
-    FakeVendorScope fake;
     for (const auto& operation : operations())
-        record_checks::expectNonJsonSuccess(fake.service(), operation);
+        expectNonJsonSuccess(operation);
 }
 
 TEST(RemoteBarcodeServiceTest, NoReplyInTimeIsATimeOut)
 {
-    FakeVendorScope fake(200);
     for (const auto& operation : operations())
-        record_checks::expectTimeout(fake.service(), operation, 200);
+        expectTimeout(operation);
 }
 
 TEST(RemoteBarcodeServiceTest, BulkSendsEveryRecordInOrderAndPairsTheIds)
@@ -96,7 +82,7 @@ TEST(RemoteBarcodeServiceTest, BulkSendsEveryRecordInOrderAndPairsTheIds)
     const QList<qint64> ids = await(RemoteBarcodeService::bulkCreateBarcodes(twoBarcodes(), kToken));
     EXPECT_EQ(ids, (QList<qint64>{7, 8}));
 
-    const QJsonObject body = QJsonDocument::fromJson(fake.service().lastRequest().body).object();
+    const QJsonObject body = sentBody(fake.service().lastRequest());
     EXPECT_EQ(body.keys(), QStringList({"barcodes"}));
     const QJsonArray sent = body.value("barcodes").toArray();
     ASSERT_EQ(sent.size(), 2);

@@ -4,9 +4,9 @@
 #include "services/server_side_services/remote_call.h"
 #include "support/await.h"
 #include "support/fake_vendor_service.h"
+#include "support/remote_service_cases.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -40,9 +40,9 @@ TEST(RemoteCallTest, ExpectReturnsAcceptedRepliesAndThrowsTheMessageOtherwise)
 
 TEST(RemoteCallTest, BooleanResults)
 {
-    FakeVendorScope fake(200);
+    FakeVendorScope fake(remote_cases::kTimeoutLimitMs);
     fake.service().script("GET", "/api/v1/ok", 200, "{}");
-    fake.service().script("GET", "/api/v1/slow", {200, "{}", 600, "application/json"});
+    fake.service().script("GET", "/api/v1/slow", remote_cases::late());
     EXPECT_TRUE(await(remote::succeeded(get("/ok"), 200)));
     EXPECT_FALSE(await(remote::succeeded(get("/missing"), 200)));
     EXPECT_THROW(await(remote::succeeded(get("/slow"), 200)), TimeoutError);
@@ -68,17 +68,11 @@ TEST(RemoteCallTest, MediaTypeByExtension)
 
 TEST(RemoteCallTest, OnlyOwnExistingFilesAreAttached)
 {
-    const QString own = QDir(AppPaths::appDataDir()).filePath("pictures/tea.png");
-    QDir().mkpath(QFileInfo(own).path());
-    QFile file(own);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("x");
-    file.close();
+    const QString own = remote_cases::writeOwnFile("pictures/tea.png", "x");
+    ASSERT_FALSE(own.isEmpty());
     QTemporaryDir elsewhere;
-    const QString outside = elsewhere.filePath("secret.png");
-    QFile other(outside);
-    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-    other.close();
+    const QString outside = remote_cases::writeFile(elsewhere.filePath("secret.png"), "");
+    ASSERT_FALSE(outside.isEmpty());
 
     ASSERT_TRUE(remote::ownPicture(own).has_value());
     EXPECT_EQ(remote::ownPicture(own, QString("image/png"))->contentType, "image/png");

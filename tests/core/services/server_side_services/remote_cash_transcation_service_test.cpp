@@ -1,14 +1,14 @@
 #include "services/server_side_services/remote_cash_transcation_service.h"
 
 #include "support/log_capture.h"
-
-#include "remote_service_test_kit.h"
+#include "support/remote_service_cases.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
-using namespace remote_test;
+using namespace remote_cases;
 
 namespace {
 
@@ -19,45 +19,30 @@ TEST(RemoteCashTransactionServiceTest, RequestsCarryPathHeadersAndBody)
     fake.service().script("GET", "/api/v1/finance/cash", 200, "[]");
     fake.service().script("DELETE", "/api/v1/finance/cash/4", 200, "{}");
 
-    struct Case
-    {
-        const char* name;
-        std::function<void()> call;
-        QString method;
-        QString path;
-        QJsonObject body;
-    };
-    const std::vector<Case> cases = {
-        {"cash in with a note",
-         [] { await(RemoteCashTransactionService::createCashTransaction("cash_in", 250, QString("float"), "tok-3")); },
-         "POST", "/api/v1/finance/cash", QJsonObject{{"type", "cash_in"}, {"amount", 250}, {"note", "float"}}},
-        {"cash out without a note",
-         [] { await(RemoteCashTransactionService::createCashTransaction("cash_out", 12.75, std::nullopt, "tok-3")); },
-         "POST", "/api/v1/finance/cash",
-         QJsonObject{{"type", "cash_out"}, {"amount", 12.75}, {"note", QJsonValue::Null}}},
-        {"list",
-         [] { await(RemoteCashTransactionService::getCashTransactions("tok-3")); },
-         "GET",
-         "/api/v1/finance/cash",
-         {}},
-        {"delete",
-         [] { await(RemoteCashTransactionService::deleteCashTransaction(4, "tok-3")); },
-         "DELETE",
-         "/api/v1/finance/cash/4",
-         {}},
-    };
-    for (const Case& c : cases) {
-        c.call();
-        const auto request = fake.service().lastRequest();
-        EXPECT_EQ(request.method, c.method) << c.name;
-        EXPECT_EQ(request.path, c.path) << c.name;
-        EXPECT_EQ(request.header("Authorization"), "Bearer tok-3") << c.name;
-        EXPECT_EQ(request.header("Content-Type"), "application/json") << c.name;
-        EXPECT_EQ(sentBody(request), c.body) << c.name;
-        if (!c.body.isEmpty()) {
-            EXPECT_TRUE(sentBody(request).value("amount").isDouble()) << c.name;
-        }
-    }
+    expectRequests(
+        fake.service(), "tok-3",
+        {
+            {"cash in with a note",
+             [] {
+                 await(RemoteCashTransactionService::createCashTransaction("cash_in", 250, QString("float"), "tok-3"));
+             },
+             "POST", "/api/v1/finance/cash", QJsonObject{{"type", "cash_in"}, {"amount", 250}, {"note", "float"}}},
+            {"cash out without a note",
+             [] {
+                 await(RemoteCashTransactionService::createCashTransaction("cash_out", 12.75, std::nullopt, "tok-3"));
+             },
+             "POST", "/api/v1/finance/cash",
+             QJsonObject{{"type", "cash_out"}, {"amount", 12.75}, {"note", QJsonValue::Null}}},
+            {"list", [] { await(RemoteCashTransactionService::getCashTransactions("tok-3")); }, "GET",
+             "/api/v1/finance/cash"},
+            {"delete", [] { await(RemoteCashTransactionService::deleteCashTransaction(4, "tok-3")); }, "DELETE",
+             "/api/v1/finance/cash/4"},
+        },
+        [](const Request& request) {
+            if (!sentBody(request).isEmpty()) {
+                EXPECT_TRUE(sentBody(request).value("amount").isDouble());
+            }
+        });
 }
 
 TEST(RemoteCashTransactionServiceTest, SuccessfulRepliesWithoutDiagnosticLines)
@@ -104,7 +89,7 @@ TEST(RemoteCashTransactionServiceTest, RefusalsAndUnreadableReplies)
 
 TEST(RemoteCashTransactionServiceTest, TheDeleteAnswersFalseOnAnyFailure)
 {
-    FakeVendorScope fake(200);
+    FakeVendorScope fake(kTimeoutLimitMs);
     const auto remove = [] { return await(RemoteCashTransactionService::deleteCashTransaction(9, "t")); };
     struct Case
     {
@@ -123,18 +108,13 @@ TEST(RemoteCashTransactionServiceTest, TheDeleteAnswersFalseOnAnyFailure)
     }
 
     // No network: nothing listens at the endpoint any more.
-    QString endpoint;
-    {
-        FakeVendorService gone;
-        endpoint = gone.endpoint();
-    }
-    RestClient::instance().setEndpoint(endpoint);
+    RestClient::instance().setEndpoint(closedEndpoint());
     EXPECT_FALSE(remove());
 }
 
 TEST(RemoteCashTransactionServiceTest, TimeOutsFailTheOtherCalls)
 {
-    FakeVendorScope fake(200);
+    FakeVendorScope fake(kTimeoutLimitMs);
     runOutcomeCases(
         fake.service(),
         {

@@ -2,8 +2,9 @@
 
 #include "models/date_text.h"
 #include "models/row_readers.h"
-#include "core/services/server_side_services/remote_operation_cases.h"
-#include "support/log_capture.h"
+#include "support/remote_service_cases.h"
+
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ QString describe(const QList<Category>& categories)
     return parts.join(QLatin1Char(';'));
 }
 
-void expectJsonRequest(const FakeVendorService::Request& request, const QVariantMap& body)
+void expectJsonRequest(const Request& request, const QVariantMap& body)
 {
     EXPECT_EQ(request.header("Content-Type"), "application/json");
     EXPECT_EQ(request.json(), body);
@@ -32,33 +33,25 @@ void expectJsonRequest(const FakeVendorService::Request& request, const QVariant
 std::vector<Operation> operations()
 {
     return {
-        {"getCategories", "GET", "/categories",
+        {"getCategories", "GET", "/api/v1/categories",
          R"([{"id":3,"name":"Drinks","status":1,"createdOn":"2026-03-01T10:00:00.000"}])",
          [] { return describe(await(RemoteCategoryService::getCategories(kToken))); },
-         "-|3|Drinks|true|2026-03-01T10:00:00.000|1", "Failed to fetch categories", true,
-         [](const FakeVendorService::Request& request) {
-             EXPECT_EQ(request.header("Content-Type"), "application/json");
-             EXPECT_TRUE(request.body.isEmpty());
-         }},
-        {"createCategory", "POST", "/categories", R"({"id":17,"name":"Drinks"})",
+         "-|3|Drinks|true|2026-03-01T10:00:00.000|1", "Failed to fetch categories", true, expectJsonHeaderOnly},
+        {"createCategory", "POST", "/api/v1/categories", R"({"id":17,"name":"Drinks"})",
          [] { return jsonText(await(RemoteCategoryService::createCategory("Drinks", "1", kToken))); },
          R"({"id":17,"name":"Drinks"})", "Failed to create category", true,
-         [](const FakeVendorService::Request& request) {
+         [](const Request& request) {
              expectJsonRequest(request, {{"name", "Drinks"}, {"status", "1"}});
          }},
-        {"updateCategory", "PUT", "/categories/17", R"({"ok":true})",
+        {"updateCategory", "PUT", "/api/v1/categories/17", R"({"ok":true})",
          [] { return boolText(await(RemoteCategoryService::updateCategory(17, "Snacks", "0", kToken))); }, "true",
          "Failed to update category", false,
-         [](const FakeVendorService::Request& request) {
+         [](const Request& request) {
              expectJsonRequest(request, {{"name", "Snacks"}, {"status", "0"}});
          }},
-        {"deleteCategory", "DELETE", "/categories/17", "{}",
+        {"deleteCategory", "DELETE", "/api/v1/categories/17", "{}",
          [] { return boolText(await(RemoteCategoryService::deleteCategory(17, kToken))); }, "true",
-         "Failed to delete category", false,
-         [](const FakeVendorService::Request& request) {
-             EXPECT_EQ(request.header("Content-Type"), "application/json");
-             EXPECT_TRUE(request.body.isEmpty());
-         }},
+         "Failed to delete category", false, expectJsonHeaderOnly},
     };
 }
 
@@ -77,7 +70,7 @@ TEST(RemoteCategoryServiceTest, AnyOtherStatusFailsWithTheOperationsMessage)
 TEST(RemoteCategoryServiceTest, BodyThatIsNotJson)
 {
     for (const Operation& operation : operations())
-        expectNonJsonBody(operation);
+        expectNonJsonSuccess(operation);
 }
 
 TEST(RemoteCategoryServiceTest, TimeOutPassesUnchanged)
@@ -160,13 +153,7 @@ TEST(RemoteCategoryServiceTest, OneElementThatDoesNotConvertFailsTheWholeList)
 
 TEST(RemoteCategoryServiceTest, OnlyTheUpdateWritesADiagnosticLine)
 {
-    FakeVendorScope fake;
-    for (const Operation& operation : operations())
-        fake.service().script(operation.method, fullPath(operation), 200, operation.successBody);
-    LogCapture log;
-    for (const Operation& operation : operations())
-        operation.run();
-    EXPECT_EQ(log.lines(), QStringList{"CATEGORY CREATE STATUS: 200"});
+    EXPECT_EQ(linesOfSuccesses(operations()), QStringList{"CATEGORY CREATE STATUS: 200"});
 }
 
 } // namespace

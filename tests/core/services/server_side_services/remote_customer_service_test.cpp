@@ -1,9 +1,9 @@
 #include "services/server_side_services/remote_customer_service.h"
 
-#include "core/services/server_side_services/remote_operation_cases.h"
-#include "models/date_text.h"
-#include "support/log_capture.h"
+#include "platform/app_paths.h"
+#include "support/remote_service_cases.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,47 +33,23 @@ const QStringList kAliFields = {
     "city=Lahore",   "state=Punjab",  "country=Pakistan",       "postalCode=54000",   "status=1",
 };
 
-QString describe(const QList<Customer>& customers)
-{
-    QStringList parts;
-    for (const Customer& customer : customers)
-        parts << QStringLiteral("%1|%2|%3|%4|%5|%6")
-                     .arg(customer.serverId ? QString::number(*customer.serverId) : QStringLiteral("-"),
-                          customer.fullName(), customer.email.value_or(QStringLiteral("<none>")),
-                          boolText(customer.status), customer.imagePath.value_or(QStringLiteral("<none>")),
-                          dates::toIso(customer.createdOn));
-    return parts.join(QLatin1Char(';'));
-}
-
-void expectMultipart(const FakeVendorService::Request& request)
-{
-    EXPECT_TRUE(request.header("Content-Type").startsWith("multipart/form-data; boundary="));
-    EXPECT_EQ(fieldLines(request), kAliFields);
-    EXPECT_TRUE(request.files.isEmpty());
-}
-
-void expectBodyless(const FakeVendorService::Request& request)
-{
-    EXPECT_EQ(request.header("Content-Type"), "");
-    EXPECT_TRUE(request.body.isEmpty());
-}
-
 std::vector<Operation> operations()
 {
+    const auto form = [](const Request& request) { expectForm(request, kAliFields); };
     return {
-        {"getCustomers", "GET", "/customers",
+        {"getCustomers", "GET", "/api/v1/customers",
          R"([{"id":8,"firstName":"Ali","lastName":"Khan","email":null,"status":"1","image":"/uploads/a.png",
               "createdOn":"2026-03-01T10:00:00.000"}])",
-         [] { return describe(await(RemoteCustomerService::getCustomers(kToken))); },
+         [] { return partyLines(await(RemoteCustomerService::getCustomers(kToken))); },
          "8|Ali Khan|<none>|true|/uploads/a.png|2026-03-01T10:00:00.000", "Failed to fetch customers", true,
          expectBodyless},
-        {"createCustomer", "POST", "/customers", R"({"id":8})",
+        {"createCustomer", "POST", "/api/v1/customers", R"({"id":8})",
          [] { return jsonText(await(RemoteCustomerService::createCustomer(aliFields(), QString(), kToken))); },
-         R"({"id":8})", "Failed to create customer", true, expectMultipart},
-        {"updateCustomer", "PUT", "/customers/8", R"({"id":8,"firstName":"Ali"})",
+         R"({"id":8})", "Failed to create customer", true, form},
+        {"updateCustomer", "PUT", "/api/v1/customers/8", R"({"id":8,"firstName":"Ali"})",
          [] { return jsonText(await(RemoteCustomerService::updateCustomer(8, aliFields(), QString(), kToken))); },
-         R"({"firstName":"Ali","id":8})", "Failed to update customer", true, expectMultipart},
-        {"deleteCustomer", "DELETE", "/customers/8", "{}",
+         R"({"firstName":"Ali","id":8})", "Failed to update customer", true, form},
+        {"deleteCustomer", "DELETE", "/api/v1/customers/8", "{}",
          [] { return boolText(await(RemoteCustomerService::deleteCustomer(8, kToken))); }, "true",
          "Failed to delete customer", false, expectBodyless},
     };
@@ -94,7 +70,7 @@ TEST(RemoteCustomerServiceTest, AnyOtherStatusFailsWithTheOperationsMessage)
 TEST(RemoteCustomerServiceTest, BodyThatIsNotJson)
 {
     for (const Operation& operation : operations())
-        expectNonJsonBody(operation);
+        expectNonJsonSuccess(operation);
 }
 
 TEST(RemoteCustomerServiceTest, TimeOutPassesUnchanged)
@@ -125,7 +101,7 @@ TEST(RemoteCustomerServiceTest, FieldsFromARecord)
 
 TEST(RemoteCustomerServiceTest, PictureGoesUntypedWhenItIsAnOwnFile)
 {
-    const QString own = ownFile("customers/face.png", "FACE");
+    const QString own = writeOwnFile("customers/face.png", "FACE");
     for (const bool create : {true, false}) {
         SCOPED_TRACE(create ? "create" : "update");
         FakeVendorScope fake;
@@ -147,11 +123,8 @@ TEST(RemoteCustomerServiceTest, PictureGoesUntypedWhenItIsAnOwnFile)
 TEST(RemoteCustomerServiceTest, PictureThatIsNotAnOwnFileIsLeftOutAndNeverFails)
 {
     QTemporaryDir elsewhere;
-    const QString outside = elsewhere.filePath("face.png");
-    {
-        QFile file(outside);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
+    const QString outside = writeFile(elsewhere.filePath("face.png"), "");
+    ASSERT_FALSE(outside.isEmpty());
     for (const QString& path : {QString(), QString("/uploads/customers/face.png"), QString("http://x.test/face.png"),
                                 QDir(AppPaths::appDataDir()).filePath("customers/gone.png"), outside}) {
         SCOPED_TRACE(path.toStdString());
@@ -167,13 +140,8 @@ TEST(RemoteCustomerServiceTest, PictureThatIsNotAnOwnFileIsLeftOutAndNeverFails)
 
 TEST(RemoteCustomerServiceTest, DiagnosticLines)
 {
-    FakeVendorScope fake;
-    for (const Operation& operation : operations())
-        fake.service().script(operation.method, fullPath(operation), 200, operation.successBody);
-    LogCapture log;
-    for (const Operation& operation : operations())
-        operation.run();
-    EXPECT_EQ(log.lines(), QStringList({"CUSTOMER CREATE STATUS: 200", "CUSTOMER UPDATE STATUS: 200"}));
+    EXPECT_EQ(linesOfSuccesses(operations()),
+              QStringList({"CUSTOMER CREATE STATUS: 200", "CUSTOMER UPDATE STATUS: 200"}));
 }
 
 } // namespace

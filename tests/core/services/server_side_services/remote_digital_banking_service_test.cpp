@@ -1,12 +1,13 @@
 #include "services/server_side_services/remote_digital_banking_service.h"
 
-#include "remote_service_test_kit.h"
+#include "support/remote_service_cases.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
-using namespace remote_test;
+using namespace remote_cases;
 
 namespace {
 
@@ -38,49 +39,33 @@ TEST(RemoteDigitalBankingServiceTest, RequestsCarryPathHeadersAndTextBodies)
 
     QJsonObject updateBody = kAccountBody;
     updateBody.insert("status", "0");
-    struct Case
-    {
-        const char* name;
-        std::function<void()> call;
-        QString method;
-        QString path;
-        bool json; // "Content-Type: application/json" sent
-        QJsonObject body;
-    };
-    const std::vector<Case> cases = {
-        {"accounts", [] { await(Banking::getAccounts("tok-5")); }, "GET", "/api/v1/finance/accounts", false, {}},
-        {"create account", [] { await(Banking::createAccount(easypaisa(), "tok-5")); }, "POST",
-         "/api/v1/finance/accounts", true, kAccountBody},
-        {"update account", [] { await(Banking::updateAccount(12, easypaisa(), "0", "tok-5")); }, "PUT",
-         "/api/v1/finance/accounts/12", true, updateBody},
-        {"delete account",
-         [] { await(Banking::deleteAccount(12, "tok-5")); },
-         "DELETE",
-         "/api/v1/finance/accounts/12",
-         false,
-         {}},
-        // How the transfer was paid is never sent: both members are always there, always null.
-        {"transfer", [] { await(Banking::createTransaction(cashOut(), "tok-5")); }, "POST",
-         "/api/v1/finance/digital-transactions", true,
-         QJsonObject{{"accountId", "12"},
-                     {"type", "Cash Out"},
-                     {"amount", "1000.0"},
-                     {"fee", "20.0"},
-                     {"totalAmount", "1020.0"},
-                     {"customerPhone", "03009876543"},
-                     {"description", QJsonValue::Null},
-                     {"paymentMode", QJsonValue::Null},
-                     {"feePaymentMethod", QJsonValue::Null}}},
-    };
-    for (const Case& c : cases) {
-        c.call();
-        const auto request = fake.service().lastRequest();
-        EXPECT_EQ(request.method, c.method) << c.name;
-        EXPECT_EQ(request.path, c.path) << c.name;
-        EXPECT_EQ(request.header("Authorization"), "Bearer tok-5") << c.name;
-        EXPECT_EQ(request.header("Content-Type"), c.json ? "application/json" : "") << c.name;
-        EXPECT_EQ(sentBody(request), c.body) << c.name;
-    }
+    expectRequests(
+        fake.service(), "tok-5",
+        {
+            {"accounts", [] { await(Banking::getAccounts("tok-5")); }, "GET", "/api/v1/finance/accounts", {}, false},
+            {"create account", [] { await(Banking::createAccount(easypaisa(), "tok-5")); }, "POST",
+             "/api/v1/finance/accounts", kAccountBody},
+            {"update account", [] { await(Banking::updateAccount(12, easypaisa(), "0", "tok-5")); }, "PUT",
+             "/api/v1/finance/accounts/12", updateBody},
+            {"delete account",
+             [] { await(Banking::deleteAccount(12, "tok-5")); },
+             "DELETE",
+             "/api/v1/finance/accounts/12",
+             {},
+             false},
+            // How the transfer was paid is never sent: both members are always there, always null.
+            {"transfer", [] { await(Banking::createTransaction(cashOut(), "tok-5")); }, "POST",
+             "/api/v1/finance/digital-transactions",
+             QJsonObject{{"accountId", "12"},
+                         {"type", "Cash Out"},
+                         {"amount", "1000.0"},
+                         {"fee", "20.0"},
+                         {"totalAmount", "1020.0"},
+                         {"customerPhone", "03009876543"},
+                         {"description", QJsonValue::Null},
+                         {"paymentMode", QJsonValue::Null},
+                         {"feePaymentMethod", QJsonValue::Null}}},
+        });
 }
 
 TEST(RemoteDigitalBankingServiceTest, SuccessfulReplies)
@@ -179,18 +164,14 @@ TEST(RemoteDigitalBankingServiceTest, UpdateAndDeleteAnswerByStatus)
         {"delete", "DELETE", [] { return await(Banking::deleteAccount(12, "t")); }},
     };
     for (const Case& c : cases) {
-        fake.service().script(c.method, "/api/v1/finance/accounts/12", {200, "<html>ok</html>", 0, "text/html"});
-        EXPECT_TRUE(c.call()) << c.name;
-        for (const int status : {201, 404, 500}) {
-            fake.service().script(c.method, "/api/v1/finance/accounts/12", status, R"({"success": false})");
-            EXPECT_FALSE(c.call()) << c.name << " " << status;
-        }
+        SCOPED_TRACE(c.name);
+        expectTrueOnlyOn200(fake.service(), c.method, "/api/v1/finance/accounts/12", c.call, R"({"success": false})");
     }
 }
 
 TEST(RemoteDigitalBankingServiceTest, TimeOutsFailEveryCall)
 {
-    FakeVendorScope fake(200);
+    FakeVendorScope fake(kTimeoutLimitMs);
     runOutcomeCases(fake.service(),
                     {
                         {"accounts", "GET", "/api/v1/finance/accounts", late("[]"),

@@ -1,19 +1,17 @@
 #include "services/server_side_services/remote_employee_service.h"
 
-#include "core/services/server_side_services/remote_record_checks.h"
 #include "platform/app_paths.h"
+#include "support/remote_service_cases.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using record_checks::kToken;
+using namespace remote_cases;
 using Fields = RemoteEmployeeService::Fields;
 
 // The employee's server form in the order the employee state holder builds it; `dateOfBirth`,
@@ -84,86 +82,48 @@ const QStringList kSentNames = {
     "status",
 };
 
-QString writeOwnPicture(const QString& name, const QByteArray& content)
+std::vector<Operation> operations()
 {
-    const QString path = QDir(AppPaths::appDataDir()).filePath("employees/" + name);
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(content);
-    return path;
-}
-
-std::vector<record_checks::Operation> operations()
-{
-    using record_checks::RequestKind;
+    // No failure message of their own: a refusal fails with the reply body.
     return {
-        {"createEmployee",
-         "POST",
-         "/api/v1/employees",
-         RequestKind::Multipart,
-         [] { return record_checks::discard(RemoteEmployeeService::createEmployee(sampleFields(true), {}, kToken)); },
-         200,
-         R"({"id": 5})",
-         true,
-         {},
-         "EMPLOYEE CREATE STATUS: "},
-        {"updateEmployee",
-         "PUT",
-         "/api/v1/employees/9",
-         RequestKind::Multipart,
-         [] {
-             return record_checks::discard(RemoteEmployeeService::updateEmployee(sampleFields(true), 9, {}, kToken));
-         },
-         200,
-         "{}",
-         true,
-         {},
-         "EMPLOYEE UPDATE STATUS: "},
-        {"deleteEmployee",
-         "DELETE",
-         "/api/v1/employees/9",
-         RequestKind::Bodyless,
-         [] { return record_checks::discard(RemoteEmployeeService::deleteEmployee(9, kToken)); },
-         200,
-         "{}",
-         false,
-         {},
+        {"createEmployee", "POST", "/api/v1/employees", R"({"id": 5})",
+         [] { return noResult(RemoteEmployeeService::createEmployee(sampleFields(true), {}, kToken)); }, "", "", true,
+         expectMultipart, 200, "EMPLOYEE CREATE STATUS: "},
+        {"updateEmployee", "PUT", "/api/v1/employees/9", "{}",
+         [] { return noResult(RemoteEmployeeService::updateEmployee(sampleFields(true), 9, {}, kToken)); }, "", "",
+         true, expectMultipart, 200, "EMPLOYEE UPDATE STATUS: "},
+        {"deleteEmployee", "DELETE", "/api/v1/employees/9", "{}",
+         [] { return noResult(RemoteEmployeeService::deleteEmployee(9, kToken)); }, "", "", false, expectBodyless, 200,
          "EMPLOYEE DELETE STATUS: "},
     };
 }
 
 TEST(RemoteEmployeeServiceTest, EveryOperationSendsItsRequestAndWritesItsLine)
 {
-    FakeVendorScope fake;
     for (const auto& operation : operations())
-        record_checks::expectRequestAndLine(fake.service(), operation);
+        expectSuccess(operation);
 }
 
 TEST(RemoteEmployeeServiceTest, RefusalsFailWithTheReplyBody)
 {
-    FakeVendorScope fake;
     for (const auto& operation : operations()) {
-        record_checks::expectRefusal(fake.service(), operation, 422, R"({"message":"empCode already taken"})");
-        record_checks::expectRefusal(fake.service(), operation, 500, "<html>upstream down</html>");
+        expectRefusal(operation, 422, R"({"message":"empCode already taken"})");
+        expectRefusal(operation, 500, "<html>upstream down</html>");
         // Only 200 is success.
-        record_checks::expectRefusal(fake.service(), operation, 201, R"({"id":12,"note":"created"})");
+        expectRefusal(operation, 201, R"({"id":12,"note":"created"})");
     }
 }
 
 TEST(RemoteEmployeeServiceTest, ASuccessThatIsNotJsonFailsWhereTheReplyIsRead)
 {
-    FakeVendorScope fake;
     for (const auto& operation : operations())
-        record_checks::expectNonJsonSuccess(fake.service(), operation);
+        expectNonJsonSuccess(operation);
 }
 
 TEST(RemoteEmployeeServiceTest, NoReplyInTimeIsATimeOut)
 {
-    FakeVendorScope fake(200);
     for (const auto& operation : operations())
-        record_checks::expectTimeout(fake.service(), operation, 200);
+        expectTimeout(operation);
 }
 
 TEST(RemoteEmployeeServiceTest, CreateSendsTheSetMembersInOrderAsTextAndAnswersTheReply)
@@ -214,7 +174,7 @@ TEST(RemoteEmployeeServiceTest, EachKindOfValueTravelsAsItsText)
 TEST(RemoteEmployeeServiceTest, AnOwnPictureIsAttachedAsOctetStream)
 {
     FakeVendorScope fake;
-    const QString picture = writeOwnPicture("sara.png", "PNGBYTES");
+    const QString picture = writeOwnFile("employees/sara.png", "PNGBYTES");
     ASSERT_FALSE(picture.isEmpty());
     fake.service().script("POST", "/api/v1/employees", 200, R"({"id": 3})");
     fake.service().script("PUT", "/api/v1/employees/3", 200, "{}");
@@ -237,12 +197,8 @@ TEST(RemoteEmployeeServiceTest, APictureThatIsNotAnOwnFileIsLeftOutWithoutFailin
 {
     FakeVendorScope fake;
     QTemporaryDir elsewhere;
-    const QString outside = elsewhere.filePath("face.png");
-    {
-        QFile file(outside);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("NOT OURS");
-    }
+    const QString outside = writeFile(elsewhere.filePath("face.png"), "NOT OURS");
+    ASSERT_FALSE(outside.isEmpty());
     fake.service().script("POST", "/api/v1/employees", 200, R"({"id": 3})");
     const QStringList paths = {
         "",

@@ -3,14 +3,14 @@
 #include "models/order.h"
 #include "services/server_side_services/session_inspector.h"
 #include "support/log_capture.h"
-
-#include "remote_service_test_kit.h"
+#include "support/remote_service_cases.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
-using namespace remote_test;
+using namespace remote_cases;
 
 namespace {
 
@@ -73,29 +73,14 @@ TEST(RemoteOrderServiceTest, RequestsCarryPathHeadersAndBody)
     fake.service().script("DELETE", "/api/v1/orders/31", 200, "{}");
     const QJsonObject orderMap = sampleOrder().toJson();
 
-    struct Case
-    {
-        const char* name;
-        std::function<void()> call;
-        QString method;
-        QString path;
-        QJsonObject body;
-    };
-    const std::vector<Case> cases = {
-        {"create", [&] { await(RemoteOrderService::createOrder(orderMap, "tok-7")); }, "POST", "/api/v1/orders",
-         orderMap},
-        {"list", [] { await(RemoteOrderService::getOrders("tok-7")); }, "GET", "/api/v1/orders", {}},
-        {"delete", [] { await(RemoteOrderService::deleteOrder(31, "tok-7")); }, "DELETE", "/api/v1/orders/31", {}},
-    };
-    for (const Case& c : cases) {
-        c.call();
-        const auto request = fake.service().lastRequest();
-        EXPECT_EQ(request.method, c.method) << c.name;
-        EXPECT_EQ(request.path, c.path) << c.name;
-        EXPECT_EQ(request.header("Authorization"), "Bearer tok-7") << c.name;
-        EXPECT_EQ(request.header("Content-Type"), "application/json") << c.name;
-        EXPECT_EQ(sentBody(request), c.body) << c.name;
-    }
+    expectRequests(
+        fake.service(), "tok-7",
+        {
+            {"create", [&] { await(RemoteOrderService::createOrder(orderMap, "tok-7")); }, "POST", "/api/v1/orders",
+             orderMap},
+            {"list", [] { await(RemoteOrderService::getOrders("tok-7")); }, "GET", "/api/v1/orders"},
+            {"delete", [] { await(RemoteOrderService::deleteOrder(31, "tok-7")); }, "DELETE", "/api/v1/orders/31"},
+        });
 }
 
 TEST(RemoteOrderServiceTest, TheOrderBodyTravelsAsPassed)
@@ -165,7 +150,7 @@ TEST(RemoteOrderServiceTest, RefusalsAndUnreadableReplies)
 
 TEST(RemoteOrderServiceTest, TimeOutsFailTheCall)
 {
-    FakeVendorScope fake(200);
+    FakeVendorScope fake(kTimeoutLimitMs);
     runOutcomeCases(fake.service(),
                     {
                         {"create", "POST", "/api/v1/orders", late(),

@@ -1,14 +1,12 @@
 #include "services/server_side_services/remote_permission_service.h"
 
-#include "core/services/server_side_services/remote_record_checks.h"
-
-#include <QJsonDocument>
+#include "support/remote_service_cases.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using record_checks::kToken;
+using namespace remote_cases;
 
 UserPermission row(const QString& module, bool view, bool add, bool edit, bool remove)
 {
@@ -31,60 +29,49 @@ QList<UserPermission> rows()
     return {row("products", true, true, false, false), row("reports", true, false, false, true)};
 }
 
-std::vector<record_checks::Operation> operations()
+Operation createPermissions(int successStatus)
 {
-    using record_checks::RequestKind;
-    return {
-        {"createPermissions",
-         "POST",
-         "/api/v1/permissions",
-         RequestKind::Json,
-         [] { return record_checks::discard(RemotePermissionService::createPermissions(rows(), 55, kToken)); },
-         200,
-         R"({"success": true})",
-         true,
-         "Failed to create permissions",
-         {}},
-        {"createPermissions with 201",
-         "POST",
-         "/api/v1/permissions",
-         RequestKind::Json,
-         [] { return record_checks::discard(RemotePermissionService::createPermissions(rows(), 55, kToken)); },
-         201,
-         R"({"success": true})",
-         true,
-         "Failed to create permissions",
-         {}},
-    };
+    return {"createPermissions with " + std::to_string(successStatus),
+            "POST",
+            "/api/v1/permissions",
+            R"({"success": true})",
+            [] { return noResult(RemotePermissionService::createPermissions(rows(), 55, kToken)); },
+            "",
+            "Failed to create permissions",
+            true,
+            expectJsonBody,
+            successStatus,
+            kNoStatusLine};
+}
+
+std::vector<Operation> operations()
+{
+    return {createPermissions(200), createPermissions(201)};
 }
 
 TEST(RemotePermissionServiceTest, SendsItsRequestAndWritesNoLine)
 {
-    FakeVendorScope fake;
     for (const auto& operation : operations())
-        record_checks::expectRequestAndLine(fake.service(), operation);
+        expectSuccess(operation);
 }
 
 TEST(RemotePermissionServiceTest, RefusalsFailWithTheOperationsMessage)
 {
-    FakeVendorScope fake;
     const auto operation = operations().front();
-    record_checks::expectRefusal(fake.service(), operation, 403, R"({"message":"Only owners"})");
-    record_checks::expectRefusal(fake.service(), operation, 204, "");
-    record_checks::expectRefusal(fake.service(), operation, 500, "<html>upstream down</html>");
+    expectRefusal(operation, 403, R"({"message":"Only owners"})");
+    expectRefusal(operation, 204, "");
+    expectRefusal(operation, 500, "<html>upstream down</html>");
 }
 
 TEST(RemotePermissionServiceTest, ASuccessThatIsNotJsonFailsWithTheDecoderError)
 {
-    FakeVendorScope fake;
     for (const auto& operation : operations())
-        record_checks::expectNonJsonSuccess(fake.service(), operation);
+        expectNonJsonSuccess(operation);
 }
 
 TEST(RemotePermissionServiceTest, NoReplyInTimeIsATimeOut)
 {
-    FakeVendorScope fake(200);
-    record_checks::expectTimeout(fake.service(), operations().front(), 200);
+    expectTimeout(operations().front());
 }
 
 TEST(RemotePermissionServiceTest, SendsTheSubUsersIdAndOneEntryPerModuleWithBooleans)
@@ -94,7 +81,7 @@ TEST(RemotePermissionServiceTest, SendsTheSubUsersIdAndOneEntryPerModuleWithBool
     const QJsonObject reply = await(RemotePermissionService::createPermissions(rows(), 55, kToken));
     EXPECT_EQ(reply.value("count").toInt(), 2);
 
-    const QJsonObject body = QJsonDocument::fromJson(fake.service().lastRequest().body).object();
+    const QJsonObject body = sentBody(fake.service().lastRequest());
     EXPECT_EQ(body.keys(), QStringList({"permissions", "userId"}));
     EXPECT_TRUE(body.value("userId").isDouble());
     EXPECT_EQ(body.value("userId").toInteger(), 55);
@@ -120,13 +107,13 @@ TEST(RemotePermissionServiceTest, AGivenListIsSentAsItIs)
         {"module", "customers"}, {"canView", true}, {"canAdd", false}, {"canEdit", true}, {"canDelete", false}}};
     const QJsonObject reply = await(RemotePermissionService::createPermissions(given, 8, kToken));
     EXPECT_TRUE(reply.isEmpty());
-    const QJsonObject body = QJsonDocument::fromJson(fake.service().lastRequest().body).object();
+    const QJsonObject body = sentBody(fake.service().lastRequest());
     EXPECT_EQ(body.value("permissions").toArray(), given);
     EXPECT_EQ(body.value("userId").toInteger(), 8);
 
     // An empty set still goes, so the server can clear a sub-user's rights.
     await(RemotePermissionService::createPermissions(QList<UserPermission>{}, 8, kToken));
-    const QJsonObject emptyBody = QJsonDocument::fromJson(fake.service().lastRequest().body).object();
+    const QJsonObject emptyBody = sentBody(fake.service().lastRequest());
     EXPECT_TRUE(emptyBody.value("permissions").isArray());
     EXPECT_TRUE(emptyBody.value("permissions").toArray().isEmpty());
 }

@@ -1,8 +1,10 @@
 #include "services/server_side_services/remote_product_service.h"
 
-#include "core/services/server_side_services/remote_operation_cases.h"
-#include "support/log_capture.h"
+#include "platform/app_paths.h"
+#include "support/remote_service_cases.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -42,39 +44,25 @@ QStringList withoutCreatedBy(QStringList lines)
     return lines;
 }
 
-void expectMultipart(const FakeVendorService::Request& request, const QStringList& fields)
-{
-    EXPECT_TRUE(request.header("Content-Type").startsWith("multipart/form-data; boundary="))
-        << request.header("Content-Type").toStdString();
-    EXPECT_EQ(fieldLines(request), fields);
-    EXPECT_TRUE(request.files.isEmpty());
-}
-
 std::vector<Operation> operations()
 {
     return {
-        {"getProducts", "GET", "/products", R"([{"id":5,"name":"Tea","salePrice":"12.5","extra":{"a":[1]}},{"id":6}])",
+        {"getProducts", "GET", "/api/v1/products",
+         R"([{"id":5,"name":"Tea","salePrice":"12.5","extra":{"a":[1]}},{"id":6}])",
          [] { return jsonText(await(RemoteProductService::getProducts(kToken))); },
          R"([{"extra":{"a":[1]},"id":5,"name":"Tea","salePrice":"12.5"},{"id":6}])", "Failed to fetch products", true,
-         [](const FakeVendorService::Request& request) {
-             EXPECT_EQ(request.header("Content-Type"), "");
-             EXPECT_TRUE(request.body.isEmpty());
-         }},
-        {"createProduct", "POST", "/products", R"({"id":41,"name":"Green Tea"})",
+         expectBodyless},
+        {"createProduct", "POST", "/api/v1/products", R"({"id":41,"name":"Green Tea"})",
          [] { return jsonText(await(RemoteProductService::createProduct(teaFields(), QString(), kToken))); },
          R"({"id":41,"name":"Green Tea"})", "Failed to create product", true,
-         [](const FakeVendorService::Request& request) { expectMultipart(request, kCreateFields); }},
-        {"updateProduct", "PUT", "/products/41", R"({"updated":true})",
+         [](const Request& request) { expectForm(request, kCreateFields); }},
+        {"updateProduct", "PUT", "/api/v1/products/41", R"({"updated":true})",
          [] { return jsonText(await(RemoteProductService::updateProduct(41, teaFields(), QString(), kToken))); },
          R"({"updated":true})", "Failed to update product", true,
-         [](const FakeVendorService::Request& request) { expectMultipart(request, withoutCreatedBy(kCreateFields)); }},
-        {"deleteProduct", "DELETE", "/products/41", "{}",
+         [](const Request& request) { expectForm(request, withoutCreatedBy(kCreateFields)); }},
+        {"deleteProduct", "DELETE", "/api/v1/products/41", "{}",
          [] { return boolText(await(RemoteProductService::deleteProduct(41, kToken))); }, "true",
-         "Failed to delete product", false,
-         [](const FakeVendorService::Request& request) {
-             EXPECT_EQ(request.header("Content-Type"), "");
-             EXPECT_TRUE(request.body.isEmpty());
-         }},
+         "Failed to delete product", false, expectBodyless},
     };
 }
 
@@ -93,7 +81,7 @@ TEST(RemoteProductServiceTest, AnyOtherStatusFailsWithTheOperationsMessage)
 TEST(RemoteProductServiceTest, BodyThatIsNotJson)
 {
     for (const Operation& operation : operations())
-        expectNonJsonBody(operation);
+        expectNonJsonSuccess(operation);
 
     // The list must be a list, the reply map a map.
     FakeVendorScope fake;
@@ -182,7 +170,7 @@ TEST(RemoteProductServiceTest, PictureIsTypedByItsExtension)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const QString path = ownFile(c.file, "PICTURE-BYTES");
+        const QString path = writeOwnFile(c.file, "PICTURE-BYTES");
         for (const bool create : {true, false}) {
             FakeVendorScope fake;
             fake.service().script("POST", "/api/v1/products", 200, R"({"id":1})");
@@ -205,12 +193,8 @@ TEST(RemoteProductServiceTest, PictureIsTypedByItsExtension)
 TEST(RemoteProductServiceTest, PictureThatIsNotAnOwnFileIsLeftOutAndNeverFails)
 {
     QTemporaryDir elsewhere;
-    const QString outside = elsewhere.filePath("tea.png");
-    {
-        QFile file(outside);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("x");
-    }
+    const QString outside = writeFile(elsewhere.filePath("tea.png"), "x");
+    ASSERT_FALSE(outside.isEmpty());
     const std::vector<QString> paths = {
         "/uploads/products/tea.png",
         "http://shop.example/uploads/tea.png",
@@ -242,14 +226,9 @@ TEST(RemoteProductServiceTest, MediaTypeOfAPath)
 
 TEST(RemoteProductServiceTest, DiagnosticLines)
 {
-    FakeVendorScope fake;
-    for (const Operation& operation : operations())
-        fake.service().script(operation.method, fullPath(operation), 200, operation.successBody);
-    LogCapture log;
-    for (const Operation& operation : operations())
-        operation.run();
-    EXPECT_EQ(log.lines(), QStringList({"🟢 PRODUCT CREATE STATUS: 200", "🟡 PRODUCT UPDATE STATUS: 200",
-                                        "🔴 PRODUCT DELETE STATUS: 200"}));
+    EXPECT_EQ(linesOfSuccesses(operations()),
+              QStringList({"🟢 PRODUCT CREATE STATUS: 200", "🟡 PRODUCT UPDATE STATUS: 200",
+                           "🔴 PRODUCT DELETE STATUS: 200"}));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "services/server_side_services/remote_purchase_service.h"
 
-#include "core/services/server_side_services/remote_record_checks.h"
+#include "support/remote_service_cases.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -9,7 +9,7 @@
 
 namespace {
 
-using record_checks::kToken;
+using namespace remote_cases;
 
 Purchase samplePurchase()
 {
@@ -89,64 +89,59 @@ QVariantMap expectedBody()
 }
 
 // Compares through JSON so that 5 and 5.0 (the same JSON number) are equal.
-void expectBody(const FakeVendorService::Request& request)
+void expectBody(const Request& request)
 {
-    const QJsonObject sent = QJsonDocument::fromJson(request.body).object();
+    const QJsonObject sent = sentBody(request);
     const QJsonObject expected = QJsonObject::fromVariantMap(expectedBody());
     EXPECT_EQ(sent.keys(), expected.keys());
     EXPECT_EQ(sent, expected) << request.body.toStdString();
     EXPECT_TRUE(sent.value("description").isNull());
 }
 
-std::vector<record_checks::Operation> operations()
+std::vector<Operation> operations()
 {
-    using record_checks::RequestKind;
     return {
-        {"getPurchases", "GET", "/api/v1/purchases", RequestKind::JsonHeaderOnly,
-         [] { return record_checks::discard(RemotePurchaseService::getPurchases(kToken)); }, 200, "[]", true,
-         "Failed to fetch purchases", "GET PURCHASES STATUS: "},
-        {"createPurchase", "POST", "/api/v1/purchases", RequestKind::Json,
-         [] { return record_checks::discard(RemotePurchaseService::createPurchase(samplePurchase(), kToken)); }, 200,
-         R"({"id": 31})", true, "Failed to create purchase", "CREATE PURCHASE STATUS: "},
-        {"updatePurchase", "PUT", "/api/v1/purchases/90", RequestKind::Json,
-         [] { return record_checks::discard(RemotePurchaseService::updatePurchase(90, samplePurchase(), kToken)); },
-         200, "{}", false, "Failed to update purchase", "UPDATE PURCHASE STATUS: "},
-        {"deletePurchase", "DELETE", "/api/v1/purchases/90", RequestKind::JsonHeaderOnly,
-         [] { return record_checks::discard(RemotePurchaseService::deletePurchase(90, kToken)); }, 200, "{}", false,
-         "Failed to delete purchase", "DELETE PURCHASE STATUS: "},
+        {"getPurchases", "GET", "/api/v1/purchases", "[]",
+         [] { return noResult(RemotePurchaseService::getPurchases(kToken)); }, "", "Failed to fetch purchases", true,
+         expectJsonHeaderOnly, 200, "GET PURCHASES STATUS: "},
+        {"createPurchase", "POST", "/api/v1/purchases", R"({"id": 31})",
+         [] { return noResult(RemotePurchaseService::createPurchase(samplePurchase(), kToken)); }, "",
+         "Failed to create purchase", true, expectJsonBody, 200, "CREATE PURCHASE STATUS: "},
+        {"updatePurchase", "PUT", "/api/v1/purchases/90", "{}",
+         [] { return noResult(RemotePurchaseService::updatePurchase(90, samplePurchase(), kToken)); }, "",
+         "Failed to update purchase", false, expectJsonBody, 200, "UPDATE PURCHASE STATUS: "},
+        {"deletePurchase", "DELETE", "/api/v1/purchases/90", "{}",
+         [] { return noResult(RemotePurchaseService::deletePurchase(90, kToken)); }, "", "Failed to delete purchase",
+         false, expectJsonHeaderOnly, 200, "DELETE PURCHASE STATUS: "},
     };
 }
 
 TEST(RemotePurchaseServiceTest, EveryOperationSendsItsRequestAndWritesItsLine)
 {
-    FakeVendorScope fake;
     for (const auto& operation : operations())
-        record_checks::expectRequestAndLine(fake.service(), operation);
+        expectSuccess(operation);
 }
 
 TEST(RemotePurchaseServiceTest, RefusalsFailWithTheOperationsMessage)
 {
-    FakeVendorScope fake;
     for (const auto& operation : operations()) {
-        record_checks::expectRefusal(fake.service(), operation, 401, R"({"message":"Unauthenticated."})");
-        record_checks::expectRefusal(fake.service(), operation, 500, "<html>upstream down</html>");
+        expectRefusal(operation, 401, R"({"message":"Unauthenticated."})");
+        expectRefusal(operation, 500, "<html>upstream down</html>");
         // Only 200 is success: a 201 is refused too.
-        record_checks::expectRefusal(fake.service(), operation, 201, R"({"id":31,"note":"created"})");
+        expectRefusal(operation, 201, R"({"id":31,"note":"created"})");
     }
 }
 
 TEST(RemotePurchaseServiceTest, ASuccessThatIsNotJsonFailsWhereTheReplyIsRead)
 {
-    FakeVendorScope fake;
     for (const auto& operation : operations())
-        record_checks::expectNonJsonSuccess(fake.service(), operation);
+        expectNonJsonSuccess(operation);
 }
 
 TEST(RemotePurchaseServiceTest, NoReplyInTimeIsATimeOut)
 {
-    FakeVendorScope fake(200);
     for (const auto& operation : operations())
-        record_checks::expectTimeout(fake.service(), operation, 200);
+        expectTimeout(operation);
 }
 
 TEST(RemotePurchaseServiceTest, CreateSendsTheServerFormAndAnswersTheReply)

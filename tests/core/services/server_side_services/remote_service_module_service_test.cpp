@@ -1,12 +1,13 @@
 #include "services/server_side_services/remote_service_module_service.h"
 
-#include "remote_service_test_kit.h"
+#include "support/remote_service_cases.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
-using namespace remote_test;
+using namespace remote_cases;
 
 namespace {
 
@@ -39,43 +40,27 @@ TEST(RemoteServiceModuleServiceTest, RequestsCarryPathHeadersAndTextBodies)
         fake.service().script("DELETE", path, 200, "{}");
     }
 
-    struct Case
-    {
-        const char* name;
-        std::function<void()> call;
-        QString method;
-        QString path;
-        bool json; // "Content-Type: application/json" sent
-        QJsonObject body;
-    };
-    const std::vector<Case> cases = {
-        {"sims", [] { await(Sims::getSims("tok-4")); }, "GET", "/api/v1/finance/sims", false, {}},
-        {"create sim", [] { await(Sims::createSim(jazzSim(), "tok-4")); }, "POST", "/api/v1/finance/sims", true,
-         kSimBody},
-        {"update sim", [] { await(Sims::updateSim(7, jazzSim(), "tok-4")); }, "PUT", "/api/v1/finance/sims/7", true,
-         kSimBody},
-        {"delete sim", [] { await(Sims::deleteSim(7, "tok-4")); }, "DELETE", "/api/v1/finance/sims/7", false, {}},
-        {"packages", [] { await(Sims::getPackages("tok-4")); }, "GET", "/api/v1/finance/sim-packages", false, {}},
-        {"create package", [] { await(Sims::createPackage(weeklyPackage(), "tok-4")); }, "POST",
-         "/api/v1/finance/sim-packages", true, kPackageBody},
-        {"update package", [] { await(Sims::updatePackage(8, weeklyPackage(), "tok-4")); }, "PUT",
-         "/api/v1/finance/sim-packages/8", true, kPackageBody},
-        {"delete package",
-         [] { await(Sims::deletePackage(8, "tok-4")); },
-         "DELETE",
-         "/api/v1/finance/sim-packages/8",
-         false,
-         {}},
-    };
-    for (const Case& c : cases) {
-        c.call();
-        const auto request = fake.service().lastRequest();
-        EXPECT_EQ(request.method, c.method) << c.name;
-        EXPECT_EQ(request.path, c.path) << c.name;
-        EXPECT_EQ(request.header("Authorization"), "Bearer tok-4") << c.name;
-        EXPECT_EQ(request.header("Content-Type"), c.json ? "application/json" : "") << c.name;
-        EXPECT_EQ(sentBody(request), c.body) << c.name;
-    }
+    expectRequests(
+        fake.service(), "tok-4",
+        {
+            {"sims", [] { await(Sims::getSims("tok-4")); }, "GET", "/api/v1/finance/sims", {}, false},
+            {"create sim", [] { await(Sims::createSim(jazzSim(), "tok-4")); }, "POST", "/api/v1/finance/sims",
+             kSimBody},
+            {"update sim", [] { await(Sims::updateSim(7, jazzSim(), "tok-4")); }, "PUT", "/api/v1/finance/sims/7",
+             kSimBody},
+            {"delete sim", [] { await(Sims::deleteSim(7, "tok-4")); }, "DELETE", "/api/v1/finance/sims/7", {}, false},
+            {"packages", [] { await(Sims::getPackages("tok-4")); }, "GET", "/api/v1/finance/sim-packages", {}, false},
+            {"create package", [] { await(Sims::createPackage(weeklyPackage(), "tok-4")); }, "POST",
+             "/api/v1/finance/sim-packages", kPackageBody},
+            {"update package", [] { await(Sims::updatePackage(8, weeklyPackage(), "tok-4")); }, "PUT",
+             "/api/v1/finance/sim-packages/8", kPackageBody},
+            {"delete package",
+             [] { await(Sims::deletePackage(8, "tok-4")); },
+             "DELETE",
+             "/api/v1/finance/sim-packages/8",
+             {},
+             false},
+        });
 }
 
 TEST(RemoteServiceModuleServiceTest, MissingValuesTravelAsNull)
@@ -168,19 +153,15 @@ TEST(RemoteServiceModuleServiceTest, UpdatesAndDeletesAnswerByStatus)
          [] { return await(Sims::deletePackage(8, "t")); }},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         // The reply body is not read: an HTML page with 200 is still a success.
-        fake.service().script(c.method, c.path, {200, "<html>ok</html>", 0, "text/html"});
-        EXPECT_TRUE(c.call()) << c.name;
-        for (const int status : {201, 404, 500}) {
-            fake.service().script(c.method, c.path, status, "{}");
-            EXPECT_FALSE(c.call()) << c.name << " " << status;
-        }
+        expectTrueOnlyOn200(fake.service(), c.method, c.path, c.call, "{}");
     }
 }
 
 TEST(RemoteServiceModuleServiceTest, TimeOutsFailEveryCall)
 {
-    FakeVendorScope fake(200);
+    FakeVendorScope fake(kTimeoutLimitMs);
     runOutcomeCases(fake.service(),
                     {
                         {"sims", "GET", "/api/v1/finance/sims", late("[]"),

@@ -2,17 +2,15 @@
 
 #include "platform/app_paths.h"
 #include "support/log_capture.h"
-
-#include "remote_service_test_kit.h"
+#include "support/remote_service_cases.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-using namespace remote_test;
+using namespace remote_cases;
 
 namespace {
 
@@ -42,16 +40,6 @@ Settings fullSettings()
     return settings;
 }
 
-QString writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(content);
-    return path;
-}
-
 const QStringList kBusinessFields{"companyName", "tagline", "phone", "whatsapp", "email", "website", "address", "ntn"};
 
 TEST(RemoteSettingsServiceTest, JsonSectionsCarryTheRecordsValues)
@@ -62,56 +50,44 @@ TEST(RemoteSettingsServiceTest, JsonSectionsCarryTheRecordsValues)
 
     const Settings full = fullSettings();
     const Settings empty;
-    struct Case
-    {
-        const char* name;
-        std::function<bool()> call;
-        QString path;
-        QJsonObject body;
-    };
-    const std::vector<Case> cases = {
-        {"receipt", [&] { return await(RemoteSettingsService::saveReceipt(full, "tok-6")); },
-         "/api/v1/settings/receipt",
-         QJsonObject{{"printerType", "thermal"},
-                     {"showLogo", true},
-                     {"showAddress", false},
-                     {"showPhone", true},
-                     {"showTaxBreakdown", false},
-                     {"footerMessage", "Thank you!"}}},
-        {"tax", [&] { return await(RemoteSettingsService::saveTax(full, "tok-6")); }, "/api/v1/settings/tax",
-         QJsonObject{{"currency", "PKR"},
-                     {"currencyPosition", "before"},
-                     {"taxPercent", 17.5},
-                     {"enableTax", true},
-                     {"rounding", "nearest"}}},
-        {"security", [&] { return await(RemoteSettingsService::saveSecurity(full, "tok-6")); },
-         "/api/v1/settings/security", QJsonObject{{"posPin", "4821"}}},
-        {"empty receipt", [&] { return await(RemoteSettingsService::saveReceipt(empty, "tok-6")); },
-         "/api/v1/settings/receipt",
-         QJsonObject{{"printerType", QJsonValue::Null},
-                     {"showLogo", QJsonValue::Null},
-                     {"showAddress", QJsonValue::Null},
-                     {"showPhone", QJsonValue::Null},
-                     {"showTaxBreakdown", QJsonValue::Null},
-                     {"footerMessage", QJsonValue::Null}}},
-        {"empty tax", [&] { return await(RemoteSettingsService::saveTax(empty, "tok-6")); }, "/api/v1/settings/tax",
-         QJsonObject{{"currency", QJsonValue::Null},
-                     {"currencyPosition", QJsonValue::Null},
-                     {"taxPercent", QJsonValue::Null},
-                     {"enableTax", QJsonValue::Null},
-                     {"rounding", QJsonValue::Null}}},
-        {"empty security", [&] { return await(RemoteSettingsService::saveSecurity(empty, "tok-6")); },
-         "/api/v1/settings/security", QJsonObject{{"posPin", QJsonValue::Null}}},
-    };
-    for (const Case& c : cases) {
-        EXPECT_TRUE(c.call()) << c.name;
-        const auto request = fake.service().lastRequest();
-        EXPECT_EQ(request.method, "POST") << c.name;
-        EXPECT_EQ(request.path, c.path) << c.name;
-        EXPECT_EQ(request.header("Authorization"), "Bearer tok-6") << c.name;
-        EXPECT_EQ(request.header("Content-Type"), "application/json") << c.name;
-        EXPECT_EQ(sentBody(request), c.body) << c.name;
-    }
+    expectRequests(
+        fake.service(), "tok-6",
+        {
+            {"receipt", [&] { EXPECT_TRUE(await(RemoteSettingsService::saveReceipt(full, "tok-6"))); }, "POST",
+             "/api/v1/settings/receipt",
+             QJsonObject{{"printerType", "thermal"},
+                         {"showLogo", true},
+                         {"showAddress", false},
+                         {"showPhone", true},
+                         {"showTaxBreakdown", false},
+                         {"footerMessage", "Thank you!"}}},
+            {"tax", [&] { EXPECT_TRUE(await(RemoteSettingsService::saveTax(full, "tok-6"))); }, "POST",
+             "/api/v1/settings/tax",
+             QJsonObject{{"currency", "PKR"},
+                         {"currencyPosition", "before"},
+                         {"taxPercent", 17.5},
+                         {"enableTax", true},
+                         {"rounding", "nearest"}}},
+            {"security", [&] { EXPECT_TRUE(await(RemoteSettingsService::saveSecurity(full, "tok-6"))); }, "POST",
+             "/api/v1/settings/security", QJsonObject{{"posPin", "4821"}}},
+            {"empty receipt", [&] { EXPECT_TRUE(await(RemoteSettingsService::saveReceipt(empty, "tok-6"))); }, "POST",
+             "/api/v1/settings/receipt",
+             QJsonObject{{"printerType", QJsonValue::Null},
+                         {"showLogo", QJsonValue::Null},
+                         {"showAddress", QJsonValue::Null},
+                         {"showPhone", QJsonValue::Null},
+                         {"showTaxBreakdown", QJsonValue::Null},
+                         {"footerMessage", QJsonValue::Null}}},
+            {"empty tax", [&] { EXPECT_TRUE(await(RemoteSettingsService::saveTax(empty, "tok-6"))); }, "POST",
+             "/api/v1/settings/tax",
+             QJsonObject{{"currency", QJsonValue::Null},
+                         {"currencyPosition", QJsonValue::Null},
+                         {"taxPercent", QJsonValue::Null},
+                         {"enableTax", QJsonValue::Null},
+                         {"rounding", QJsonValue::Null}}},
+            {"empty security", [&] { EXPECT_TRUE(await(RemoteSettingsService::saveSecurity(empty, "tok-6"))); }, "POST",
+             "/api/v1/settings/security", QJsonObject{{"posPin", QJsonValue::Null}}},
+        });
     // Switches are JSON booleans, the rate a JSON number: never 1/0 or text.
     fake.service().clearRequests();
     await(RemoteSettingsService::saveTax(full, "t"));
@@ -141,17 +117,12 @@ TEST(RemoteSettingsServiceTest, SavesAnswerByStatusAndLogTheirLine)
          "SECURITY STATUS: ", [] { return await(RemoteSettingsService::saveSecurity(fullSettings(), "t")); }},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         // The reply body is not read for the answer.
-        fake.service().script("POST", c.path, {200, "<html>saved</html>", 0, "text/html"});
-        EXPECT_TRUE(c.call()) << c.name;
-        EXPECT_TRUE(log.contains(c.label + "200")) << c.name;
-        for (const int status : {201, 422, 500}) {
-            fake.service().script("POST", c.path, status, R"({"success": true})");
-            EXPECT_FALSE(c.call()) << c.name << " " << status;
-            EXPECT_TRUE(log.contains(c.label + QString::number(status))) << c.name << " " << status;
-        }
+        expectTrueOnlyOn200(fake.service(), "POST", c.path, c.call, R"({"success": true})", {201, 422, 500},
+                            [&](int status) { EXPECT_TRUE(log.contains(c.label + QString::number(status))); });
     }
-    EXPECT_TRUE(log.contains("BUSINESS BODY: <html>saved</html>"));
+    EXPECT_TRUE(log.contains("BUSINESS BODY: " + QString::fromUtf8(html(200).body)));
 }
 
 TEST(RemoteSettingsServiceTest, BusinessSectionTravelsAsAFormOfEightTexts)
@@ -183,7 +154,7 @@ TEST(RemoteSettingsServiceTest, OnlyALogoFileOfThisInstallationIsAttached)
 {
     FakeVendorScope fake;
     fake.service().script("POST", "/api/v1/settings/business", 200, R"({"success": true})");
-    const QString own = writeFile(QDir(AppPaths::appDataDir()).filePath("logos/logo_1717000000000.jpg"), "JPEGDATA");
+    const QString own = writeOwnFile("logos/logo_1717000000000.jpg", "JPEGDATA");
     ASSERT_FALSE(own.isEmpty());
     QTemporaryDir elsewhere;
     const QString outside = writeFile(elsewhere.filePath("logo.jpg"), "OTHER");
@@ -267,7 +238,7 @@ TEST(RemoteSettingsServiceTest, UnreadableRecordsGiveNoneAndRefusalsFail)
 
 TEST(RemoteSettingsServiceTest, TimeOutsFailEveryCall)
 {
-    FakeVendorScope fake(200);
+    FakeVendorScope fake(kTimeoutLimitMs);
     runOutcomeCases(
         fake.service(),
         {
@@ -286,7 +257,7 @@ TEST(RemoteSettingsServiceTest, TimeOutsFailEveryCall)
 
 TEST(RemoteSettingsServiceTest, NeitherThePinNorTheTokenIsLogged)
 {
-    FakeVendorScope fake(200);
+    FakeVendorScope fake(kTimeoutLimitMs);
     LogCapture log;
     const Settings settings = fullSettings();
     for (const auto& answer : {FakeVendorService::Answer{200, "{}"}, FakeVendorService::Answer{422, "{}"}, late()}) {

@@ -1,14 +1,14 @@
 #include "services/server_side_services/remote_shifts_service.h"
 
 #include "support/log_capture.h"
-
-#include "remote_service_test_kit.h"
+#include "support/remote_service_cases.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
-using namespace remote_test;
+using namespace remote_cases;
 
 namespace {
 
@@ -27,34 +27,21 @@ TEST(RemoteShiftServiceTest, RequestsCarryPathHeadersAndNumbers)
     fake.service().script("POST", "/api/v1/shifts/close", 200, "{}");
     fake.service().script("GET", "/api/v1/shifts/history", 200, "[]");
 
-    struct Case
-    {
-        const char* name;
-        std::function<void()> call;
-        QString method;
-        QString path;
-        QJsonObject body;
-    };
-    const std::vector<Case> cases = {
-        {"open", [] { await(RemoteShiftService::openShift(150.5, "tok-2")); }, "POST", "/api/v1/shifts/open",
-         QJsonObject{{"cashInHand", 150.5}}},
-        // The close names no shift: the server closes the open one.
-        {"close", [] { await(RemoteShiftService::closeShift(400, 900.25, "tok-2")); }, "POST", "/api/v1/shifts/close",
-         QJsonObject{{"closingCash", 900.25}, {"cashSales", 400}}},
-        {"history", [] { await(RemoteShiftService::getShiftHistory("tok-2")); }, "GET", "/api/v1/shifts/history", {}},
-    };
-    for (const Case& c : cases) {
-        c.call();
-        const auto request = fake.service().lastRequest();
-        EXPECT_EQ(request.method, c.method) << c.name;
-        EXPECT_EQ(request.path, c.path) << c.name;
-        EXPECT_EQ(request.header("Authorization"), "Bearer tok-2") << c.name;
-        EXPECT_EQ(request.header("Content-Type"), "application/json") << c.name;
-        EXPECT_EQ(sentBody(request), c.body) << c.name;
-        // Amounts travel as JSON numbers, never as text.
-        for (const QJsonValue& value : sentBody(request))
-            EXPECT_TRUE(value.isDouble()) << c.name;
-    }
+    expectRequests(
+        fake.service(), "tok-2",
+        {
+            {"open", [] { await(RemoteShiftService::openShift(150.5, "tok-2")); }, "POST", "/api/v1/shifts/open",
+             QJsonObject{{"cashInHand", 150.5}}},
+            // The close names no shift: the server closes the open one.
+            {"close", [] { await(RemoteShiftService::closeShift(400, 900.25, "tok-2")); }, "POST",
+             "/api/v1/shifts/close", QJsonObject{{"closingCash", 900.25}, {"cashSales", 400}}},
+            {"history", [] { await(RemoteShiftService::getShiftHistory("tok-2")); }, "GET", "/api/v1/shifts/history"},
+        },
+        [](const Request& request) {
+            // Amounts travel as JSON numbers, never as text.
+            for (const QJsonValue& value : sentBody(request))
+                EXPECT_TRUE(value.isDouble());
+        });
 }
 
 TEST(RemoteShiftServiceTest, SuccessfulRepliesAndTheirDiagnosticLines)
@@ -128,7 +115,7 @@ TEST(RemoteShiftServiceTest, RefusalsAndUnreadableReplies)
 
 TEST(RemoteShiftServiceTest, TimeOutsFailTheCall)
 {
-    FakeVendorScope fake(200);
+    FakeVendorScope fake(kTimeoutLimitMs);
     runOutcomeCases(fake.service(),
                     {
                         {"open", "POST", "/api/v1/shifts/open", late(),

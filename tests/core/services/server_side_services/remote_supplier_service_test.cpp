@@ -1,9 +1,10 @@
 #include "services/server_side_services/remote_supplier_service.h"
 
-#include "core/services/server_side_services/remote_operation_cases.h"
-#include "models/date_text.h"
+#include "platform/app_paths.h"
 #include "support/log_capture.h"
+#include "support/remote_service_cases.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -38,48 +39,24 @@ const QStringList kLeafFields = {
     "city=Karachi",   "state=Sindh", "country=Pakistan",       "postalCode=74000", "status=1",
 };
 
-QString describe(const QList<Supplier>& suppliers)
-{
-    QStringList parts;
-    for (const Supplier& supplier : suppliers)
-        parts << QStringLiteral("%1|%2|%3|%4|%5|%6")
-                     .arg(supplier.serverId ? QString::number(*supplier.serverId) : QStringLiteral("-"),
-                          supplier.fullName(), supplier.email.value_or(QStringLiteral("<none>")),
-                          boolText(supplier.status), supplier.imagePath.value_or(QStringLiteral("<none>")),
-                          dates::toIso(supplier.createdOn));
-    return parts.join(QLatin1Char(';'));
-}
-
-void expectMultipart(const FakeVendorService::Request& request)
-{
-    EXPECT_TRUE(request.header("Content-Type").startsWith("multipart/form-data; boundary="));
-    EXPECT_EQ(fieldLines(request), kLeafFields);
-    EXPECT_TRUE(request.files.isEmpty());
-}
-
-void expectBodyless(const FakeVendorService::Request& request)
-{
-    EXPECT_EQ(request.header("Content-Type"), "");
-    EXPECT_TRUE(request.body.isEmpty());
-}
-
 std::vector<Operation> operations()
 {
+    const auto form = [](const Request& request) { expectForm(request, kLeafFields); };
     return {
-        {"getSuppliers", "GET", "/suppliers",
+        {"getSuppliers", "GET", "/api/v1/suppliers",
          R"([{"id":99,"firstName":"Leaf","lastName":"Co","email":"orders@leaf.test","status":1,
               "createdOn":"2026-01-01T09:00:00.000"}])",
-         [] { return describe(await(RemoteSupplierService::getSuppliers(kToken))); },
+         [] { return partyLines(await(RemoteSupplierService::getSuppliers(kToken))); },
          "99|Leaf Co|orders@leaf.test|true||2026-01-01T09:00:00.000", "Failed to fetch suppliers", true,
          expectBodyless},
-        {"createSupplier", "POST", "/suppliers", R"({"id":99})",
+        {"createSupplier", "POST", "/api/v1/suppliers", R"({"id":99})",
          [] { return jsonText(await(RemoteSupplierService::createSupplier(leafCo(), kToken))); }, R"({"id":99})",
-         "Failed to create supplier", true, expectMultipart},
+         "Failed to create supplier", true, form},
         // Addressed by the record's id, whatever its server id holds.
-        {"updateSupplier", "PUT", "/suppliers/23", R"({"id":23})",
+        {"updateSupplier", "PUT", "/api/v1/suppliers/23", R"({"id":23})",
          [] { return boolText(await(RemoteSupplierService::updateSupplier(leafCo(), kToken))); }, "true",
-         "Failed to update supplier", false, expectMultipart},
-        {"deleteSupplier", "DELETE", "/suppliers/99", "{}",
+         "Failed to update supplier", false, form},
+        {"deleteSupplier", "DELETE", "/api/v1/suppliers/99", "{}",
          [] { return boolText(await(RemoteSupplierService::deleteSupplier(99, kToken))); }, "true",
          "Failed to delete supplier", false, expectBodyless},
     };
@@ -100,7 +77,7 @@ TEST(RemoteSupplierServiceTest, AnyOtherStatusFailsWithTheOperationsMessage)
 TEST(RemoteSupplierServiceTest, BodyThatIsNotJson)
 {
     for (const Operation& operation : operations())
-        expectNonJsonBody(operation);
+        expectNonJsonSuccess(operation);
 }
 
 TEST(RemoteSupplierServiceTest, TimeOutPassesUnchanged)
@@ -142,7 +119,7 @@ TEST(RemoteSupplierServiceTest, UpdateWithoutAnIdSendsNothing)
 TEST(RemoteSupplierServiceTest, OwnPictureGoesUntyped)
 {
     Supplier supplier = leafCo();
-    supplier.imagePath = ownFile("suppliers/logo.jpg", "LOGO");
+    supplier.imagePath = writeOwnFile("suppliers/logo.jpg", "LOGO");
     for (const bool create : {true, false}) {
         SCOPED_TRACE(create ? "create" : "update");
         FakeVendorScope fake;
@@ -164,11 +141,8 @@ TEST(RemoteSupplierServiceTest, OwnPictureGoesUntyped)
 TEST(RemoteSupplierServiceTest, PicturePathThatIsEmptyOrNotAnOwnFileSendsNoPartAndDoesNotFail)
 {
     QTemporaryDir elsewhere;
-    const QString outside = elsewhere.filePath("logo.png");
-    {
-        QFile file(outside);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
+    const QString outside = writeFile(elsewhere.filePath("logo.png"), "");
+    ASSERT_FALSE(outside.isEmpty());
     const std::vector<std::optional<QString>> paths = {
         std::nullopt,
         QString(),
@@ -194,17 +168,13 @@ TEST(RemoteSupplierServiceTest, PicturePathThatIsEmptyOrNotAnOwnFileSendsNoPartA
 
 TEST(RemoteSupplierServiceTest, DiagnosticLinesNameTheStatusThenTheBody)
 {
-    FakeVendorScope fake;
-    for (const Operation& operation : operations())
-        fake.service().script(operation.method, fullPath(operation), 200, operation.successBody);
-    LogCapture log;
-    for (const Operation& operation : operations())
-        operation.run();
-    EXPECT_EQ(log.lines(), QStringList({"SUPPLIER CREATE STATUS: 200", R"(SUPPLIER CREATE BODY: {"id":99})",
-                                        "SUPPLIER UPDATE STATUS: 200", R"(SUPPLIER UPDATE BODY: {"id":23})",
-                                        "SUPPLIER DELETE STATUS: 200"}));
+    EXPECT_EQ(
+        linesOfSuccesses(operations()),
+        QStringList({"SUPPLIER CREATE STATUS: 200", R"(SUPPLIER CREATE BODY: {"id":99})", "SUPPLIER UPDATE STATUS: 200",
+                     R"(SUPPLIER UPDATE BODY: {"id":23})", "SUPPLIER DELETE STATUS: 200"}));
 
     // A refusal writes both lines before it fails.
+    FakeVendorScope fake;
     fake.service().script("POST", "/api/v1/suppliers", 422, R"({"message":"Email taken"})");
     LogCapture refused;
     EXPECT_THROW(await(RemoteSupplierService::createSupplier(leafCo(), kToken)), PosError);

@@ -1,9 +1,11 @@
 #include "services/server_side_services/remote_user_service.h"
 
-#include "core/services/server_side_services/remote_operation_cases.h"
 #include "models/date_text.h"
 #include "models/row_readers.h"
 #include "support/log_capture.h"
+#include "support/remote_service_cases.h"
+
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,25 @@ std::vector<AccountCall> accountCalls()
     };
 }
 
+// One reply to an account call and the result map the call must give for it.
+struct ReplyCase
+{
+    const char* name;
+    int status;
+    QByteArray reply;
+    QByteArray expected;
+};
+
+void expectResults(const QString& path, const std::function<QJsonObject()>& call, const std::vector<ReplyCase>& cases)
+{
+    for (const ReplyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeVendorScope fake;
+        fake.service().script("POST", path, c.status, c.reply);
+        EXPECT_EQ(call(), object(c.expected));
+    }
+}
+
 TEST(RemoteUserServiceTest, SignInSendsTheIdentifierInLowerCaseWithoutToken)
 {
     FakeVendorScope fake;
@@ -55,70 +76,50 @@ TEST(RemoteUserServiceTest, SignInSendsTheIdentifierInLowerCaseWithoutToken)
 
 TEST(RemoteUserServiceTest, SignInOutcomes)
 {
-    struct Case
-    {
-        const char* name;
-        int status;
-        QByteArray reply;
-        QByteArray expected;
-    };
-    const std::vector<Case> cases = {
-        {"success", 200, R"({"success":true,"token":"t","user":null})", R"({"success":true,"token":"t","user":null})"},
-        {"success without token or user", 200, R"({"success":true})", R"({"success":true})"},
-        {"success as text with a message", 200, R"({"success":"true","message":"Verify first"})",
-         R"({"success":false,"message":"Verify first"})"},
-        {"success as text without message", 200, R"({"success":"true","token":"t"})",
-         R"({"success":false,"message":"Login failed"})"},
-        {"success false", 200, R"({"success":false,"message":"Wrong password"})",
-         R"({"success":false,"message":"Wrong password"})"},
-        {"refused with a message", 401, R"({"message":"Invalid credentials","error":"E1"})",
-         R"({"success":false,"message":"Invalid credentials"})"},
-        {"refused with an error only", 401, R"({"error":"Account locked"})",
-         R"({"success":false,"message":"Account locked"})"},
-        {"refused with a null message", 403, R"({"message":null,"error":"Blocked"})",
-         R"({"success":false,"message":"Blocked"})"},
-        {"refused with neither", 401, R"({"success":false})", R"({"success":false,"message":"Login failed"})"},
-        {"success true on another status", 201, R"({"success":true,"token":"t"})",
-         R"({"success":false,"message":"Login failed"})"},
-        {"message passed on unchecked", 422, R"({"message":["a","b"]})", R"({"success":false,"message":["a","b"]})"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FakeVendorScope fake;
-        fake.service().script("POST", "/api/v1/auth/login", c.status, c.reply);
-        EXPECT_EQ(await(RemoteUserService().loginFromServer("ann", "pw")), object(c.expected));
-    }
+    expectResults(
+        "/api/v1/auth/login", [] { return await(RemoteUserService().loginFromServer("ann", "pw")); },
+        {
+            {"success", 200, R"({"success":true,"token":"t","user":null})",
+             R"({"success":true,"token":"t","user":null})"},
+            {"success without token or user", 200, R"({"success":true})", R"({"success":true})"},
+            {"success as text with a message", 200, R"({"success":"true","message":"Verify first"})",
+             R"({"success":false,"message":"Verify first"})"},
+            {"success as text without message", 200, R"({"success":"true","token":"t"})",
+             R"({"success":false,"message":"Login failed"})"},
+            {"success false", 200, R"({"success":false,"message":"Wrong password"})",
+             R"({"success":false,"message":"Wrong password"})"},
+            {"refused with a message", 401, R"({"message":"Invalid credentials","error":"E1"})",
+             R"({"success":false,"message":"Invalid credentials"})"},
+            {"refused with an error only", 401, R"({"error":"Account locked"})",
+             R"({"success":false,"message":"Account locked"})"},
+            {"refused with a null message", 403, R"({"message":null,"error":"Blocked"})",
+             R"({"success":false,"message":"Blocked"})"},
+            {"refused with neither", 401, R"({"success":false})", R"({"success":false,"message":"Login failed"})"},
+            {"success true on another status", 201, R"({"success":true,"token":"t"})",
+             R"({"success":false,"message":"Login failed"})"},
+            {"message passed on unchecked", 422, R"({"message":["a","b"]})",
+             R"({"success":false,"message":["a","b"]})"},
+        });
 }
 
 TEST(RemoteUserServiceTest, RegistrationOutcomes)
 {
-    struct Case
-    {
-        const char* name;
-        int status;
-        QByteArray reply;
-        QByteArray expected;
-    };
-    const std::vector<Case> cases = {
-        {"created", 201, R"({"success":true,"token":"t1","user":{"id":4},"message":"Welcome","other":2})",
-         R"({"success":true,"token":"t1","user":{"id":4},"message":"Welcome"})"},
-        {"accepted with 200", 200, R"({"success":true,"user":{"id":5}})", R"({"success":true,"user":{"id":5}})"},
-        {"turned down with an error only", 200, R"({"success":false,"error":"Email taken"})",
-         R"({"success":false,"message":"Email taken"})"},
-        {"turned down with a message", 422, R"({"success":false,"message":"Invalid role","error":"E"})",
-         R"({"success":false,"message":"Invalid role"})"},
-        {"turned down with neither", 500, R"({})", R"({"success":false,"message":"Registration failed"})"},
-        {"success as text", 201, R"({"success":"true"})", R"({"success":false,"message":"Registration failed"})"},
-        {"success on another status", 202, R"({"success":true})",
-         R"({"success":false,"message":"Registration failed"})"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FakeVendorScope fake;
-        fake.service().script("POST", "/api/v1/auth/register", c.status, c.reply);
-        EXPECT_EQ(await(RemoteUserService().registerToServer("a@b.test", "Ann", "pw", "owner", "ann")),
-                  object(c.expected));
-    }
+    expectResults(
+        "/api/v1/auth/register",
+        [] { return await(RemoteUserService().registerToServer("a@b.test", "Ann", "pw", "owner", "ann")); },
+        {
+            {"created", 201, R"({"success":true,"token":"t1","user":{"id":4},"message":"Welcome","other":2})",
+             R"({"success":true,"token":"t1","user":{"id":4},"message":"Welcome"})"},
+            {"accepted with 200", 200, R"({"success":true,"user":{"id":5}})", R"({"success":true,"user":{"id":5}})"},
+            {"turned down with an error only", 200, R"({"success":false,"error":"Email taken"})",
+             R"({"success":false,"message":"Email taken"})"},
+            {"turned down with a message", 422, R"({"success":false,"message":"Invalid role","error":"E"})",
+             R"({"success":false,"message":"Invalid role"})"},
+            {"turned down with neither", 500, R"({})", R"({"success":false,"message":"Registration failed"})"},
+            {"success as text", 201, R"({"success":"true"})", R"({"success":false,"message":"Registration failed"})"},
+            {"success on another status", 202, R"({"success":true})",
+             R"({"success":false,"message":"Registration failed"})"},
+        });
 }
 
 TEST(RemoteUserServiceTest, OwnerRegistrationCarriesNoTokenAndANullParent)
@@ -175,30 +176,20 @@ TEST(RemoteUserServiceTest, PasswordChangeSendsSnakeCaseKeysWithTheToken)
 
 TEST(RemoteUserServiceTest, PasswordChangeOutcomes)
 {
-    struct Case
-    {
-        const char* name;
-        int status;
-        QByteArray reply;
-        QByteArray expected;
-    };
-    const std::vector<Case> cases = {
-        {"success true but no status, with a message", 200, R"({"success":true,"message":"Not changed"})",
-         R"({"success":false,"message":"Not changed"})"},
-        {"success true but no status, no message", 200, R"({"success":true})",
-         R"({"success":false,"message":"Failed"})"},
-        {"status as text", 200, R"({"status":"true"})", R"({"success":false,"message":"Failed"})"},
-        {"status true on another status", 201, R"({"status":true})", R"({"success":false,"message":"Failed"})"},
-        {"refused with a message", 422, R"({"status":false,"message":"Current password is wrong"})",
-         R"({"success":false,"message":"Current password is wrong"})"},
-        {"refused with an error only", 400, R"({"error":"Bad"})", R"({"success":false,"message":"Failed"})"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FakeVendorScope fake;
-        fake.service().script("POST", "/api/v1/auth/change-password", c.status, c.reply);
-        EXPECT_EQ(await(RemoteUserService().changePasswordOnServer("a", "b", kToken)), object(c.expected));
-    }
+    expectResults(
+        "/api/v1/auth/change-password",
+        [] { return await(RemoteUserService().changePasswordOnServer("a", "b", kToken)); },
+        {
+            {"success true but no status, with a message", 200, R"({"success":true,"message":"Not changed"})",
+             R"({"success":false,"message":"Not changed"})"},
+            {"success true but no status, no message", 200, R"({"success":true})",
+             R"({"success":false,"message":"Failed"})"},
+            {"status as text", 200, R"({"status":"true"})", R"({"success":false,"message":"Failed"})"},
+            {"status true on another status", 201, R"({"status":true})", R"({"success":false,"message":"Failed"})"},
+            {"refused with a message", 422, R"({"status":false,"message":"Current password is wrong"})",
+             R"({"success":false,"message":"Current password is wrong"})"},
+            {"refused with an error only", 400, R"({"error":"Bad"})", R"({"success":false,"message":"Failed"})"},
+        });
 }
 
 TEST(RemoteUserServiceTest, AccountCallsTurnAnHtmlPageIntoANetworkError)
@@ -226,8 +217,7 @@ TEST(RemoteUserServiceTest, AccountCallsTurnATimeOutIntoANetworkError)
     for (const AccountCall& call : accountCalls()) {
         SCOPED_TRACE(call.name);
         FakeVendorScope fake(kTimeoutLimitMs);
-        fake.service().script("POST", call.path,
-                              {200, R"({"success":true,"status":true})", kLateReplyMs, "application/json"});
+        fake.service().script("POST", call.path, late(R"({"success":true,"status":true})"));
         const QJsonObject result = call.run();
         EXPECT_EQ(result.value("success"), QJsonValue(false));
         const QString message = result.value("message").toString();
@@ -238,12 +228,7 @@ TEST(RemoteUserServiceTest, AccountCallsTurnATimeOutIntoANetworkError)
 
 TEST(RemoteUserServiceTest, AccountCallsTurnALostConnectionIntoANetworkError)
 {
-    QString endpoint;
-    {
-        FakeVendorService gone;
-        endpoint = gone.endpoint();
-    }
-    RestClient::instance().setEndpoint(endpoint);
+    RestClient::instance().setEndpoint(closedEndpoint());
     for (const AccountCall& call : accountCalls()) {
         SCOPED_TRACE(call.name);
         const QJsonObject result = call.run();
@@ -263,7 +248,7 @@ TEST(RemoteUserServiceTest, AccountCallsNeverLogPasswordsOrTokens)
     }
     for (const AccountCall& call : accountCalls()) {
         FakeVendorScope fake(kTimeoutLimitMs);
-        fake.service().script("POST", call.path, {200, "{}", kLateReplyMs, "application/json"});
+        fake.service().script("POST", call.path, late());
         call.run();
     }
     for (const QString& line : log.lines()) {
@@ -345,7 +330,7 @@ TEST(RemoteUserServiceTest, UserListByTheFamilyTable)
 {
     const Operation list{"getUsers",
                          "GET",
-                         "/auth/users",
+                         "/api/v1/auth/users",
                          R"({"users":[{"id":1,"name":"Ann","email":"a@s.t","role":"owner","createdOn":"2026-01-05"}]})",
                          [] {
                              const QList<User> users = await(RemoteUserService::getUsers(kToken));
@@ -355,7 +340,7 @@ TEST(RemoteUserServiceTest, UserListByTheFamilyTable)
                          "Failed to fetch users"};
     expectSuccess(list);
     expectRefusals(list);
-    expectNonJsonBody(list);
+    expectNonJsonSuccess(list);
     expectTimeout(list);
 }
 

@@ -1,8 +1,8 @@
 #include "services/server_side_services/rest_client.h"
 #include "support/await.h"
 #include "support/fake_vendor_service.h"
+#include "support/remote_service_cases.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -50,8 +50,8 @@ TEST(RestClientTest, AnyStatusIsAReplyNotAFailure)
 
 TEST(RestClientTest, TimeoutNamesTheLimit)
 {
-    FakeVendorScope fake(200);
-    fake.service().script("GET", "/api/v1/products", {200, "[]", 800, "application/json"});
+    FakeVendorScope fake(remote_cases::kTimeoutLimitMs);
+    fake.service().script("GET", "/api/v1/products", remote_cases::late("[]"));
     try {
         await(RestClient::instance().send("GET", "/products", std::nullopt, QString("t")));
         FAIL() << "no time-out";
@@ -63,12 +63,7 @@ TEST(RestClientTest, TimeoutNamesTheLimit)
 
 TEST(RestClientTest, RefusedConnectionIsATransportError)
 {
-    QString endpoint;
-    {
-        FakeVendorService gone;
-        endpoint = gone.endpoint();
-    }
-    RestClient::instance().setEndpoint(endpoint);
+    RestClient::instance().setEndpoint(remote_cases::closedEndpoint());
     EXPECT_THROW(await(RestClient::instance().send("GET", "/products", std::nullopt, QString("t"))), TransportError);
 }
 
@@ -90,12 +85,8 @@ TEST(RestClientTest, MultipartKeepsFieldOrderAndSendsTheImage)
 {
     FakeVendorScope fake;
     QTemporaryDir dir;
-    const QString picture = dir.filePath("tea.png");
-    {
-        QFile file(picture);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("PNGDATA");
-    }
+    const QString picture = remote_cases::writeFile(dir.filePath("tea.png"), "PNGDATA");
+    ASSERT_FALSE(picture.isEmpty());
     fake.service().script("POST", "/api/v1/products", 200, R"({"id": 3})");
     const RestReply reply = await(RestClient::instance().sendForm(
         "POST", "/products", {{"name", "Tea"}, {"sku", "T-1"}, {"margin", "12.5"}}, FilePart{picture, "image/png"},
@@ -117,11 +108,8 @@ TEST(RestClientTest, MultipartWithoutTypeGoesAsOctetStream)
 {
     FakeVendorScope fake;
     QTemporaryDir dir;
-    const QString picture = dir.filePath("face.jpg");
-    QFile file(picture);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("JPG");
-    file.close();
+    const QString picture = remote_cases::writeFile(dir.filePath("face.jpg"), "JPG");
+    ASSERT_FALSE(picture.isEmpty());
     fake.service().script("PUT", "/api/v1/customers/4", 200, "{}");
     await(RestClient::instance().sendForm("PUT", "/customers/4", {{"firstName", "Ali"}}, FilePart{picture, {}}, "t"));
     EXPECT_EQ(fake.service().lastRequest().files.value("image").contentType, "application/octet-stream");
