@@ -2,6 +2,8 @@
 #include "logging.h"
 #include "platform/app_identity.h"
 #include "pos_error.h"
+#include "providers/app_context.h"
+#include "providers/settings_provider.h"
 #include "services/database/database_service.h"
 #include "theme/style_sheet.h"
 
@@ -10,16 +12,30 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
+
 namespace {
 
-QCoro::Task<void> openDatabase()
+struct Root
 {
-    try {
-        auto opening = DatabaseService::instance().database();
-        co_await std::move(opening);
-    } catch (const std::exception& error) {
-        qCCritical(lcDatabase).noquote() << "❌ Cannot open the database:" << errorMessage(error);
-    }
+    std::unique_ptr<SettingsProvider> settings;
+    std::unique_ptr<AppContext> context;
+    std::unique_ptr<MainWindow> window;
+};
+
+// The settings of a stored user are loaded before the first screen is built; the window then
+// shows maximised with the keyboard focus.
+QCoro::Task<void> startUp(Root* root)
+{
+    root->settings = std::make_unique<SettingsProvider>();
+    auto loading = AppContext::loadSettingsForStoredUser(*root->settings);
+    co_await std::move(loading);
+
+    root->context = std::make_unique<AppContext>(*root->settings);
+    root->window = std::make_unique<MainWindow>(*root->context);
+    root->window->showMaximized();
+    root->window->raise();
+    root->window->activateWindow();
 }
 
 } // namespace
@@ -30,12 +46,16 @@ int main(int argc, char* argv[])
     appIdentity::apply();
     StyleSheet::apply(app);
 
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { DatabaseService::instance().closeNow(); });
-    QTimer::singleShot(0, &app, [] { openDatabase(); });
-
-    MainWindow window;
-    window.showMaximized();
-    window.raise();
-    window.activateWindow();
-    return app.exec();
+    Root root;
+    // The database closes when the application ends (it would open again on the next call).
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&root] {
+        root.window.reset();
+        DatabaseService::instance().closeNow();
+    });
+    QTimer::singleShot(0, &app, [&root] { startUp(&root); });
+    const int code = app.exec();
+    root.window.reset();
+    root.context.reset();
+    root.settings.reset();
+    return code;
 }

@@ -1,21 +1,31 @@
 #include "shell/main_window.h"
 
+#include "providers/app_context.h"
+#include "session_manager.h"
 #include "shell/navigator.h"
+#include "shell/offline_gate.h"
 #include "shell/route_table.h"
+#include "shell/shortcut_dispatcher.h"
+#include "shell/sync_trigger.h"
 #include "shell/toast_host.h"
 #include "theme/scaler.h"
 
 #include <QStackedWidget>
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("VARNEK POS"));
     setMinimumSize(800, 600);
     Scaler::instance().watch(this);
 
-    m_screens = new QStackedWidget(this);
-    setCentralWidget(m_screens);
+    m_screens = new QStackedWidget;
+    auto* trigger = new SyncTrigger(m_screens, context.syncManager(), context.network());
+    setCentralWidget(new OfflineGate(trigger, this));
     m_navigator = new Navigator(m_screens, RouteTable::navigatorRoutes());
     m_navigator->pushNamed(RouteTable::splashRoute());
+
+    connect(&SessionManager::instance(), &SessionManager::loginScreenRequested, m_navigator,
+            [navigator = m_navigator] { navigator->pushNamedAndRemoveAll(RouteTable::loginRoute()); });
+    ShortcutDispatcher::install(this);
     new ToastHost(this);
 }

@@ -1,6 +1,7 @@
 #include "shell/route_table.h"
 
 #include "shell/main_window.h"
+#include "support/test_app_context.h"
 #include "shell/placeholder_screen.h"
 #include "support/screenshots.h"
 #include "theme/scaler.h"
@@ -120,7 +121,8 @@ TEST(RouteTable, BothCategoryRoutesOpenTheCategoryScreen)
 
 TEST(RouteTable, TheWindowStartsWithTheSplashRouteAlone)
 {
-    MainWindow window;
+    TestAppContext app;
+    MainWindow window(app.context);
     ASSERT_NE(window.navigator(), nullptr);
     EXPECT_EQ(window.navigator()->stackNames(), QStringList({QStringLiteral("splash")}));
     EXPECT_FALSE(window.navigator()->canPop());

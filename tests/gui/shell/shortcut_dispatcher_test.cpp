@@ -1,4 +1,5 @@
 #include "shell/main_window.h"
+#include "support/test_app_context.h"
 #include "shell/shortcut_dispatcher.h"
 #include "shortcuts/pos_targets.h"
 #include "shortcuts/shortcut_context_manager.h"
@@ -320,9 +321,9 @@ TEST_F(ShortcutDispatcherTest, InstallingTwiceKeepsOneDispatcher)
 
 TEST_F(ShortcutDispatcherTest, TheApplicationWindowTakesTheDispatcher)
 {
-    MainWindow window;
+    TestAppContext app;
+    MainWindow window(app.context);
     window.resize(1024, 768);
-    ShortcutDispatcher::install(&window);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     press(&window, Qt::Key_F10);

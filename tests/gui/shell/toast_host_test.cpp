@@ -1,6 +1,7 @@
 #include "app_notifier.h"
 #include "platform/clock.h"
 #include "shell/main_window.h"
+#include "support/test_app_context.h"
 #include "shell/toast_card.h"
 #include "shell/toast_host.h"
 #include "support/screenshots.h"
@@ -29,7 +30,7 @@ protected:
     {
         // Held still, so a slow run cannot move a repeat out of its three seconds.
         Clock::install(&m_clock);
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(m_app.context);
         m_window->resize(1440, 1024);
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
@@ -70,6 +71,7 @@ protected:
     }
 
     ManualClock m_clock;
+    TestAppContext m_app;
     std::unique_ptr<MainWindow> m_window;
     ToastHost* m_host = nullptr;
 };

@@ -1,0 +1,83 @@
+#include "providers/app_context.h"
+
+#include "logging.h"
+#include "platform/preferences.h"
+#include "pos_error.h"
+#include "providers/network_provider.h"
+#include "providers/settings_provider.h"
+#include "providers/user_provider.h"
+#include "session_manager.h"
+#include "sync/sync_manager.h"
+#include "sync/sync_steps.h"
+
+namespace {
+
+AppContext* g_current = nullptr;
+
+} // namespace
+
+AppContext::AppContext(SettingsProvider& settings, QObject* parent) : QObject(parent), m_settings(settings)
+{
+    g_current = this;
+}
+
+AppContext::~AppContext()
+{
+    if (g_current == this)
+        g_current = nullptr;
+    if (m_users && SessionManager::instance().userProvider() == m_users)
+        SessionManager::instance().setUserProvider(nullptr);
+}
+
+AppContext& AppContext::current()
+{
+    Q_ASSERT_X(g_current, "AppContext::current", "no application context");
+    return *g_current;
+}
+
+AppContext* AppContext::find()
+{
+    return g_current;
+}
+
+UserProvider& AppContext::users()
+{
+    if (!m_users) {
+        m_users = new UserProvider(this);
+        SessionManager::instance().setUserProvider(m_users);
+    }
+    return *m_users;
+}
+
+NetworkProvider& AppContext::network()
+{
+    if (!m_network)
+        m_network = new NetworkProvider(this);
+    return *m_network;
+}
+
+SyncManager& AppContext::syncManager()
+{
+    if (!m_syncManager)
+        m_syncManager = new SyncManager(SyncSteps::standard(), this);
+    return *m_syncManager;
+}
+
+QCoro::Task<void> AppContext::loadSettingsForStoredUser(SettingsProvider& settings)
+{
+    const auto userId = Preferences::integer(sessionKeys::currentUserId);
+    if (!userId) {
+        qInfo().noquote() << "⚠️ No user → skipping settings init";
+        co_return;
+    }
+    qInfo().noquote() << QStringLiteral("✅ User found (%1) → initializing settings").arg(*userId);
+    try {
+        auto init = settings.init();
+        co_await std::move(init);
+    } catch (const std::exception& error) {
+        // The load below records the failure in the holder and falls back to the defaults.
+        qCWarning(lcSession).noquote() << "Settings store not ready:" << errorMessage(error);
+    }
+    auto load = settings.loadSettings();
+    co_await std::move(load);
+}

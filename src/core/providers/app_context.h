@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+class NetworkProvider;
+class SettingsProvider;
+class SyncManager;
+class UserProvider;
+
+// The application's shared state holders. Each is created the first time something reads it and
+// then lives as long as the context. Creating one may read only the holders above it in this order:
+// settings (made before the context and only borrowed), users, network, synchronisation.
+//
+// The running application has one context; screens reach it through `current()`.
+class AppContext : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Becomes the current context until it is destroyed.
+    explicit AppContext(SettingsProvider& settings, QObject* parent = nullptr);
+    ~AppContext() override;
+
+    // The context of the running application; there must be one.
+    static AppContext& current();
+    // The context of the running application, or none.
+    static AppContext* find();
+
+    SettingsProvider& settings() { return m_settings; }
+    // Hands itself to the session manager when created, so a forced sign-out signs it out.
+    UserProvider& users();
+    // Starts watching the connectivity when created.
+    NetworkProvider& network();
+    // The pass with the standard family steps.
+    SyncManager& syncManager();
+
+    // Before the first screen: when a user id is stored from an earlier run, makes the settings
+    // store ready and loads the settings, so the first screen already sees them. A failure stays
+    // inside the settings holder. Without a stored user nothing is read.
+    static QCoro::Task<void> loadSettingsForStoredUser(SettingsProvider& settings);
+
+private:
+    SettingsProvider& m_settings;
+    UserProvider* m_users = nullptr;
+    NetworkProvider* m_network = nullptr;
+    SyncManager* m_syncManager = nullptr;
+};
