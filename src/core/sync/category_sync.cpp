@@ -1,3 +1,4 @@
+#include "sync/family_steps.h"
 #include "sync/category_sync.h"
 
 #include "logging.h"
@@ -51,7 +52,8 @@ QCoro::Task<void> pushRows(QString token)
                 continue;
             name = category->name;
             if (name.trimmed().isEmpty()) {
-                qCInfo(lcSync).noquote() << QStringLiteral("⏭️ Skipping category %1 with empty name").arg(*listed.id);
+                qCInfo(lcSync).noquote()
+                    << QStringLiteral("⏭️ Skipping category %1 with empty name").arg(*listed.id);
                 continue;
             }
             auto sending = sendCategory(*category, token);
@@ -66,54 +68,18 @@ QCoro::Task<void> pushRows(QString token)
 
 QCoro::Task<void> CategorySync::push()
 {
-    auto gating = SyncGate::tokenIfOnline();
-    const std::optional<QString> token = co_await std::move(gating);
-    if (!token)
-        co_return;
-    PushGuard guard(QStringLiteral("categories"));
-    if (!guard.isClaimed())
-        co_return;
-
-    try {
-        auto pushing = pushRows(*token);
-        co_await std::move(pushing);
-    } catch (const std::exception& error) {
-        qCWarning(lcSync).noquote() << QStringLiteral("❌ Categories sync failed: %1").arg(errorMessage(error));
-    }
+    return familySteps::guardedPush(QStringLiteral("categories"), &pushRows,
+                                    QStringLiteral("❌ Categories sync failed: %1"));
 }
 
 QCoro::Task<void> CategorySync::fillIfEmpty()
 {
-    LocalCategoryService& store = LocalCategoryService::instance();
-    auto initialising = store.init();
-    co_await std::move(initialising);
-    auto reading = store.getAllCategories();
-    const QList<Category> stored = co_await std::move(reading);
-    if (!stored.isEmpty())
-        co_return;
-    auto gating = SyncGate::tokenIfOnline();
-    const std::optional<QString> token = co_await std::move(gating);
-    if (!token)
-        co_return;
-
-    auto fetching = RemoteCategoryService::getCategories(*token);
-    const QList<Category> fetched = co_await std::move(fetching);
-    if (fetched.isEmpty())
-        co_return;
-    auto storing = store.insertFullCategories(fetched);
-    co_await std::move(storing);
+    return familySteps::fillIfEmpty(LocalCategoryService::instance(), &LocalCategoryService::getAllCategories,
+                                    &RemoteCategoryService::getCategories, &LocalCategoryService::insertFullCategories);
 }
 
 QCoro::Task<void> CategorySync::deleteRecord(qint64 localId)
 {
-    LocalCategoryService& store = LocalCategoryService::instance();
-    auto initialising = store.init();
-    co_await std::move(initialising);
-    auto reading = store.getCategoryById(localId);
-    const std::optional<Category> category = co_await std::move(reading);
-    const std::optional<qint64> serverId = category ? category->serverId : std::nullopt;
-    auto deleting = store.deleteCategory(localId);
-    co_await std::move(deleting);
-    auto telling = QueuedDelete::deleteOrQueue(QStringLiteral("category"), serverId);
-    co_await std::move(telling);
+    return familySteps::deleteRecord(LocalCategoryService::instance(), &LocalCategoryService::getCategoryById,
+                                     &LocalCategoryService::deleteCategory, QStringLiteral("category"), localId);
 }

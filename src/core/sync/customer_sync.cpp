@@ -4,6 +4,7 @@
 #include "services/local_customer_service.h"
 #include "services/server_side_services/party_fields.h"
 #include "services/server_side_services/remote_customer_service.h"
+#include "sync/family_steps.h"
 #include "sync/push_guard.h"
 #include "sync/push_step.h"
 #include "sync/queued_delete.h"
@@ -49,59 +50,19 @@ QCoro::Task<void> pushOne(Customer customer, QString token)
 
 QCoro::Task<void> CustomerSync::push()
 {
-    auto gating = SyncGate::tokenIfOnline();
-    const std::optional<QString> token = co_await std::move(gating);
-    if (!token)
-        co_return;
-    PushGuard guard(QStringLiteral("customers"));
-    if (!guard.isClaimed())
-        co_return;
-    LocalCustomerService& store = LocalCustomerService::instance();
-    auto opening = store.init();
-    co_await std::move(opening);
-    auto reading = store.getUnsyncedCustomers();
-    const QList<Customer> customers = co_await std::move(reading);
-    for (const Customer& customer : customers) {
-        auto sending = pushOne(customer, *token);
-        co_await std::move(sending);
-    }
+    return familySteps::pushEach(QStringLiteral("customers"), LocalCustomerService::instance(),
+                                 &LocalCustomerService::getUnsyncedCustomers, &pushOne);
 }
 
 QCoro::Task<void> CustomerSync::fillIfEmpty()
 {
-    LocalCustomerService& store = LocalCustomerService::instance();
-    auto opening = store.init();
-    co_await std::move(opening);
-    auto reading = store.getAllCustomers();
-    const QList<Customer> stored = co_await std::move(reading);
-    if (!stored.isEmpty())
-        co_return;
-    auto gating = SyncGate::tokenIfOnline();
-    const std::optional<QString> token = co_await std::move(gating);
-    if (!token)
-        co_return;
-    try {
-        auto fetching = RemoteCustomerService::getCustomers(*token);
-        const QList<Customer> fetched = co_await std::move(fetching);
-        if (fetched.isEmpty())
-            co_return;
-        auto storing = store.insertFullCustomers(fetched);
-        co_await std::move(storing);
-    } catch (const std::exception& error) {
-        qCWarning(lcSync).noquote() << QStringLiteral("❌ Remote fetch failed: ") + PushStep::reason(error);
-    }
+    return familySteps::fillIfEmpty(LocalCustomerService::instance(), &LocalCustomerService::getAllCustomers,
+                                    &RemoteCustomerService::getCustomers, &LocalCustomerService::insertFullCustomers,
+                                    QStringLiteral("❌ Remote fetch failed: "));
 }
 
 QCoro::Task<void> CustomerSync::deleteRecord(qint64 localId)
 {
-    LocalCustomerService& store = LocalCustomerService::instance();
-    auto opening = store.init();
-    co_await std::move(opening);
-    auto reading = store.getCustomerById(localId);
-    const std::optional<Customer> found = co_await std::move(reading);
-    const std::optional<qint64> serverId = found ? found->serverId : std::nullopt;
-    auto deleting = store.deleteCustomer(localId);
-    co_await std::move(deleting);
-    auto telling = QueuedDelete::deleteOrQueue(QStringLiteral("customer"), serverId);
-    co_await std::move(telling);
+    return familySteps::deleteRecord(LocalCustomerService::instance(), &LocalCustomerService::getCustomerById,
+                                     &LocalCustomerService::deleteCustomer, QStringLiteral("customer"), localId);
 }

@@ -1,3 +1,4 @@
+#include "sync/family_steps.h"
 #include "sync/employee_sync.h"
 
 #include "logging.h"
@@ -54,42 +55,26 @@ QCoro::Task<void> pushOne(qint64 localId, QString token)
     }
 }
 
+QCoro::Task<void> pushRow(Employee employee, QString token)
+{
+    if (!employee.id)
+        co_return;
+    auto sending = pushOne(*employee.id, token);
+    co_await std::move(sending);
+}
+
 } // namespace
 
 QCoro::Task<void> EmployeeSync::push()
 {
-    auto gating = SyncGate::tokenIfOnline();
-    const std::optional<QString> token = co_await std::move(gating);
-    if (!token)
-        co_return;
-    PushGuard guard(QStringLiteral("employees"));
-    if (!guard.isClaimed())
-        co_return;
-    LocalEmployeeService& store = LocalEmployeeService::instance();
-    auto opening = store.init();
-    co_await std::move(opening);
-    auto reading = store.getUnsyncedEmployees();
-    const QList<Employee> employees = co_await std::move(reading);
-    for (const Employee& employee : employees) {
-        if (!employee.id)
-            continue;
-        auto sending = pushOne(*employee.id, *token);
-        co_await std::move(sending);
-    }
+    return familySteps::pushEach(QStringLiteral("employees"), LocalEmployeeService::instance(),
+                                 &LocalEmployeeService::getUnsyncedEmployees, &pushRow);
 }
 
 QCoro::Task<void> EmployeeSync::deleteRecord(qint64 localId)
 {
-    LocalEmployeeService& store = LocalEmployeeService::instance();
-    auto opening = store.init();
-    co_await std::move(opening);
-    auto reading = store.getEmployeeById(localId);
-    const std::optional<Employee> found = co_await std::move(reading);
-    const std::optional<qint64> serverId = found ? found->serverId : std::nullopt;
-    auto deleting = store.deleteEmployee(localId);
-    co_await std::move(deleting);
-    auto telling = QueuedDelete::deleteOrQueue(QStringLiteral("employee"), serverId);
-    co_await std::move(telling);
+    return familySteps::deleteRecord(LocalEmployeeService::instance(), &LocalEmployeeService::getEmployeeById,
+                                     &LocalEmployeeService::deleteEmployee, QStringLiteral("employee"), localId);
 }
 
 RemoteEmployeeService::Fields EmployeeSync::serverPayload(const Employee& employee)

@@ -1,3 +1,4 @@
+#include "sync/family_steps.h"
 #include "sync/product_sync.h"
 
 #include "logging.h"
@@ -70,41 +71,10 @@ QCoro::Task<void> pushRows(QString token)
     }
 }
 
-} // namespace
-
-QCoro::Task<void> ProductSync::push()
+// The server's products as records already synchronised with it.
+QCoro::Task<QList<Product>> fetchProducts(QString token)
 {
-    auto gating = SyncGate::tokenIfOnline();
-    const std::optional<QString> token = co_await std::move(gating);
-    if (!token)
-        co_return;
-    PushGuard guard(QStringLiteral("products"));
-    if (!guard.isClaimed())
-        co_return;
-
-    try {
-        auto pushing = pushRows(*token);
-        co_await std::move(pushing);
-    } catch (const std::exception& error) {
-        qCWarning(lcSync).noquote() << QStringLiteral("❌ Products sync failed: %1").arg(errorMessage(error));
-    }
-}
-
-QCoro::Task<void> ProductSync::fillIfEmpty()
-{
-    LocalProductService& store = LocalProductService::instance();
-    auto initialising = store.init();
-    co_await std::move(initialising);
-    auto reading = store.getAllProducts();
-    const QList<Product> stored = co_await std::move(reading);
-    if (!stored.isEmpty())
-        co_return;
-    auto gating = SyncGate::tokenIfOnline();
-    const std::optional<QString> token = co_await std::move(gating);
-    if (!token)
-        co_return;
-
-    auto fetching = RemoteProductService::getProducts(*token);
+    auto fetching = RemoteProductService::getProducts(token);
     const QJsonArray fetched = co_await std::move(fetching);
     QList<Product> products;
     products.reserve(fetched.size());
@@ -114,22 +84,25 @@ QCoro::Task<void> ProductSync::fillIfEmpty()
         map.insert(QStringLiteral("isSynced"), 1);
         products.append(Product::fromMap(map));
     }
-    if (products.isEmpty())
-        co_return;
-    auto storing = store.bulkInsertProducts(products);
-    co_await std::move(storing);
+    co_return products;
+}
+
+} // namespace
+
+QCoro::Task<void> ProductSync::push()
+{
+    return familySteps::guardedPush(QStringLiteral("products"), &pushRows,
+                                    QStringLiteral("❌ Products sync failed: %1"));
+}
+
+QCoro::Task<void> ProductSync::fillIfEmpty()
+{
+    return familySteps::fillIfEmpty(LocalProductService::instance(), &LocalProductService::getAllProducts,
+                                    &fetchProducts, &LocalProductService::bulkInsertProducts);
 }
 
 QCoro::Task<void> ProductSync::deleteRecord(qint64 localId)
 {
-    LocalProductService& store = LocalProductService::instance();
-    auto initialising = store.init();
-    co_await std::move(initialising);
-    auto reading = store.getProductById(localId);
-    const std::optional<Product> product = co_await std::move(reading);
-    const std::optional<qint64> serverId = product ? product->serverId : std::nullopt;
-    auto deleting = store.deleteProduct(localId);
-    co_await std::move(deleting);
-    auto telling = QueuedDelete::deleteOrQueue(QStringLiteral("product"), serverId);
-    co_await std::move(telling);
+    return familySteps::deleteRecord(LocalProductService::instance(), &LocalProductService::getProductById,
+                                     &LocalProductService::deleteProduct, QStringLiteral("product"), localId);
 }

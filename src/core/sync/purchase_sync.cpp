@@ -1,3 +1,4 @@
+#include "sync/family_steps.h"
 #include "sync/purchase_sync.h"
 
 #include "logging.h"
@@ -57,62 +58,37 @@ Purchase fromServer(const QJsonValue& element)
     return Purchase::fromMap(map);
 }
 
+// Each purchase goes with its stored lines, which the body carries under "items".
+QCoro::Task<void> pushRows(QString token)
+{
+    LocalPurchaseService* const store = &LocalPurchaseService::instance();
+    auto sending = familySteps::sendEach(store, &LocalPurchaseService::getUnsyncedPurchases, &pushOne, token);
+    co_await std::move(sending);
+    qCInfo(lcSync).noquote() << QStringLiteral("✅ PURCHASE SYNC COMPLETE");
+}
+
+QCoro::Task<QList<Purchase>> fetchPurchases(QString token)
+{
+    auto fetching = RemotePurchaseService::getPurchases(token);
+    const QJsonArray list = co_await std::move(fetching);
+    co_return serverList::read<Purchase>(list, &fromServer);
+}
+
 } // namespace
 
 QCoro::Task<void> PurchaseSync::push()
 {
-    auto gating = SyncGate::tokenIfOnline();
-    const std::optional<QString> token = co_await std::move(gating);
-    if (!token)
-        co_return;
-    PushGuard guard(QStringLiteral("purchases"));
-    if (!guard.isClaimed())
-        co_return;
-    LocalPurchaseService& store = LocalPurchaseService::instance();
-    auto opening = store.init();
-    co_await std::move(opening);
-    // Each purchase comes with its stored lines, which the body carries under "items".
-    auto reading = store.getUnsyncedPurchases();
-    const QList<Purchase> purchases = co_await std::move(reading);
-    for (const Purchase& purchase : purchases) {
-        auto sending = pushOne(purchase, *token);
-        co_await std::move(sending);
-    }
-    qCInfo(lcSync).noquote() << QStringLiteral("✅ PURCHASE SYNC COMPLETE");
+    return familySteps::guardedPush(QStringLiteral("purchases"), &pushRows);
 }
 
 QCoro::Task<void> PurchaseSync::fillIfEmpty()
 {
-    LocalPurchaseService& store = LocalPurchaseService::instance();
-    auto opening = store.init();
-    co_await std::move(opening);
-    auto reading = store.getAllPurchases();
-    const QList<Purchase> stored = co_await std::move(reading);
-    if (!stored.isEmpty())
-        co_return;
-    auto gating = SyncGate::tokenIfOnline();
-    const std::optional<QString> token = co_await std::move(gating);
-    if (!token)
-        co_return;
-    auto fetching = RemotePurchaseService::getPurchases(*token);
-    const QJsonArray list = co_await std::move(fetching);
-    const QList<Purchase> fetched = serverList::read<Purchase>(list, &fromServer);
-    if (fetched.isEmpty())
-        co_return;
-    auto storing = store.insertFullPurchases(fetched);
-    co_await std::move(storing);
+    return familySteps::fillIfEmpty(LocalPurchaseService::instance(), &LocalPurchaseService::getAllPurchases,
+                                    &fetchPurchases, &LocalPurchaseService::insertFullPurchases);
 }
 
 QCoro::Task<void> PurchaseSync::deleteRecord(qint64 localId)
 {
-    LocalPurchaseService& store = LocalPurchaseService::instance();
-    auto opening = store.init();
-    co_await std::move(opening);
-    auto reading = store.getPurchaseById(localId);
-    const std::optional<Purchase> found = co_await std::move(reading);
-    const std::optional<qint64> serverId = found ? found->serverId : std::nullopt;
-    auto deleting = store.deletePurchase(localId);
-    co_await std::move(deleting);
-    auto telling = QueuedDelete::deleteOrQueue(QStringLiteral("purchase"), serverId);
-    co_await std::move(telling);
+    return familySteps::deleteRecord(LocalPurchaseService::instance(), &LocalPurchaseService::getPurchaseById,
+                                     &LocalPurchaseService::deletePurchase, QStringLiteral("purchase"), localId);
 }

@@ -1,10 +1,7 @@
 #include "sync/push_step.h"
 
 #include "pos_error.h"
-
-#include <QJsonValue>
-
-#include <cmath>
+#include "sync/reply_id.h"
 
 namespace {
 
@@ -15,13 +12,11 @@ constexpr qsizetype kReasonLimit = 160;
 
 std::optional<qint64> PushStep::createdId(const QJsonObject& reply)
 {
-    const QJsonValue id = reply.value(QStringLiteral("id"));
-    if (!id.isDouble())
+    try {
+        return ReplyId::of(reply);
+    } catch (const PosError&) {
         return std::nullopt;
-    const double value = id.toDouble();
-    if (!std::isfinite(value) || std::trunc(value) != value)
-        return std::nullopt;
-    return id.toInteger();
+    }
 }
 
 QString PushStep::reason(const std::exception& error)

@@ -1,3 +1,4 @@
+#include "sync/family_steps.h"
 #include "sync/shift_sync.h"
 
 #include "logging.h"
@@ -77,40 +78,11 @@ QCoro::Task<void> pushRows(QString token)
 
 QCoro::Task<void> ShiftSync::push()
 {
-    auto gating = SyncGate::tokenIfOnline();
-    const std::optional<QString> token = co_await std::move(gating);
-    if (!token)
-        co_return;
-    PushGuard guard(QStringLiteral("shifts"));
-    if (!guard.isClaimed())
-        co_return;
-
-    try {
-        auto pushing = pushRows(*token);
-        co_await std::move(pushing);
-    } catch (const std::exception& error) {
-        qCWarning(lcSync).noquote() << QStringLiteral("❌ Shifts sync failed: %1").arg(errorMessage(error));
-    }
+    return familySteps::guardedPush(QStringLiteral("shifts"), &pushRows, QStringLiteral("❌ Shifts sync failed: %1"));
 }
 
 QCoro::Task<void> ShiftSync::fillIfEmpty()
 {
-    LocalShiftService& store = LocalShiftService::instance();
-    auto initialising = store.init();
-    co_await std::move(initialising);
-    auto reading = store.getAllShifts();
-    const QList<ShiftModel> stored = co_await std::move(reading);
-    if (!stored.isEmpty())
-        co_return;
-    auto gating = SyncGate::tokenIfOnline();
-    const std::optional<QString> token = co_await std::move(gating);
-    if (!token)
-        co_return;
-
-    auto fetching = RemoteShiftService::getShiftHistory(*token);
-    const QList<ShiftModel> fetched = co_await std::move(fetching);
-    if (fetched.isEmpty())
-        co_return;
-    auto storing = store.insertFullShifts(fetched);
-    co_await std::move(storing);
+    return familySteps::fillIfEmpty(LocalShiftService::instance(), &LocalShiftService::getAllShifts,
+                                    &RemoteShiftService::getShiftHistory, &LocalShiftService::insertFullShifts);
 }

@@ -4,6 +4,7 @@
 #include "pos_error.h"
 #include "services/local_supplier_service.h"
 #include "services/server_side_services/remote_supplier_service.h"
+#include "sync/family_steps.h"
 #include "sync/push_guard.h"
 #include "sync/push_step.h"
 #include "sync/queued_delete.h"
@@ -52,59 +53,19 @@ QCoro::Task<void> pushOne(Supplier supplier, QString token)
 
 QCoro::Task<void> SupplierSync::push()
 {
-    auto gating = SyncGate::tokenIfOnline();
-    const std::optional<QString> token = co_await std::move(gating);
-    if (!token)
-        co_return;
-    PushGuard guard(QStringLiteral("suppliers"));
-    if (!guard.isClaimed())
-        co_return;
-    LocalSupplierService& store = LocalSupplierService::instance();
-    auto opening = store.init();
-    co_await std::move(opening);
-    auto reading = store.getUnsyncedSuppliers();
-    const QList<Supplier> suppliers = co_await std::move(reading);
-    for (const Supplier& supplier : suppliers) {
-        auto sending = pushOne(supplier, *token);
-        co_await std::move(sending);
-    }
+    return familySteps::pushEach(QStringLiteral("suppliers"), LocalSupplierService::instance(),
+                                 &LocalSupplierService::getUnsyncedSuppliers, &pushOne);
 }
 
 QCoro::Task<void> SupplierSync::fillIfEmpty()
 {
-    LocalSupplierService& store = LocalSupplierService::instance();
-    auto opening = store.init();
-    co_await std::move(opening);
-    auto reading = store.getAllSuppliers();
-    const QList<Supplier> stored = co_await std::move(reading);
-    if (!stored.isEmpty())
-        co_return;
-    auto gating = SyncGate::tokenIfOnline();
-    const std::optional<QString> token = co_await std::move(gating);
-    if (!token)
-        co_return;
-    try {
-        auto fetching = RemoteSupplierService::getSuppliers(*token);
-        const QList<Supplier> fetched = co_await std::move(fetching);
-        if (fetched.isEmpty())
-            co_return;
-        auto storing = store.insertFullSuppliers(fetched);
-        co_await std::move(storing);
-    } catch (const std::exception& error) {
-        qCWarning(lcSync).noquote() << QStringLiteral("❌ Supplier fetch failed: ") + PushStep::reason(error);
-    }
+    return familySteps::fillIfEmpty(LocalSupplierService::instance(), &LocalSupplierService::getAllSuppliers,
+                                    &RemoteSupplierService::getSuppliers, &LocalSupplierService::insertFullSuppliers,
+                                    QStringLiteral("❌ Supplier fetch failed: "));
 }
 
 QCoro::Task<void> SupplierSync::deleteRecord(qint64 localId)
 {
-    LocalSupplierService& store = LocalSupplierService::instance();
-    auto opening = store.init();
-    co_await std::move(opening);
-    auto reading = store.getSupplierById(localId);
-    const std::optional<Supplier> found = co_await std::move(reading);
-    const std::optional<qint64> serverId = found ? found->serverId : std::nullopt;
-    auto deleting = store.deleteSupplier(localId);
-    co_await std::move(deleting);
-    auto telling = QueuedDelete::deleteOrQueue(QStringLiteral("supplier"), serverId);
-    co_await std::move(telling);
+    return familySteps::deleteRecord(LocalSupplierService::instance(), &LocalSupplierService::getSupplierById,
+                                     &LocalSupplierService::deleteSupplier, QStringLiteral("supplier"), localId);
 }

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "logging.h"
+#include "pos_error.h"
+#include "sync/push_guard.h"
+#include "sync/push_step.h"
+#include "sync/queued_delete.h"
+#include "sync/sync_gate.h"
+
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+// The parts of a family's synchronisation step that every family does the same way. The callables
+// are functions, member pointers or lambdas that are not coroutines themselves (a coroutine lambda's
+// captures would be gone after its first wait).
+namespace familySteps {
+
+// A family's push: nothing offline or without a token, nothing while the same family's push already
+// runs (that push sends the rows); otherwise `send(token)`. With a `failure` text (holding "%1" for
+// the error) a failure of `send` is logged with it and absorbed; without one it reaches the caller.
+template <typename Send>
+QCoro::Task<void> guardedPush(QString family, Send send, std::optional<QString> failure = std::nullopt)
+{
+    auto gating = SyncGate::tokenIfOnline();
+    const std::optional<QString> token = co_await std::move(gating);
+    if (!token)
+        co_return;
+    PushGuard guard(family);
+    if (!guard.isClaimed())
+        co_return;
+    try {
+        auto sending = std::invoke(send, *token);
+        co_await std::move(sending);
+    } catch (const std::exception& error) {
+        if (!failure)
+            throw;
+        qCWarning(lcSync).noquote() << failure->arg(errorMessage(error));
+    }
+}
+
+// Sends every row that `readUnsynced` (store member) lists, one after another, through
+// `pushOne(row, token)`, which handles a row's failure itself.
+template <typename Store, typename ReadUnsynced, typename PushOne>
+QCoro::Task<void> sendEach(Store* store, ReadUnsynced readUnsynced, PushOne pushOne, QString token)
+{
+    auto opening = store->init();
+    co_await std::move(opening);
+    auto reading = std::invoke(readUnsynced, *store);
+    const auto rows = co_await std::move(reading);
+    for (const auto& row : rows) {
+        auto sending = std::invoke(pushOne, row, token);
+        co_await std::move(sending);
+    }
+}
+
+// The push of a family whose rows go one by one: `guardedPush` around `sendEach`.
+template <typename Store, typename ReadUnsynced, typename PushOne>
+QCoro::Task<void> pushEach(QString family, Store& store, ReadUnsynced readUnsynced, PushOne pushOne)
+{
+    Store* const target = &store;
+    return guardedPush(std::move(family), [target, readUnsynced, pushOne](QString token) {
+        return sendEach(target, readUnsynced, pushOne, std::move(token));
+    });
+}
+
+// Fills the family's table from the server once, while it holds no row and the device can
+// synchronise: `readAll` (store member) tells whether it is empty, `fetch(token)` brings the
+// server's records and `insert` (store member) stores them. With a `fetchFailure` label a failed
+// fetch or store is logged under it and absorbed; without one it reaches the caller.
+template <typename Store, typename ReadAll, typename Fetch, typename Insert>
+QCoro::Task<void> fillIfEmpty(Store& store, ReadAll readAll, Fetch fetch, Insert insert,
+                              std::optional<QString> fetchFailure = std::nullopt)
+{
+    auto opening = store.init();
+    co_await std::move(opening);
+    auto reading = std::invoke(readAll, store);
+    const auto stored = co_await std::move(reading);
+    if (!stored.isEmpty())
+        co_return;
+    auto gating = SyncGate::tokenIfOnline();
+    const std::optional<QString> token = co_await std::move(gating);
+    if (!token)
+        co_return;
+    try {
+        auto fetching = std::invoke(fetch, *token);
+        const auto fetched = co_await std::move(fetching);
+        if (fetched.isEmpty())
+            co_return;
+        auto storing = std::invoke(insert, store, fetched);
+        co_await std::move(storing);
+    } catch (const std::exception& error) {
+        if (!fetchFailure)
+            throw;
+        qCWarning(lcSync).noquote() << *fetchFailure + PushStep::reason(error);
+    }
+}
+
+// Deletes the local row `localId` (`find` and `remove` are store members), then removes its record
+// from the server or queues that for a later pass under `kind`. A row never sent tells nobody.
+template <typename Store, typename Find, typename Remove>
+QCoro::Task<void> deleteRecord(Store& store, Find find, Remove remove, QString kind, qint64 localId)
+{
+    auto opening = store.init();
+    co_await std::move(opening);
+    auto reading = std::invoke(find, store, localId);
+    const auto found = co_await std::move(reading);
+    const std::optional<qint64> serverId = found ? found->serverId : std::nullopt;
+    auto deleting = std::invoke(remove, store, localId);
+    co_await std::move(deleting);
+    auto telling = QueuedDelete::deleteOrQueue(kind, serverId);
+    co_await std::move(telling);
+}
+
+} // namespace familySteps
