@@ -1,3 +1,4 @@
+#include "sync/family_steps.h"
 #include "sync/digital_banking_sync.h"
 
 #include "logging.h"
@@ -77,60 +78,32 @@ QCoro::Task<void> sendTransactions(QString token)
     }
 }
 
+QCoro::Task<QList<DigitalAccount>> fetchAccounts(QString token)
+{
+    auto fetching = RemoteDigitalBankingService::getAccounts(token);
+    const QJsonArray list = co_await std::move(fetching);
+    co_return serverList::read<DigitalAccount>(list, &accountFromServer);
+}
+
 } // namespace
 
 QCoro::Task<void> DigitalBankingSync::pushAccounts()
 {
-    auto gating = SyncGate::tokenOnly();
-    const std::optional<QString> token = co_await std::move(gating);
-    if (!token)
-        co_return;
-    PushGuard guard(QStringLiteral("digital_accounts"));
-    if (!guard.isClaimed())
-        co_return;
-    try {
-        auto sending = sendAccounts(*token);
-        co_await std::move(sending);
-    } catch (const std::exception& error) {
-        qCWarning(lcSync).noquote() << QStringLiteral("❌ ACCOUNT SYNC ERROR: ") + PushStep::reason(error);
-    }
+    return familySteps::guardedPush(QStringLiteral("digital_accounts"), &sendAccounts,
+                                    QStringLiteral("❌ ACCOUNT SYNC ERROR: %1"), &SyncGate::tokenOnly);
 }
 
 QCoro::Task<void> DigitalBankingSync::pushTransactions()
 {
-    auto gating = SyncGate::tokenOnly();
-    const std::optional<QString> token = co_await std::move(gating);
-    if (!token)
-        co_return;
-    PushGuard guard(QStringLiteral("digital_transactions"));
-    if (!guard.isClaimed())
-        co_return;
-    try {
-        auto sending = sendTransactions(*token);
-        co_await std::move(sending);
-    } catch (const std::exception& error) {
-        qCWarning(lcSync).noquote() << QStringLiteral("❌ TX SYNC ERROR: ") + PushStep::reason(error);
-    }
+    return familySteps::guardedPush(QStringLiteral("digital_transactions"), &sendTransactions,
+                                    QStringLiteral("❌ TX SYNC ERROR: %1"), &SyncGate::tokenOnly);
 }
 
 QCoro::Task<void> DigitalBankingSync::fillAccountsIfEmpty()
 {
-    LocalDigitalBankingService& store = LocalDigitalBankingService::instance();
-    auto reading = store.getAllAccounts();
-    const QList<DigitalAccount> stored = co_await std::move(reading);
-    if (!stored.isEmpty())
-        co_return;
-    auto gating = SyncGate::tokenOnly();
-    const std::optional<QString> token = co_await std::move(gating);
-    if (!token)
-        co_return;
-    auto fetching = RemoteDigitalBankingService::getAccounts(*token);
-    const QJsonArray list = co_await std::move(fetching);
-    const QList<DigitalAccount> fetched = serverList::read<DigitalAccount>(list, &accountFromServer);
-    if (fetched.isEmpty())
-        co_return;
-    auto storing = store.insertFullAccounts(fetched);
-    co_await std::move(storing);
+    return familySteps::fillIfEmpty(LocalDigitalBankingService::instance(), &LocalDigitalBankingService::getAllAccounts,
+                                    &fetchAccounts, &LocalDigitalBankingService::insertFullAccounts, std::nullopt,
+                                    &SyncGate::tokenOnly);
 }
 
 QCoro::Task<void> DigitalBankingSync::deleteAccount(qint64 localId)

@@ -20,13 +20,18 @@
 // captures would be gone after its first wait).
 namespace familySteps {
 
+// Answers the token with which a family may talk to the server, or none.
+using Gate = QCoro::Task<std::optional<QString>> (*)();
+
 // A family's push: nothing offline or without a token, nothing while the same family's push already
 // runs (that push sends the rows); otherwise `send(token)`. With a `failure` text (holding "%1" for
 // the error) a failure of `send` is logged with it and absorbed; without one it reaches the caller.
+// `gate` gives the token (by default: online and a token stored).
 template <typename Send>
-QCoro::Task<void> guardedPush(QString family, Send send, std::optional<QString> failure = std::nullopt)
+QCoro::Task<void> guardedPush(QString family, Send send, std::optional<QString> failure = std::nullopt,
+                              Gate gate = &SyncGate::tokenIfOnline)
 {
-    auto gating = SyncGate::tokenIfOnline();
+    auto gating = gate();
     const std::optional<QString> token = co_await std::move(gating);
     if (!token)
         co_return;
@@ -39,7 +44,7 @@ QCoro::Task<void> guardedPush(QString family, Send send, std::optional<QString> 
     } catch (const std::exception& error) {
         if (!failure)
             throw;
-        qCWarning(lcSync).noquote() << failure->arg(errorMessage(error));
+        qCWarning(lcSync).noquote() << failure->arg(PushStep::reason(error));
     }
 }
 
@@ -71,10 +76,11 @@ QCoro::Task<void> pushEach(QString family, Store& store, ReadUnsynced readUnsync
 // Fills the family's table from the server once, while it holds no row and the device can
 // synchronise: `readAll` (store member) tells whether it is empty, `fetch(token)` brings the
 // server's records and `insert` (store member) stores them. With a `fetchFailure` label a failed
-// fetch or store is logged under it and absorbed; without one it reaches the caller.
+// fetch or store is logged under it and absorbed; without one it reaches the caller. `gate` decides
+// whether the device can synchronise.
 template <typename Store, typename ReadAll, typename Fetch, typename Insert>
 QCoro::Task<void> fillIfEmpty(Store& store, ReadAll readAll, Fetch fetch, Insert insert,
-                              std::optional<QString> fetchFailure = std::nullopt)
+                              std::optional<QString> fetchFailure = std::nullopt, Gate gate = &SyncGate::tokenIfOnline)
 {
     auto opening = store.init();
     co_await std::move(opening);
@@ -82,7 +88,7 @@ QCoro::Task<void> fillIfEmpty(Store& store, ReadAll readAll, Fetch fetch, Insert
     const auto stored = co_await std::move(reading);
     if (!stored.isEmpty())
         co_return;
-    auto gating = SyncGate::tokenIfOnline();
+    auto gating = gate();
     const std::optional<QString> token = co_await std::move(gating);
     if (!token)
         co_return;

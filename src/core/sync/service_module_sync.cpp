@@ -1,3 +1,4 @@
+#include "sync/family_steps.h"
 #include "sync/service_module_sync.h"
 
 #include "logging.h"
@@ -93,80 +94,46 @@ QCoro::Task<void> sendPackages(QString token)
     }
 }
 
+QCoro::Task<QList<Sim>> fetchSims(QString token)
+{
+    auto fetching = RemoteServiceModuleService::getSims(token);
+    const QJsonArray list = co_await std::move(fetching);
+    co_return serverList::read<Sim>(list, &simFromServer);
+}
+
+QCoro::Task<QList<SimPackage>> fetchPackages(QString token)
+{
+    auto fetching = RemoteServiceModuleService::getPackages(token);
+    const QJsonArray list = co_await std::move(fetching);
+    co_return serverList::read<SimPackage>(list, &packageFromServer);
+}
+
 } // namespace
 
 QCoro::Task<void> ServiceModuleSync::pushSims()
 {
-    auto gating = SyncGate::tokenOnly();
-    const std::optional<QString> token = co_await std::move(gating);
-    if (!token)
-        co_return;
-    PushGuard guard(QStringLiteral("sims"));
-    if (!guard.isClaimed())
-        co_return;
-    try {
-        auto sending = sendSims(*token);
-        co_await std::move(sending);
-    } catch (const std::exception& error) {
-        qCWarning(lcSync).noquote() << QStringLiteral("❌ SIM SYNC ERROR: ") + PushStep::reason(error);
-    }
+    return familySteps::guardedPush(QStringLiteral("sims"), &sendSims, QStringLiteral("❌ SIM SYNC ERROR: %1"),
+                                    &SyncGate::tokenOnly);
 }
 
 QCoro::Task<void> ServiceModuleSync::pushPackages()
 {
-    auto gating = SyncGate::tokenOnly();
-    const std::optional<QString> token = co_await std::move(gating);
-    if (!token)
-        co_return;
-    PushGuard guard(QStringLiteral("sim_packages"));
-    if (!guard.isClaimed())
-        co_return;
-    try {
-        auto sending = sendPackages(*token);
-        co_await std::move(sending);
-    } catch (const std::exception& error) {
-        qCWarning(lcSync).noquote() << QStringLiteral("❌ PACKAGE SYNC ERROR: ") + PushStep::reason(error);
-    }
+    return familySteps::guardedPush(QStringLiteral("sim_packages"), &sendPackages,
+                                    QStringLiteral("❌ PACKAGE SYNC ERROR: %1"), &SyncGate::tokenOnly);
 }
 
 QCoro::Task<void> ServiceModuleSync::fillSimsIfEmpty()
 {
-    LocalServiceModuleService& store = LocalServiceModuleService::instance();
-    auto reading = store.getAllSims();
-    const QList<Sim> stored = co_await std::move(reading);
-    if (!stored.isEmpty())
-        co_return;
-    auto gating = SyncGate::tokenOnly();
-    const std::optional<QString> token = co_await std::move(gating);
-    if (!token)
-        co_return;
-    auto fetching = RemoteServiceModuleService::getSims(*token);
-    const QJsonArray list = co_await std::move(fetching);
-    const QList<Sim> fetched = serverList::read<Sim>(list, &simFromServer);
-    if (fetched.isEmpty())
-        co_return;
-    auto storing = store.insertFullSims(fetched);
-    co_await std::move(storing);
+    return familySteps::fillIfEmpty(LocalServiceModuleService::instance(), &LocalServiceModuleService::getAllSims,
+                                    &fetchSims, &LocalServiceModuleService::insertFullSims, std::nullopt,
+                                    &SyncGate::tokenOnly);
 }
 
 QCoro::Task<void> ServiceModuleSync::fillPackagesIfEmpty()
 {
-    LocalServiceModuleService& store = LocalServiceModuleService::instance();
-    auto reading = store.getAllPackages();
-    const QList<SimPackage> stored = co_await std::move(reading);
-    if (!stored.isEmpty())
-        co_return;
-    auto gating = SyncGate::tokenOnly();
-    const std::optional<QString> token = co_await std::move(gating);
-    if (!token)
-        co_return;
-    auto fetching = RemoteServiceModuleService::getPackages(*token);
-    const QJsonArray list = co_await std::move(fetching);
-    const QList<SimPackage> fetched = serverList::read<SimPackage>(list, &packageFromServer);
-    if (fetched.isEmpty())
-        co_return;
-    auto storing = store.insertFullPackages(fetched);
-    co_await std::move(storing);
+    return familySteps::fillIfEmpty(LocalServiceModuleService::instance(), &LocalServiceModuleService::getAllPackages,
+                                    &fetchPackages, &LocalServiceModuleService::insertFullPackages, std::nullopt,
+                                    &SyncGate::tokenOnly);
 }
 
 QCoro::Task<void> ServiceModuleSync::deleteSim(qint64 localId)

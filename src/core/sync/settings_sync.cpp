@@ -1,3 +1,4 @@
+#include "sync/family_steps.h"
 #include "sync/settings_sync.h"
 
 #include "logging.h"
@@ -84,19 +85,17 @@ QCoro::Task<bool> SettingsSync::pushRow(QList<Section> sections, QString token)
 
 QCoro::Task<void> SettingsSync::push()
 {
-    auto gating = SyncGate::tokenIfOnline();
-    const std::optional<QString> token = co_await std::move(gating);
-    if (!token)
-        co_return;
-    PushGuard guard(family);
-    if (!guard.isClaimed())
-        co_return;
+    return familySteps::guardedPush(family, &SettingsSync::sendUnsynced);
+}
+
+QCoro::Task<void> SettingsSync::sendUnsynced(QString token)
+{
     auto reading = LocalSettingsService::instance().getUnsyncedSettings();
     const std::optional<Settings> row = co_await std::move(reading);
     if (!row)
         co_return;
     try {
-        auto pushing = sendAndMark(*row, allSections(), *token);
+        auto pushing = sendAndMark(*row, allSections(), token);
         co_await std::move(pushing);
     } catch (const std::exception& error) {
         qCWarning(lcSync).noquote() << QStringLiteral("⚠️ Settings flush failed: ") + failureText(error);

@@ -38,6 +38,8 @@ public:
     static QCoro::Task<bool> pushRow(QList<Section> sections, QString token);
 
 private:
+    // The unsynchronised row, if any, with every section.
+    static QCoro::Task<void> sendUnsynced(QString token);
     // The section requests for `row`, one after another, then the mark; no guard.
     static QCoro::Task<bool> sendAndMark(Settings row, QList<Section> sections, QString token);
     static QCoro::Task<bool> send(Section section, Settings row, QString token);
