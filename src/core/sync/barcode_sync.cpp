@@ -5,7 +5,7 @@
 #include "pos_error.h"
 #include "services/local_barcode_service.h"
 #include "services/server_side_services/remote_barcode_service.h"
-#include "sync/push_guard.h"
+#include "sync/family_steps.h"
 #include "sync/sync_gate.h"
 
 namespace {
@@ -26,32 +26,26 @@ QCoro::Task<void> sendAll(QList<GeneratedBarcode> unsynced, QString token)
     }
 }
 
+QCoro::Task<void> sendUnsynced(QString token)
+{
+    LocalBarcodeService& store = LocalBarcodeService::instance();
+    auto initialising = store.init();
+    co_await std::move(initialising);
+    auto reading = store.getUnsyncedBarcodes();
+    QList<GeneratedBarcode> unsynced = co_await std::move(reading);
+    unsynced.removeIf([](const GeneratedBarcode& barcode) { return !barcode.id; });
+    if (unsynced.isEmpty())
+        co_return;
+    auto sending = sendAll(unsynced, token);
+    co_await std::move(sending);
+}
+
 } // namespace
 
 QCoro::Task<void> BarcodeSync::push()
 {
-    auto gating = SyncGate::tokenIfOnline();
-    const std::optional<QString> token = co_await std::move(gating);
-    if (!token)
-        co_return;
-    PushGuard guard(QStringLiteral("barcodes"));
-    if (!guard.isClaimed())
-        co_return;
-
-    try {
-        LocalBarcodeService& store = LocalBarcodeService::instance();
-        auto initialising = store.init();
-        co_await std::move(initialising);
-        auto reading = store.getUnsyncedBarcodes();
-        QList<GeneratedBarcode> unsynced = co_await std::move(reading);
-        unsynced.removeIf([](const GeneratedBarcode& barcode) { return !barcode.id; });
-        if (unsynced.isEmpty())
-            co_return;
-        auto sending = sendAll(unsynced, *token);
-        co_await std::move(sending);
-    } catch (const std::exception& error) {
-        qCWarning(lcSync).noquote() << QStringLiteral("⚠️ Sync failed: %1").arg(errorMessage(error));
-    }
+    return familySteps::guardedPush(QStringLiteral("barcodes"), &sendUnsynced,
+                                    QStringLiteral("⚠️ Sync failed: %1"));
 }
 
 QCoro::Task<void> BarcodeSync::deleteRecord(qint64 localId)

@@ -3,9 +3,8 @@
 #include "models/cash_transaction.h"
 #include "services/local_cash_transaction_service.h"
 #include "services/server_side_services/remote_cash_transcation_service.h"
-#include "sync/push_guard.h"
+#include "sync/family_steps.h"
 #include "sync/reply_id.h"
-#include "sync/sync_gate.h"
 
 #include <exception>
 
@@ -14,8 +13,8 @@ namespace {
 QCoro::Task<void> sendTransaction(CashTransaction transaction, QString token)
 {
     const qint64 id = *transaction.id;
-    auto creating =
-        RemoteCashTransactionService::createCashTransaction(transaction.type, transaction.amount, transaction.note, token);
+    auto creating = RemoteCashTransactionService::createCashTransaction(transaction.type, transaction.amount,
+                                                                        transaction.note, token);
     const QJsonObject reply = co_await std::move(creating);
     const std::optional<qint64> serverId = ReplyId::of(reply);
     if (!serverId)
@@ -43,21 +42,19 @@ QCoro::Task<void> pushRows(QString token)
     }
 }
 
+// A failed read ends this push without a word; the next pass tries again.
+QCoro::Task<void> pushRowsQuietly(QString token)
+{
+    try {
+        auto pushing = pushRows(token);
+        co_await std::move(pushing);
+    } catch (const std::exception&) {
+    }
+}
+
 } // namespace
 
 QCoro::Task<void> CashTransactionSync::push()
 {
-    auto gating = SyncGate::tokenIfOnline();
-    const std::optional<QString> token = co_await std::move(gating);
-    if (!token)
-        co_return;
-    PushGuard guard(QStringLiteral("cash_transactions"));
-    if (!guard.isClaimed())
-        co_return;
-
-    try {
-        auto pushing = pushRows(*token);
-        co_await std::move(pushing);
-    } catch (const std::exception&) {
-    }
+    return familySteps::guardedPush(QStringLiteral("cash_transactions"), &pushRowsQuietly);
 }

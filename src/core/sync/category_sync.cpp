@@ -1,4 +1,3 @@
-#include "sync/family_steps.h"
 #include "sync/category_sync.h"
 
 #include "logging.h"
@@ -7,10 +6,8 @@
 #include "services/local_category_service.h"
 #include "services/server_side_services/remote_call.h"
 #include "services/server_side_services/remote_category_service.h"
-#include "sync/push_guard.h"
-#include "sync/queued_delete.h"
+#include "sync/family_steps.h"
 #include "sync/reply_id.h"
-#include "sync/sync_gate.h"
 
 namespace {
 

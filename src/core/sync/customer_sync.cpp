@@ -5,10 +5,7 @@
 #include "services/server_side_services/party_fields.h"
 #include "services/server_side_services/remote_customer_service.h"
 #include "sync/family_steps.h"
-#include "sync/push_guard.h"
 #include "sync/push_step.h"
-#include "sync/queued_delete.h"
-#include "sync/sync_gate.h"
 
 #include <QJsonObject>
 

@@ -1,4 +1,3 @@
-#include "sync/family_steps.h"
 #include "sync/digital_banking_sync.h"
 
 #include "logging.h"
@@ -6,7 +5,7 @@
 #include "pos_error.h"
 #include "services/local_digital_banking_service.h"
 #include "services/server_side_services/server_list.h"
-#include "sync/push_guard.h"
+#include "sync/family_steps.h"
 #include "sync/push_step.h"
 #include "sync/sync_gate.h"
 

@@ -1,12 +1,9 @@
-#include "sync/family_steps.h"
 #include "sync/employee_sync.h"
 
 #include "logging.h"
 #include "services/local_employee_service.h"
-#include "sync/push_guard.h"
+#include "sync/family_steps.h"
 #include "sync/push_step.h"
-#include "sync/queued_delete.h"
-#include "sync/sync_gate.h"
 
 #include <QJsonObject>
 

@@ -7,9 +7,8 @@
 #include "services/database/sql.h"
 #include "services/order_service.h"
 #include "services/server_side_services/remote_order_service.h"
-#include "sync/push_guard.h"
+#include "sync/family_steps.h"
 #include "sync/reply_id.h"
-#include "sync/sync_gate.h"
 
 namespace {
 
@@ -61,18 +60,5 @@ QCoro::Task<void> pushRows(QString token)
 
 QCoro::Task<void> OrderSync::push()
 {
-    auto gating = SyncGate::tokenIfOnline();
-    const std::optional<QString> token = co_await std::move(gating);
-    if (!token)
-        co_return;
-    PushGuard guard(QStringLiteral("orders"));
-    if (!guard.isClaimed())
-        co_return;
-
-    try {
-        auto pushing = pushRows(*token);
-        co_await std::move(pushing);
-    } catch (const std::exception& error) {
-        qCWarning(lcSync).noquote() << QStringLiteral("❌ Orders sync failed: %1").arg(errorMessage(error));
-    }
+    return familySteps::guardedPush(QStringLiteral("orders"), &pushRows, QStringLiteral("❌ Orders sync failed: %1"));
 }

@@ -1,4 +1,3 @@
-#include "sync/family_steps.h"
 #include "sync/purchase_sync.h"
 
 #include "logging.h"
@@ -6,10 +5,8 @@
 #include "services/local_purchase_service.h"
 #include "services/server_side_services/remote_purchase_service.h"
 #include "services/server_side_services/server_list.h"
-#include "sync/push_guard.h"
+#include "sync/family_steps.h"
 #include "sync/push_step.h"
-#include "sync/queued_delete.h"
-#include "sync/sync_gate.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

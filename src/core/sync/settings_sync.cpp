@@ -1,12 +1,11 @@
-#include "sync/family_steps.h"
 #include "sync/settings_sync.h"
 
 #include "logging.h"
 #include "pos_error.h"
 #include "services/local_settings_service.h"
 #include "services/server_side_services/remote_setting_service.h"
+#include "sync/family_steps.h"
 #include "sync/push_guard.h"
-#include "sync/sync_gate.h"
 
 #include <optional>
 

@@ -1,4 +1,3 @@
-#include "sync/family_steps.h"
 #include "sync/shift_sync.h"
 
 #include "logging.h"
@@ -6,9 +5,8 @@
 #include "pos_error.h"
 #include "services/local_shift_service.h"
 #include "services/server_side_services/remote_shifts_service.h"
-#include "sync/push_guard.h"
+#include "sync/family_steps.h"
 #include "sync/reply_id.h"
-#include "sync/sync_gate.h"
 
 namespace {
 

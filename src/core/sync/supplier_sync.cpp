@@ -5,10 +5,7 @@
 #include "services/local_supplier_service.h"
 #include "services/server_side_services/remote_supplier_service.h"
 #include "sync/family_steps.h"
-#include "sync/push_guard.h"
 #include "sync/push_step.h"
-#include "sync/queued_delete.h"
-#include "sync/sync_gate.h"
 
 #include <QJsonObject>
 

@@ -8,8 +8,8 @@
 #include "services/local_user_service.h"
 #include "services/server_side_services/remote_permission_service.h"
 #include "services/server_side_services/remote_user_service.h"
+#include "sync/family_steps.h"
 #include "sync/pending_sub_user_password.h"
-#include "sync/push_guard.h"
 #include "sync/push_step.h"
 #include "sync/sync_gate.h"
 
@@ -139,15 +139,10 @@ QCoro::Task<void> pushOne(User user, std::optional<User> signedIn, QString token
 
 } // namespace
 
-QCoro::Task<void> UserSync::push()
+namespace {
+
+QCoro::Task<void> sendAll(QString token)
 {
-    auto gating = SyncGate::tokenIfOnline();
-    const std::optional<QString> token = co_await std::move(gating);
-    if (!token)
-        co_return;
-    PushGuard guard(QStringLiteral("users"));
-    if (!guard.isClaimed())
-        co_return;
     LocalUserService& users = LocalUserService::instance();
     auto openingUsers = users.init();
     co_await std::move(openingUsers);
@@ -160,9 +155,16 @@ QCoro::Task<void> UserSync::push()
     auto reading = users.getAllUsers();
     const QList<User> all = co_await std::move(reading);
     for (const User& user : all) {
-        auto handling = pushOne(user, signedIn, *token);
+        auto handling = pushOne(user, signedIn, token);
         co_await std::move(handling);
     }
+}
+
+} // namespace
+
+QCoro::Task<void> UserSync::push()
+{
+    return familySteps::guardedPush(QStringLiteral("users"), &sendAll);
 }
 
 QCoro::Task<void> UserSync::fillIfAtMostOneUser()
