@@ -1,6 +1,7 @@
 #include "dashboard_screen/home/dashboard_screen.h"
 
 #include "app_notifier.h"
+#include "core/providers/user_provider_fixture.h"
 #include "models/customer.h"
 #include "models/order.h"
 #include "models/product.h"
@@ -34,6 +35,8 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
+
+#include <qcoro/qcorosignal.h>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +133,13 @@ QCoro::Task<void> sellDuringPass()
 {
     auto adding = OrderService::instance().addOrder(makeOrder(at(2026, 3, 15, 10, 20), 40));
     co_await std::move(adding);
+}
+
+// Holds a pass until `gate`'s object name changes.
+QCoro::Task<void> waitAtGate(QObject* gate)
+{
+    auto waiting = qCoro(gate, &QObject::objectNameChanged);
+    co_await std::move(waiting);
 }
 
 class DashboardScreenTest : public ::testing::Test
@@ -394,6 +404,30 @@ TEST_F(DashboardScreenTest, ReloadsOnceWhenASynchronisationPassEnds)
     EXPECT_EQ(loadsStarted, 2);
 }
 
+TEST_F(DashboardScreenTest, APassAlreadyRunningWhenTheScreenOpensReloadsWhenItEnds)
+{
+    FakeSecretStore secrets;
+    FakeConnectivitySource network{{"wifi"}};
+    FakeVendorScope fake;
+    await(TokenStore::setToken("tok"));
+    completeSetup();
+    QObject gate;
+    SyncManager& manager = app.context.syncManager();
+    manager.setSteps({SyncStep{QStringLiteral("orders"), [&gate] { return waitAtGate(&gate); }}});
+    auto pass = manager.flush();
+    ASSERT_TRUE(QTest::qWaitFor([&manager] { return manager.isSyncing(); }, 10000));
+
+    open();
+    EXPECT_EQ(loadsStarted, 1);
+    storeOrder(at(2026, 3, 15, 10, 10), 25);
+    gate.setObjectName(QStringLiteral("open"));
+    await(std::move(pass));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return loadsEnded >= 2; }, 10000));
+    settle();
+    EXPECT_EQ(loadsStarted, 2);
+    EXPECT_EQ(cardText("Today Orders", "cardValue"), QStringLiteral("1"));
+}
+
 TEST_F(DashboardScreenTest, ViewAllNeedsTheRightToSeeTheSales)
 {
     QObject overlay;
@@ -402,6 +436,7 @@ TEST_F(DashboardScreenTest, ViewAllNeedsTheRightToSeeTheSales)
     storeShop();
     open();
 
+    // Nobody signed in: refused with the side menu's warning.
     auto* viewAll = content()->findChild<QPushButton*>("viewAllButton");
     ASSERT_NE(viewAll, nullptr);
     EXPECT_TRUE(viewAll->isEnabled());
@@ -413,6 +448,25 @@ TEST_F(DashboardScreenTest, ViewAllNeedsTheRightToSeeTheSales)
     EXPECT_EQ(toasts.first().kind, AppNotifType::warning);
     EXPECT_EQ(toasts.first().message, QStringLiteral("You don't have permission to access this module."));
     AppNotifier::instance().detachOverlay(&overlay);
+}
+
+TEST_F(DashboardScreenTest, ViewAllOpensTheSalesHistoryForTheOwner)
+{
+    FakeSecretStore secrets;
+    PasswordHasher::useMinimumLimits();
+    await(LocalUserService::instance().init());
+    const qint64 ownerId = session_testing::seedUser(session_testing::makeUser(
+        QStringLiteral("owner@example.com"), std::nullopt, QStringLiteral("Secret#123"), QStringLiteral("owner")));
+    await(TokenStore::setToken(session_testing::jwtExpiringIn(400 * 86400)));
+    Preferences::setValue(sessionKeys::currentUserId, ownerId);
+    await(app.context.users().init());
+    ASSERT_TRUE(app.context.users().currentUser().has_value());
+    completeSetup();
+    open();
+
+    QTest::mouseClick(content()->findChild<QPushButton*>("viewAllButton"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(navigator->stackNames(), QStringList({"/orderHistoryScreen"}));
 }
 
 TEST_F(DashboardScreenTest, Screenshots)
