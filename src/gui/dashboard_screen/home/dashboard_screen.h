@@ -11,9 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 class DashboardProvider;
-class QFrame;
 class QHBoxLayout;
-class QLabel;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
