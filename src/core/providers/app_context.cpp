@@ -3,6 +3,7 @@
 #include "logging.h"
 #include "platform/preferences.h"
 #include "pos_error.h"
+#include "providers/dashboard_provider.h"
 #include "providers/network_provider.h"
 #include "providers/settings_provider.h"
 #include "providers/user_provider.h"
@@ -47,6 +48,13 @@ UserProvider& AppContext::users()
         SessionManager::instance().setUserProvider(m_users);
     }
     return *m_users;
+}
+
+DashboardProvider& AppContext::dashboard()
+{
+    if (!m_dashboard)
+        m_dashboard = new DashboardProvider(this);
+    return *m_dashboard;
 }
 
 NetworkProvider& AppContext::network()

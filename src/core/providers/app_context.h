@@ -5,6 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
+class DashboardProvider;
 class NetworkProvider;
 class SettingsProvider;
 class SyncManager;
@@ -12,7 +13,8 @@ class UserProvider;
 
 // The application's shared state holders. Each is created the first time something reads it and
 // then lives as long as the context. Creating one may read only the holders above it in this order:
-// settings (made before the context and only borrowed), users, network, synchronisation.
+// settings (made before the context and only borrowed), users, home dashboard, network,
+// synchronisation.
 //
 // The running application has one context; screens reach it through `current()`.
 class AppContext : public QObject
@@ -32,6 +34,8 @@ public:
     SettingsProvider& settings() { return m_settings; }
     // Hands itself to the session manager when created, so a forced sign-out signs it out.
     UserProvider& users();
+    // The home dashboard's figures; loads nothing until the dashboard asks.
+    DashboardProvider& dashboard();
     // Starts watching the connectivity when created.
     NetworkProvider& network();
     // The pass with the standard family steps.
@@ -45,6 +49,7 @@ public:
 private:
     SettingsProvider& m_settings;
     UserProvider* m_users = nullptr;
+    DashboardProvider* m_dashboard = nullptr;
     NetworkProvider* m_network = nullptr;
     SyncManager* m_syncManager = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "auth_screens/forgot_password_screen.h"
 #include "auth_screens/otp_verification_screen.h"
 #include "auth_screens/reset_password_screen.h"
+#include "dashboard_screen/home/dashboard_screen.h"
 #include "shell/placeholder_screen.h"
 
 namespace {
@@ -23,7 +24,7 @@ QList<Navigator::Route> RouteTable::getRoutes()
         {ForgotPasswordScreen::routeName(), []() -> QWidget* { return new ForgotPasswordScreen; }},
         {OTPVerificationScreen::routeName(), []() -> QWidget* { return new OTPVerificationScreen; }},
         {ResetPasswordScreen::routeName(), []() -> QWidget* { return new ResetPasswordScreen; }},
-        placeholder(QStringLiteral("/dashboard-screen"), QStringLiteral("Dashboard")),
+        {DashboardScreen::routeName(), []() -> QWidget* { return new DashboardScreen; }},
         placeholder(QStringLiteral("/pos-screen"), QStringLiteral("Point of Sale")),
         placeholder(QStringLiteral("/posCategoryScreen"), QStringLiteral("Category")),
         placeholder(QStringLiteral("/product-screen"), QStringLiteral("Products")),
