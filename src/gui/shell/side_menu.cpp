@@ -397,7 +397,6 @@ void SideMenu::bringHighlightIntoView()
     animation->setEasingCurve(easeOut());
     animation->setStartValue(bar->value());
     animation->setEndValue(target);
-    m_scrollAnimation = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

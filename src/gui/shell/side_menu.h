@@ -11,7 +11,6 @@
 #include <qcoro/qcorotask.h>
 
 class QLabel;
-class QPropertyAnimation;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -91,7 +90,6 @@ private:
     QList<Row> m_rows;
     QList<QLabel*> m_sectionHeaders;
     QPointer<QWidget> m_highlightedRow;
-    QPointer<QPropertyAnimation> m_scrollAnimation;
     bool m_shown = false;
     bool m_signingOut = false;
 };
