@@ -1,5 +1,8 @@
 #include "shell/placeholder_screen.h"
 
+#include "shell/header.h"
+#include "shell/side_menu.h"
+
 #include "theme/icons.h"
 #include "theme/palette.h"
 #include "theme/scaler.h"
@@ -74,6 +77,15 @@ PlaceholderScreen::PlaceholderScreen(const QString& title, const QString& routeN
     content->addStretch(1);
     content->addWidget(card, 0, Qt::AlignHCenter);
     content->addStretch(1);
+}
+
+PlaceholderScreen* PlaceholderScreen::managementScreen(const QString& title, const QString& routeName,
+                                                       const QString& selectedItem)
+{
+    auto* screen = new PlaceholderScreen(title, routeName);
+    screen->setSideMenu(new SideMenu(selectedItem));
+    screen->setHeader(new Header);
+    return screen;
 }
 
 void PlaceholderScreen::setSideMenu(QWidget* sideMenu)

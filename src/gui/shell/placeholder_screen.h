@@ -7,14 +7,20 @@ class QLabel;
 class QVBoxLayout;
 
 // Stands in for a screen that is not built yet: shows the screen's title and its route. Its layout
-// is the one of the management screens, with an empty slot at the left for the side menu and one
-// at the top for the header, so those can be placed before the real screens arrive.
+// is the one of the management screens, with a slot at the left for the side menu and one at the
+// top for the header; a management screen's stand-in fills them, so the menu and the header work
+// before the real screens arrive.
 class PlaceholderScreen : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit PlaceholderScreen(const QString& title, const QString& routeName = {}, QWidget* parent = nullptr);
+
+    // The stand-in of a management screen: the side menu highlighting `selectedItem` (the label the
+    // real screen passes) and the header around the title.
+    static PlaceholderScreen* managementScreen(const QString& title, const QString& routeName,
+                                               const QString& selectedItem);
 
     QString title() const { return m_title; }
     QString routeName() const { return m_routeName; }

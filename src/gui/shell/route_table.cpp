@@ -8,10 +8,15 @@
 
 namespace {
 
-// A route whose screen is still to come: a placeholder titled like the screen.
-Navigator::Route placeholder(const QString& name, const QString& title)
+// A route whose screen is still to come: a placeholder titled like the screen. A management
+// screen's placeholder names the side-menu label of the real screen and shows the menu and header.
+Navigator::Route placeholder(const QString& name, const QString& title, const QString& selectedItem = {})
 {
-    return {name, [name, title]() -> QWidget* { return new PlaceholderScreen(title, name); }};
+    if (selectedItem.isEmpty())
+        return {name, [name, title]() -> QWidget* { return new PlaceholderScreen(title, name); }};
+    return {name, [name, title, selectedItem]() -> QWidget* {
+                return PlaceholderScreen::managementScreen(title, name, selectedItem);
+            }};
 }
 
 } // namespace
@@ -26,34 +31,48 @@ QList<Navigator::Route> RouteTable::getRoutes()
         {ResetPasswordScreen::routeName(), []() -> QWidget* { return new ResetPasswordScreen; }},
         {DashboardScreen::routeName(), []() -> QWidget* { return new DashboardScreen; }},
         placeholder(QStringLiteral("/pos-screen"), QStringLiteral("Point of Sale")),
-        placeholder(QStringLiteral("/posCategoryScreen"), QStringLiteral("Category")),
-        placeholder(QStringLiteral("/product-screen"), QStringLiteral("Products")),
-        placeholder(QStringLiteral("/createProductScreen"), QStringLiteral("Create Product")),
-        placeholder(QStringLiteral("/categoryScreen"), QStringLiteral("Category")),
-        placeholder(QStringLiteral("/lowStocksScreen"), QStringLiteral("Low Stocks")),
-        placeholder(QStringLiteral("/printBarcodeScreen"), QStringLiteral("Print Barcode")),
-        placeholder(QStringLiteral("/customersScreen"), QStringLiteral("Customers")),
-        placeholder(QStringLiteral("/employeesScreen"), QStringLiteral("Employees")),
-        placeholder(QStringLiteral("/addEmployeeScreen"), QStringLiteral("Add Employee")),
-        placeholder(QStringLiteral("/suppliersScreen"), QStringLiteral("Suppliers")),
-        placeholder(QStringLiteral("/purchaseListScreen"), QStringLiteral("Purchases")),
-        placeholder(QStringLiteral("/userScreen"), QStringLiteral("Users")),
-        placeholder(QStringLiteral("/addUserScreen"), QStringLiteral("Register New User")),
-        placeholder(QStringLiteral("/cashRegisterScreen"), QStringLiteral("Cash Register")),
-        placeholder(QStringLiteral("/salesDashboardScreen"), QStringLiteral("Sales")),
-        placeholder(QStringLiteral("/orderHistoryScreen"), QStringLiteral("Sales History")),
+        placeholder(QStringLiteral("/posCategoryScreen"), QStringLiteral("Category"), QStringLiteral("Category")),
+        placeholder(QStringLiteral("/product-screen"), QStringLiteral("Products"), QStringLiteral("Products")),
+        placeholder(QStringLiteral("/createProductScreen"), QStringLiteral("Create Product"),
+                    QStringLiteral("Add Product")),
+        placeholder(QStringLiteral("/categoryScreen"), QStringLiteral("Category"), QStringLiteral("Category")),
+        placeholder(QStringLiteral("/lowStocksScreen"), QStringLiteral("Low Stocks"), QStringLiteral("Low Stocks")),
+        placeholder(QStringLiteral("/printBarcodeScreen"), QStringLiteral("Print Barcode"),
+                    QStringLiteral("Print Barcode")),
+        placeholder(QStringLiteral("/customersScreen"), QStringLiteral("Customers"), QStringLiteral("Customers")),
+        placeholder(QStringLiteral("/employeesScreen"), QStringLiteral("Employees"), QStringLiteral("Employees")),
+        placeholder(QStringLiteral("/addEmployeeScreen"), QStringLiteral("Add Employee"), QStringLiteral("Employees")),
+        placeholder(QStringLiteral("/suppliersScreen"), QStringLiteral("Suppliers"), QStringLiteral("Suppliers")),
+        placeholder(QStringLiteral("/purchaseListScreen"), QStringLiteral("Purchases"), QStringLiteral("Purchases")),
+        placeholder(QStringLiteral("/userScreen"), QStringLiteral("Users"), QStringLiteral("Users")),
+        placeholder(QStringLiteral("/addUserScreen"), QStringLiteral("Register New User"),
+                    QStringLiteral("Register User")),
+        placeholder(QStringLiteral("/cashRegisterScreen"), QStringLiteral("Cash Register"),
+                    QStringLiteral("Cash Register")),
+        placeholder(QStringLiteral("/salesDashboardScreen"), QStringLiteral("Sales"), QStringLiteral("Sales")),
+        placeholder(QStringLiteral("/orderHistoryScreen"), QStringLiteral("Sales History"),
+                    QStringLiteral("Sales History")),
         placeholder(QStringLiteral("/settingsScreen"), QStringLiteral("Settings")),
-        placeholder(QStringLiteral("/mobileLoadScreen"), QStringLiteral("Mobile Load")),
-        placeholder(QStringLiteral("/reportsHubScreen"), QStringLiteral("Reports")),
-        placeholder(QStringLiteral("/reportBuilderScreen"), QStringLiteral("Report Builder")),
-        placeholder(QStringLiteral("/salesReportScreen"), QStringLiteral("Sales Report")),
-        placeholder(QStringLiteral("/inventoryReportScreen"), QStringLiteral("Inventory Report")),
-        placeholder(QStringLiteral("/purchaseReportScreen"), QStringLiteral("Purchase Report")),
-        placeholder(QStringLiteral("/invoiceReportScreen"), QStringLiteral("Invoice Report")),
-        placeholder(QStringLiteral("/supplierReportScreen"), QStringLiteral("Supplier Report")),
-        placeholder(QStringLiteral("/profitLossReportScreen"), QStringLiteral("Profit & Loss")),
-        placeholder(QStringLiteral("/customersReportScreen"), QStringLiteral("Customers Report")),
-        placeholder(QStringLiteral("/dailySalesReportScreen"), QStringLiteral("Daily Sales Summary")),
+        placeholder(QStringLiteral("/mobileLoadScreen"), QStringLiteral("Mobile Load"), QStringLiteral("Mobile Load")),
+        placeholder(QStringLiteral("/reportsHubScreen"), QStringLiteral("Reports"), QStringLiteral("Reports")),
+        placeholder(QStringLiteral("/reportBuilderScreen"), QStringLiteral("Report Builder"),
+                    QStringLiteral("Reports")),
+        placeholder(QStringLiteral("/salesReportScreen"), QStringLiteral("Sales Report"),
+                    QStringLiteral("Sales Report")),
+        placeholder(QStringLiteral("/inventoryReportScreen"), QStringLiteral("Inventory Report"),
+                    QStringLiteral("Inventory Report")),
+        placeholder(QStringLiteral("/purchaseReportScreen"), QStringLiteral("Purchase Report"),
+                    QStringLiteral("Purchase Report")),
+        placeholder(QStringLiteral("/invoiceReportScreen"), QStringLiteral("Invoice Report"),
+                    QStringLiteral("Invoice Report")),
+        placeholder(QStringLiteral("/supplierReportScreen"), QStringLiteral("Supplier Report"),
+                    QStringLiteral("Supplier Report")),
+        placeholder(QStringLiteral("/profitLossReportScreen"), QStringLiteral("Profit & Loss"),
+                    QStringLiteral("Profit & Loss")),
+        placeholder(QStringLiteral("/customersReportScreen"), QStringLiteral("Customers Report"),
+                    QStringLiteral("Customers Report")),
+        placeholder(QStringLiteral("/dailySalesReportScreen"), QStringLiteral("Daily Sales Summary"),
+                    QStringLiteral("Daily Sales Summary")),
     };
 }
 

@@ -82,6 +82,7 @@ TEST(RouteTable, TheNavigatorKnowsSplashFirstAndThirtySixNamesInAll)
 
 TEST(RouteTable, EveryRouteBuildsAFreshTitledScreen)
 {
+    TestAppContext app; // the management screens' side menu and header read the shared holders
     // Routes whose screens exist; the others still show a placeholder titled like the screen.
     const std::map<QString, const char*> builtScreens = {
         {QStringLiteral("/forgot-password"), "ForgotPasswordScreen"},
@@ -108,6 +109,7 @@ TEST(RouteTable, EveryRouteBuildsAFreshTitledScreen)
 
 TEST(RouteTable, BothCategoryRoutesOpenTheCategoryScreen)
 {
+    TestAppContext app;
     QStackedWidget stack;
     auto* navigator = new Navigator(&stack, RouteTable::navigatorRoutes());
     navigator->pushNamed(QStringLiteral("/posCategoryScreen"));

@@ -1,0 +1,208 @@
+// The stand-ins of the management screens: each shows the side menu with the label its real screen
+// passes, the header and its title, so every entry of the menu leads somewhere today.
+#include "shell/placeholder_screen.h"
+
+#include "models/user_roles.h"
+#include "shell/header.h"
+#include "shell/route_table.h"
+#include "gui/shell/shell_session.h"
+#include "shell/side_menu.h"
+#include "shell/sync_status_button.h"
+#include "support/screenshots.h"
+#include "theme/scaler.h"
+#include "theme/style_sheet.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+struct Stand
+{
+    QString title;
+    QString selectedItem;
+};
+
+// The routes whose placeholder is a management screen, with its title and side-menu label.
+const std::map<QString, Stand> kManagementStands = {
+    {"/posCategoryScreen", {"Category", "Category"}},
+    {"/product-screen", {"Products", "Products"}},
+    {"/createProductScreen", {"Create Product", "Add Product"}},
+    {"/categoryScreen", {"Category", "Category"}},
+    {"/lowStocksScreen", {"Low Stocks", "Low Stocks"}},
+    {"/printBarcodeScreen", {"Print Barcode", "Print Barcode"}},
+    {"/customersScreen", {"Customers", "Customers"}},
+    {"/employeesScreen", {"Employees", "Employees"}},
+    {"/addEmployeeScreen", {"Add Employee", "Employees"}},
+    {"/suppliersScreen", {"Suppliers", "Suppliers"}},
+    {"/purchaseListScreen", {"Purchases", "Purchases"}},
+    {"/userScreen", {"Users", "Users"}},
+    {"/addUserScreen", {"Register New User", "Register User"}},
+    {"/cashRegisterScreen", {"Cash Register", "Cash Register"}},
+    {"/salesDashboardScreen", {"Sales", "Sales"}},
+    {"/orderHistoryScreen", {"Sales History", "Sales History"}},
+    {"/mobileLoadScreen", {"Mobile Load", "Mobile Load"}},
+    {"/reportsHubScreen", {"Reports", "Reports"}},
+    {"/reportBuilderScreen", {"Report Builder", "Reports"}},
+    {"/salesReportScreen", {"Sales Report", "Sales Report"}},
+    {"/inventoryReportScreen", {"Inventory Report", "Inventory Report"}},
+    {"/purchaseReportScreen", {"Purchase Report", "Purchase Report"}},
+    {"/invoiceReportScreen", {"Invoice Report", "Invoice Report"}},
+    {"/supplierReportScreen", {"Supplier Report", "Supplier Report"}},
+    {"/profitLossReportScreen", {"Profit & Loss", "Profit & Loss"}},
+    {"/customersReportScreen", {"Customers Report", "Customers Report"}},
+    {"/dailySalesReportScreen", {"Daily Sales Summary", "Daily Sales Summary"}},
+};
+
+// Screens without the side menu and header: sign-in, registration and the point of sale.
+const QStringList kBareRoutes = {"/", "/remoteRegisterScreen", "/pos-screen"};
+
+QString shownTitle(const QWidget* screen)
+{
+    const auto* title = screen->findChild<QLabel*>(QStringLiteral("placeholderTitle"));
+    return title ? title->text() : QString();
+}
+
+} // namespace
+
+TEST(ManagementPlaceholder, EachShowsItsSideMenuLabelTheHeaderAndItsTitle)
+{
+    ShellSession session;
+    int checked = 0;
+    for (const Navigator::Route& route : RouteTable::getRoutes()) {
+        SCOPED_TRACE(route.name.toStdString());
+        std::unique_ptr<QWidget> screen(route.build());
+        ASSERT_NE(screen, nullptr);
+        const auto* placeholder = qobject_cast<PlaceholderScreen*>(screen.get());
+        if (const auto stand = kManagementStands.find(route.name); stand != kManagementStands.cend()) {
+            ASSERT_NE(placeholder, nullptr);
+            const auto* menu = screen->findChild<SideMenu*>();
+            ASSERT_NE(menu, nullptr);
+            EXPECT_EQ(menu->parentWidget(), placeholder->sideMenuSlot());
+            EXPECT_EQ(menu->selectedItem(), stand->second.selectedItem);
+            const auto* header = screen->findChild<Header*>();
+            ASSERT_NE(header, nullptr);
+            EXPECT_EQ(header->parentWidget(), placeholder->headerSlot());
+            EXPECT_EQ(shownTitle(screen.get()), stand->second.title);
+            ++checked;
+        } else if (kBareRoutes.contains(route.name) && placeholder) {
+            EXPECT_EQ(screen->findChild<SideMenu*>(), nullptr);
+            EXPECT_EQ(screen->findChild<Header*>(), nullptr);
+        }
+    }
+    EXPECT_EQ(checked, int(kManagementStands.size()));
+}
+
+TEST(ManagementPlaceholder, EveryMenuEntryOpensItsScreenWithTheEntryHighlighted)
+{
+    ShellSession session;
+    session.signIn(session.addUser("ann@shop.pk", "Ann Lee", userRoles::owner));
+    QStackedWidget stack;
+    auto* navigator = new Navigator(&stack, RouteTable::navigatorRoutes());
+    stack.resize(1440, 1024);
+    stack.show();
+
+    const std::map<QString, QString> entryRoutes = {
+        {"Dashboard", "/dashboard-screen"},
+        {"View Products", "/product-screen"},
+        {"Add Product", "/createProductScreen"},
+        {"Purchases", "/purchaseListScreen"},
+        {"Low Stocks", "/lowStocksScreen"},
+        {"Category", "/categoryScreen"},
+        {"Print Barcode", "/printBarcodeScreen"},
+        {"Mobile Load", "/mobileLoadScreen"},
+        {"Sales", "/salesDashboardScreen"},
+        {"Customers", "/customersScreen"},
+        {"Suppliers", "/suppliersScreen"},
+        {"Cash Register", "/cashRegisterScreen"},
+        {"Sales History", "/orderHistoryScreen"},
+        {"Reports", "/reportsHubScreen"},
+        {"Users", "/userScreen"},
+        {"Settings", "/settingsScreen"},
+    };
+    for (const auto& [label, routeName] : entryRoutes) {
+        SCOPED_TRACE(label.toStdString());
+        ASSERT_TRUE(navigator->replaceNamed(QStringLiteral("/employeesScreen")));
+        auto* menu = navigator->currentScreen()->findChild<SideMenu*>();
+        ASSERT_NE(menu, nullptr);
+        if (!menu->isProductsExpanded())
+            QTest::mouseClick(menu->entry(QStringLiteral("Products")), Qt::LeftButton);
+        QPushButton* entry = menu->entry(label);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(entry->isVisible());
+
+        QTest::mouseClick(entry, Qt::LeftButton);
+
+        EXPECT_EQ(navigator->currentRouteName(), routeName);
+        EXPECT_EQ(navigator->depth(), 1) << "the screen replaced the previous one";
+        // The screens built by now highlight the entry that led to them.
+        if (const auto* landed = navigator->currentScreen()->findChild<SideMenu*>()) {
+            const QString highlighted = label == QStringLiteral("View Products") ? QStringLiteral("Products") : label;
+            EXPECT_TRUE(landed->isHighlighted(label));
+            EXPECT_TRUE(landed->isHighlighted(highlighted));
+        } else {
+            EXPECT_FALSE(kManagementStands.contains(routeName));
+        }
+    }
+}
+
+TEST(ManagementPlaceholder, FitsTheDesignFrameAndTheSmallestWindow)
+{
+    StyleSheet::apply(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+    ShellSession session;
+    session.signIn(session.addUser("ann@shop.pk", "Ann Lee", userRoles::owner));
+
+    for (const QSize size : {QSize(1440, 1024), QSize(800, 600)}) {
+        SCOPED_TRACE(size.width());
+        Scaler::instance().setWindowSize(size);
+        std::unique_ptr<PlaceholderScreen> screen(PlaceholderScreen::managementScreen(
+            QStringLiteral("Sales History"), QStringLiteral("/orderHistoryScreen"), QStringLiteral("Sales History")));
+        screen->resize(size);
+        screen->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+        auto* menu = screen->findChild<SideMenu*>();
+        auto* header = screen->findChild<Header*>();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(header, nullptr);
+        // Wait for the menu to bring "Sales History" into view.
+        QTest::qWait(400);
+
+        EXPECT_EQ(menu->width(), Scaler::w(250));
+        EXPECT_EQ(menu->height(), size.height());
+        EXPECT_EQ(header->height(), Scaler::h(72));
+        EXPECT_EQ(header->mapTo(screen.get(), QPoint(0, 0)), QPoint(menu->width(), 0));
+        EXPECT_EQ(header->width(), size.width() - menu->width());
+        // Nothing of the bar is cut: every item lies inside it.
+        for (QWidget* item : QList<QWidget*>{header->addNewButton(), header->posButton(), header->syncButton(),
+                                             header->networkBadge(), header->profileButton()}) {
+            EXPECT_TRUE(header->rect().contains(item->geometry())) << item->objectName().toStdString();
+            EXPECT_GE(item->width(), item->sizeHint().width()) << item->objectName().toStdString();
+        }
+        // The title card stays whole beside the menu.
+        const auto* title = screen->findChild<QLabel*>(QStringLiteral("placeholderTitle"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_TRUE(screen->rect().contains(QRect(title->mapTo(screen.get(), QPoint(0, 0)), title->size())));
+        // The highlighted entry is in view, and the whole list can be reached by scrolling.
+        QScrollArea* list = menu->scrollArea();
+        QWidget* row = menu->entry(QStringLiteral("Sales History"));
+        const QRect shown(row->mapTo(list->viewport(), QPoint(0, 0)), row->size());
+        EXPECT_TRUE(list->viewport()->rect().contains(shown));
+
+        saveScreenshot(screen.get(),
+                       QStringLiteral("shell_management_screen_%1x%2").arg(size.width()).arg(size.height()));
+
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        QWidget* logout = menu->entry(QStringLiteral("Logout"));
+        const QRect last(logout->mapTo(list->viewport(), QPoint(0, 0)), logout->size());
+        EXPECT_TRUE(list->viewport()->rect().contains(last));
+    }
+}
