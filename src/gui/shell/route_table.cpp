@@ -3,6 +3,7 @@
 #include "auth_screens/forgot_password_screen.h"
 #include "auth_screens/otp_verification_screen.h"
 #include "auth_screens/reset_password_screen.h"
+#include "dashboard_screen/settings/settings_screen.h"
 #include "shell/placeholder_screen.h"
 
 namespace {
@@ -41,7 +42,7 @@ QList<Navigator::Route> RouteTable::getRoutes()
         placeholder(QStringLiteral("/cashRegisterScreen"), QStringLiteral("Cash Register")),
         placeholder(QStringLiteral("/salesDashboardScreen"), QStringLiteral("Sales")),
         placeholder(QStringLiteral("/orderHistoryScreen"), QStringLiteral("Sales History")),
-        placeholder(QStringLiteral("/settingsScreen"), QStringLiteral("Settings")),
+        {SettingsScreen::routeName(), []() -> QWidget* { return new SettingsScreen; }},
         placeholder(QStringLiteral("/mobileLoadScreen"), QStringLiteral("Mobile Load")),
         placeholder(QStringLiteral("/reportsHubScreen"), QStringLiteral("Reports")),
         placeholder(QStringLiteral("/reportBuilderScreen"), QStringLiteral("Report Builder")),

@@ -87,6 +87,7 @@ TEST(RouteTable, EveryRouteBuildsAFreshTitledScreen)
         {QStringLiteral("/forgot-password"), "ForgotPasswordScreen"},
         {QStringLiteral("/verify-code"), "OTPVerificationScreen"},
         {QStringLiteral("/reset-password"), "ResetPasswordScreen"},
+        {QStringLiteral("/settingsScreen"), "SettingsScreen"},
     };
     for (const Navigator::Route& route : RouteTable::navigatorRoutes()) {
         SCOPED_TRACE(route.name.toStdString());
