@@ -13,6 +13,8 @@ FakeFilePicker::~FakeFilePicker()
 std::optional<QString> FakeFilePicker::openFile(QWidget*, const QString&, const QString& filter)
 {
     filters << filter;
+    if (whileOpen)
+        whileOpen();
     if (answers.isEmpty())
         return std::nullopt;
     return answers.takeFirst();

@@ -147,11 +147,12 @@ void BusinessSection::showLogo()
 
 QCoro::Task<void> BusinessSection::pickLogo()
 {
+    // The dialog runs its own event loop, in which this section may be replaced.
+    const QPointer<BusinessSection> self(this);
     const std::optional<QString> picked =
         FilePicker::shared().openFile(this, QStringLiteral("Select Logo"), FilePicker::imageFilter());
-    if (!picked)
+    if (!self || !picked)
         co_return;
-    const QPointer<BusinessSection> self(this);
     m_logoBusy = true;
     showLogo();
     try {

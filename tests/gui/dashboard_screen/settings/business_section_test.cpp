@@ -216,6 +216,22 @@ TEST_F(BusinessSectionTest, CancellingThePickChangesNothingAndAFailedPickKeepsTh
     EXPECT_TRUE(find<QPushButton>("uploadLogoButton")->isEnabled());
 }
 
+TEST_F(BusinessSectionTest, LeavingTheScreenWhileTheDialogIsOpenDropsThePick)
+{
+    signIn();
+    open();
+    picker.answers << picture("late.png", {300, 200});
+    picker.whileOpen = [this] {
+        navigator()->replaceNamed(QStringLiteral("/dashboard-screen"));
+        settle();
+    };
+    click(find<QPushButton>("uploadLogoButton"));
+    settle();
+    EXPECT_EQ(navigator()->currentRouteName(), "/dashboard-screen");
+    EXPECT_EQ(app.settings.settings().logoPath, std::nullopt);
+    EXPECT_TRUE(QDir(LogoStore::logosDir()).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(BusinessSectionTest, ThePreviewTellsAMissingFileFromOneThatCannotBeShown)
 {
     signIn();
