@@ -63,6 +63,14 @@ QLabel* iconLabel(const QString& icon, double size, QRgb colour)
     return label;
 }
 
+// `colour` at `opacity` laid on white, so a tint reads the same on any ground.
+QColor onWhite(QRgb colour, double opacity)
+{
+    const QColor tint = QColor::fromRgb(colour);
+    const auto mix = [opacity](int channel) { return qRound(255 * (1 - opacity) + channel * opacity); };
+    return QColor(mix(tint.red()), mix(tint.green()), mix(tint.blue()));
+}
+
 // The note of first-run mode on the options that stay locked until their data is given.
 QWidget* buildDependencyNote()
 {
@@ -70,7 +78,7 @@ QWidget* buildDependencyNote()
     note->setObjectName(QStringLiteral("dependencyNote"));
     note->setStyleSheet(
         QStringLiteral("QFrame#dependencyNote { background-color: %1; border: 1px solid %2; border-radius: 10px; }")
-            .arg(palette::css(palette::warning, 0.08), palette::css(palette::warning)));
+            .arg(onWhite(palette::warning, 0.08).name(), palette::css(palette::warning)));
     auto* layout = new QHBoxLayout(note);
     layout->addWidget(iconLabel(QStringLiteral("info_outline"), 22, palette::warning), 0, Qt::AlignTop);
     const QStringList lines = {

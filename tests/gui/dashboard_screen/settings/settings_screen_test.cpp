@@ -288,6 +288,10 @@ TEST_F(SettingsScreenModes, Screenshots)
         open(size);
         retype(find<QLineEdit>("companyNameField"), "Varnek Mart");
         saveScreenshot(screen(), "settings_first_run" + suffix);
+        saveWith("taxSaveButton");
+        QScrollBar* bar = find<QScrollArea>("settingsScroll")->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        saveScreenshot(screen(), "settings_first_run_bottom" + suffix);
 
         storeRow(completeSettings());
         open(size);
