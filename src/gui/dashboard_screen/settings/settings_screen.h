@@ -10,7 +10,6 @@
 class BusyButton;
 class QHBoxLayout;
 class QLabel;
-class QScrollArea;
 class QVBoxLayout;
 class SettingsProvider;
 
