@@ -4,6 +4,7 @@
 #include "auth_screens/otp_verification_screen.h"
 #include "auth_screens/reset_password_screen.h"
 #include "dashboard_screen/home/dashboard_screen.h"
+#include "dashboard_screen/settings/settings_screen.h"
 #include "shell/placeholder_screen.h"
 
 namespace {
@@ -52,7 +53,7 @@ QList<Navigator::Route> RouteTable::getRoutes()
         placeholder(QStringLiteral("/salesDashboardScreen"), QStringLiteral("Sales"), QStringLiteral("Sales")),
         placeholder(QStringLiteral("/orderHistoryScreen"), QStringLiteral("Sales History"),
                     QStringLiteral("Sales History")),
-        placeholder(QStringLiteral("/settingsScreen"), QStringLiteral("Settings")),
+        {SettingsScreen::routeName(), []() -> QWidget* { return new SettingsScreen; }},
         placeholder(QStringLiteral("/mobileLoadScreen"), QStringLiteral("Mobile Load"), QStringLiteral("Mobile Load")),
         placeholder(QStringLiteral("/reportsHubScreen"), QStringLiteral("Reports"), QStringLiteral("Reports")),
         placeholder(QStringLiteral("/reportBuilderScreen"), QStringLiteral("Report Builder"),

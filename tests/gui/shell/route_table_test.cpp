@@ -89,6 +89,7 @@ TEST(RouteTable, EveryRouteBuildsAFreshTitledScreen)
         {QStringLiteral("/verify-code"), "OTPVerificationScreen"},
         {QStringLiteral("/reset-password"), "ResetPasswordScreen"},
         {QStringLiteral("/dashboard-screen"), "DashboardScreen"},
+        {QStringLiteral("/settingsScreen"), "SettingsScreen"},
     };
     for (const Navigator::Route& route : RouteTable::navigatorRoutes()) {
         SCOPED_TRACE(route.name.toStdString());

@@ -1,0 +1,207 @@
+#include "dashboard_screen/settings/business_section.h"
+
+#include "app_notifier.h"
+#include "dashboard_screen/settings/busy_button.h"
+#include "dashboard_screen/settings/logo_preview.h"
+#include "dashboard_screen/settings/settings_form.h"
+#include "logging.h"
+#include "platform/file_picker.h"
+#include "pos_error.h"
+#include "providers/app_context.h"
+#include "providers/settings_provider.h"
+#include "services/logo_store.h"
+#include "theme/icons.h"
+#include "theme/palette.h"
+#include "theme/scaler.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+BusinessSection::BusinessSection(std::function<void()> onSaved, QWidget* parent)
+    : QFrame(parent), m_holder(AppContext::current().settings()), m_onSaved(std::move(onSaved))
+{
+    setObjectName(QStringLiteral("businessSection"));
+    QVBoxLayout* layout = SettingsForm::makeCard(this);
+    layout->addWidget(SettingsForm::titleRow(QStringLiteral("business"), QStringLiteral("Business Information"),
+                                             QColor(palette::accent)));
+
+    m_companyName = SettingsForm::lineEdit(QStringLiteral("companyNameField"));
+    m_tagline = SettingsForm::lineEdit(QStringLiteral("taglineField"));
+    m_phone = SettingsForm::lineEdit(QStringLiteral("phoneField"));
+    m_whatsapp = SettingsForm::lineEdit(QStringLiteral("whatsappField"));
+    m_email = SettingsForm::lineEdit(QStringLiteral("emailField"));
+    m_website = SettingsForm::lineEdit(QStringLiteral("websiteField"));
+    m_address = SettingsForm::multiLine(QStringLiteral("addressField"), 3);
+    m_ntn = SettingsForm::lineEdit(QStringLiteral("ntnField"));
+
+    auto* top = new QWidget;
+    auto* topLayout = new QHBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    m_logo = new LogoPreview;
+    topLayout->addWidget(m_logo, 0, Qt::AlignTop);
+    auto* names = new QWidget;
+    auto* namesLayout = new QVBoxLayout(names);
+    namesLayout->setContentsMargins(0, 0, 0, 0);
+    namesLayout->addWidget(SettingsForm::captioned(QStringLiteral("Company Name *"), m_companyName));
+    namesLayout->addWidget(SettingsForm::captioned(QStringLiteral("Business Tagline"), m_tagline));
+    topLayout->addWidget(names, 1);
+    SettingsForm::onRescale(top, [topLayout, namesLayout] {
+        topLayout->setSpacing(Scaler::w(SettingsForm::gap + 4));
+        namesLayout->setSpacing(Scaler::h(10));
+    });
+    layout->addWidget(top);
+    layout->addWidget(SettingsForm::pair(SettingsForm::captioned(QStringLiteral("Phone Number *"), m_phone),
+                                         SettingsForm::captioned(QStringLiteral("WhatsApp Number"), m_whatsapp)));
+    layout->addWidget(SettingsForm::pair(SettingsForm::captioned(QStringLiteral("Email Address"), m_email),
+                                         SettingsForm::captioned(QStringLiteral("Website"), m_website)));
+    layout->addWidget(SettingsForm::captioned(QStringLiteral("Business Address *"), m_address));
+    layout->addWidget(SettingsForm::captioned(QStringLiteral("NTN / Tax ID"), m_ntn));
+
+    auto* buttons = new QWidget;
+    auto* buttonsLayout = new QHBoxLayout(buttons);
+    buttonsLayout->setContentsMargins(0, 0, 0, 0);
+    m_upload = new QPushButton(QStringLiteral("Upload Logo"));
+    m_upload->setObjectName(QStringLiteral("uploadLogoButton"));
+    m_upload->setProperty("variant", QStringLiteral("outlined"));
+    m_upload->setIcon(Icons::icon(QStringLiteral("upload"), QColor(palette::accent)));
+    m_save = new BusyButton(QStringLiteral("Save Section"));
+    m_save->setObjectName(QStringLiteral("businessSaveButton"));
+    buttonsLayout->addWidget(m_upload);
+    buttonsLayout->addWidget(m_save);
+    buttonsLayout->addStretch(1);
+    SettingsForm::onRescale(buttons, [this, buttonsLayout] {
+        buttonsLayout->setSpacing(Scaler::w(12));
+        for (QPushButton* button : {m_upload, static_cast<QPushButton*>(m_save)}) {
+            button->setFont(Scaler::font(SettingsForm::textSize, QFont::DemiBold));
+            button->setFixedHeight(Scaler::h(SettingsForm::buttonHeight));
+            button->setIconSize(QSize(Scaler::sp(18), Scaler::sp(18)));
+        }
+    });
+    layout->addWidget(buttons);
+
+    // Name, phone and address decide whether setup can finish and which receipt switches are
+    // available, so their changes notify; the other fields change quietly.
+    const auto quiet = [this](QLineEdit* field, std::optional<QString> SettingsProvider::BusinessUpdate::*member) {
+        connect(field, &QLineEdit::textEdited, this, [this, member](const QString& text) {
+            SettingsProvider::BusinessUpdate update;
+            update.*member = text;
+            m_holder.updateBusiness(update, false);
+        });
+    };
+    connect(m_companyName, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_holder.updateBusiness({.companyName = text}); });
+    connect(m_phone, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_holder.updateBusiness({.phone = text}); });
+    connect(m_address, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_filling)
+            m_holder.updateBusiness({.address = m_address->toPlainText()});
+    });
+    quiet(m_tagline, &SettingsProvider::BusinessUpdate::tagline);
+    quiet(m_whatsapp, &SettingsProvider::BusinessUpdate::whatsapp);
+    quiet(m_email, &SettingsProvider::BusinessUpdate::email);
+    quiet(m_website, &SettingsProvider::BusinessUpdate::website);
+    quiet(m_ntn, &SettingsProvider::BusinessUpdate::ntn);
+
+    connect(m_upload, &QPushButton::clicked, this, [this] { pickLogo(); });
+    connect(m_save, &QPushButton::clicked, this, [this] { saveSection(); });
+    connect(&m_holder, &SettingsProvider::changed, this, &BusinessSection::refill);
+    refill();
+}
+
+void BusinessSection::refill()
+{
+    if (!m_fieldsFilled)
+        syncTextFields();
+    showLogo();
+    // Two saves never overlap: every section's save waits while one runs.
+    m_save->setEnabled(!m_holder.isSaving());
+    m_save->setBusy(m_holder.isSaving());
+}
+
+void BusinessSection::syncTextFields()
+{
+    m_fieldsFilled = true;
+    const Settings& settings = m_holder.settings();
+    m_filling = true;
+    m_companyName->setText(settings.companyName.value_or(QString()));
+    m_tagline->setText(settings.tagline.value_or(QString()));
+    m_phone->setText(settings.phone.value_or(QString()));
+    m_whatsapp->setText(settings.whatsapp.value_or(QString()));
+    m_email->setText(settings.email.value_or(QString()));
+    m_website->setText(settings.website.value_or(QString()));
+    m_address->setPlainText(settings.address.value_or(QString()));
+    m_ntn->setText(settings.ntn.value_or(QString()));
+    m_filling = false;
+}
+
+void BusinessSection::showLogo()
+{
+    m_logo->setBusy(m_logoBusy);
+    m_logo->setPath(m_pickedLogoPath ? m_pickedLogoPath : m_holder.settings().logoPath);
+    m_upload->setEnabled(!m_logoBusy);
+}
+
+QCoro::Task<void> BusinessSection::pickLogo()
+{
+    // The dialog runs its own event loop, in which this section may be replaced.
+    const QPointer<BusinessSection> self(this);
+    const std::optional<QString> picked =
+        FilePicker::shared().openFile(this, QStringLiteral("Select Logo"), FilePicker::imageFilter());
+    if (!self || !picked)
+        co_return;
+    m_logoBusy = true;
+    showLogo();
+    try {
+        auto storing = LogoStore::storePickedLogo(*picked);
+        const QString target = co_await std::move(storing);
+        if (!self)
+            co_return;
+        m_pickedLogoPath = target;
+        m_holder.updateBusiness({.logoPath = target}, false);
+        qCInfo(lcUi).noquote() << QStringLiteral("✅ Logo saved at: ") + target;
+    } catch (const std::exception& error) {
+        qCWarning(lcUi).noquote() << QStringLiteral("❌ Image error: ") + errorMessage(error);
+        if (!self)
+            co_return;
+    }
+    m_logoBusy = false;
+    showLogo();
+}
+
+QCoro::Task<void> BusinessSection::saveSection()
+{
+    const QPointer<BusinessSection> self(this);
+    const std::optional<QString> logoPath = m_pickedLogoPath ? m_pickedLogoPath : m_holder.settings().logoPath;
+    const QString address = m_address->toPlainText();
+    if (m_companyName->text().trimmed().isEmpty() || m_phone->text().trimmed().isEmpty() ||
+        address.trimmed().isEmpty()) {
+        AppNotifier::warning(QStringLiteral("Company name, phone & address are required"));
+        co_return;
+    }
+    m_holder.updateBusiness({.companyName = m_companyName->text(),
+                             .tagline = m_tagline->text(),
+                             .phone = m_phone->text(),
+                             .whatsapp = m_whatsapp->text(),
+                             .email = m_email->text(),
+                             .website = m_website->text(),
+                             .address = address,
+                             .ntn = m_ntn->text(),
+                             .logoPath = logoPath});
+    auto saving = m_holder.saveBusiness();
+    const bool saved = co_await std::move(saving);
+    if (!self)
+        co_return;
+    if (!saved) {
+        AppNotifier::error(QStringLiteral("Save failed. Please try again."));
+        co_return;
+    }
+    m_pickedLogoPath.reset();
+    showLogo();
+    AppNotifier::success(QStringLiteral("Business settings saved"));
+    if (m_onSaved)
+        m_onSaved();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class BusyButton;
+class LogoPreview;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class SettingsProvider;
+
+// The shop's identity in the settings: name, tagline, phone and WhatsApp numbers, e-mail, website,
+// address, tax number and the logo. Each typed change goes into the settings' working copy at once;
+// the fields are filled from it once, when the section is made. "Save Section" stores the section.
+class BusinessSection : public QFrame
+{
+    Q_OBJECT
+
+public:
+    // `onSaved` runs after a successful save (first-run setup folds the section then).
+    explicit BusinessSection(std::function<void()> onSaved = {}, QWidget* parent = nullptr);
+
+    // The logo picked here and not yet saved.
+    std::optional<QString> pickedLogoPath() const { return m_pickedLogoPath; }
+    bool isLogoBusy() const { return m_logoBusy; }
+
+private:
+    void refill();
+    void syncTextFields();
+    void showLogo();
+    QCoro::Task<void> pickLogo();
+    QCoro::Task<void> saveSection();
+
+    SettingsProvider& m_holder;
+    std::function<void()> m_onSaved;
+    QLineEdit* m_companyName = nullptr;
+    QLineEdit* m_tagline = nullptr;
+    QLineEdit* m_phone = nullptr;
+    QLineEdit* m_whatsapp = nullptr;
+    QLineEdit* m_email = nullptr;
+    QLineEdit* m_website = nullptr;
+    QPlainTextEdit* m_address = nullptr;
+    QLineEdit* m_ntn = nullptr;
+    LogoPreview* m_logo = nullptr;
+    QPushButton* m_upload = nullptr;
+    BusyButton* m_save = nullptr;
+    std::optional<QString> m_pickedLogoPath;
+    bool m_logoBusy = false;
+    bool m_fieldsFilled = false;
+    bool m_filling = false;
+};
