@@ -1,0 +1,125 @@
+// The home dashboard's load over a shop-sized store: 50,000 orders of three lines each, 5,000
+// products (one in ten at or under its alert level) and 2,000 customers. The load reads every
+// order with its lines, so it grows with the sales history; the walk over the orders runs off the
+// user-interface thread.
+#include "bench_support.h"
+
+#include "models/customer.h"
+#include "models/date_text.h"
+#include "models/product.h"
+#include "providers/dashboard_provider.h"
+#include "services/database/database_service.h"
+#include "services/database/sql.h"
+#include "services/local_customer_service.h"
+#include "services/local_product_service.h"
+#include "services/order_service.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlQuery>
+
+#include <qcoro/qcorotask.h>
+
+namespace {
+
+constexpr int kOrders = 50000;
+constexpr int kProducts = 5000;
+constexpr int kCustomers = 2000;
+
+const QDateTime kBase = QDateTime::currentDateTime().addDays(-60);
+
+QByteArray orderLines(int i)
+{
+    QJsonArray lines;
+    for (int line = 0; line < 3; ++line) {
+        const int product = (i * 7 + line * 13) % kProducts;
+        lines.append(QJsonObject{{QStringLiteral("productId"), product + 1},
+                                 {QStringLiteral("productName"), QStringLiteral("Product %1").arg(product)},
+                                 {QStringLiteral("price"), 10.5 + product % 50},
+                                 {QStringLiteral("quantity"), 1 + line},
+                                 {QStringLiteral("lineDiscount"), 0},
+                                 {QStringLiteral("total"), (10.5 + product % 50) * (1 + line)},
+                                 {QStringLiteral("type"), QStringLiteral("product")}});
+    }
+    return QJsonDocument(lines).toJson(QJsonDocument::Compact);
+}
+
+void seedOnce()
+{
+    static bool seeded = false;
+    if (seeded)
+        return;
+    seeded = true;
+    DbHandle db = QCoro::waitFor(DatabaseService::instance().database());
+    QCoro::waitFor(db->transaction([](QSqlDatabase& connection) {
+        QSqlQuery insert(connection);
+        insert.prepare(QStringLiteral(
+            "INSERT INTO orders (userId, orderNumber, items, subtotal, shipping, tax, discount, roundoff, totalAmount, "
+            "paymentMethod, status, createdOn) VALUES (1, ?, ?, ?, 0, 0, 0, 0, ?, 'Cash', 'completed', ?)"));
+        for (int i = 0; i < kOrders; ++i) {
+            const double total = 100 + (i % 97) + 0.25;
+            insert.bindValue(0, QStringLiteral("ORD%1").arg(i));
+            insert.bindValue(1, QString::fromUtf8(orderLines(i)));
+            insert.bindValue(2, total);
+            insert.bindValue(3, total);
+            // Two months of sales, newest last.
+            insert.bindValue(4, dates::toIso(kBase.addSecs(qint64(i) * 60 * 60 * 24 * 60 / kOrders)));
+            if (!insert.exec())
+                throw sql::SqlError("seeding the orders failed");
+        }
+    }));
+
+    QList<Product> products;
+    for (int i = 0; i < kProducts; ++i) {
+        Product product;
+        product.name = QStringLiteral("Product %1").arg(i);
+        product.sku = QStringLiteral("SKU%1").arg(i);
+        product.category = QStringLiteral("Grocery");
+        product.salePrice = 10.5 + i % 50;
+        product.purchasePrice = 8 + i % 50;
+        product.quantity = i % 10 == 0 ? 2 : 40;
+        product.quantityAlert = 5;
+        product.createdOn = kBase;
+        products.append(product);
+    }
+    QCoro::waitFor(LocalProductService::instance().init());
+    QCoro::waitFor(LocalProductService::instance().bulkInsertProducts(products));
+
+    QList<Customer> customers;
+    for (int i = 0; i < kCustomers; ++i) {
+        Customer customer;
+        customer.firstName = QStringLiteral("Customer");
+        customer.lastName = QString::number(i);
+        customer.email = QStringLiteral("customer%1@example.com").arg(i);
+        customer.createdOn = kBase.addSecs(i);
+        customers.append(customer);
+    }
+    QCoro::waitFor(LocalCustomerService::instance().init());
+    QCoro::waitFor(LocalCustomerService::instance().insertFullCustomers(customers));
+}
+
+void BM_DashboardLoad(benchmark::State& state)
+{
+    seedOnce();
+    DashboardProvider dashboard;
+    QCoro::waitFor(dashboard.init());
+    for (auto _ : state) {
+        QCoro::waitFor(dashboard.loadDashboardData());
+        if (dashboard.totalOrders() != kOrders || dashboard.totalCustomers() != kCustomers) {
+            state.SkipWithError("the dashboard did not count the seeded rows");
+            break;
+        }
+        benchmark::DoNotOptimize(dashboard.monthlySales());
+    }
+    state.counters["orders"] = kOrders;
+}
+
+} // namespace
+
+BENCHMARK(BM_DashboardLoad)->Name("DashboardLoad50k")->UseRealTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    return bench::runAll(argc, argv);
+}
