@@ -211,6 +211,8 @@ void SplashScreen::rescale()
     QFont title = splashFont(px(titleSize), QFont::Bold);
     title.setLetterSpacing(QFont::AbsoluteSpacing, px(titleSpacing));
     m_title->setFont(title);
+    // The spacing also follows the last letter; as much room before the first keeps the name centred.
+    m_title->setContentsMargins(px(titleSpacing), 0, 0, 0);
     m_tagline->setFont(splashFont(px(taglineSize)));
     m_loading->setFont(splashFont(px(loadingSize)));
     m_spinner->setDiameter(px(spinnerSize));
