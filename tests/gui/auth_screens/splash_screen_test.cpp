@@ -2,11 +2,13 @@
 
 #include "auth_screens/splash_screen.h"
 #include "services/update_service.h"
+#include "shell/update_offer_dialog.h"
 #include "support/fake_update_presenter.h"
 #include "support/log_capture.h"
 #include "widgets/spinner.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QPushButton>
 #include <QVariantAnimation>
 
 namespace {
@@ -223,6 +225,24 @@ TEST_F(SplashScreenTest, ASplashGoneDuringTheUpdateCheckDoesNotRoute)
     QTest::qWait(1000);
     EXPECT_EQ(navigator->stackNames(), QStringList{QStringLiteral("/forgot-password")});
     EXPECT_TRUE(toasts.shown().isEmpty());
+}
+
+TEST_F(SplashScreenTest, TheOfferOpensOverTheWindowAndLaterLetsTheStartGoOn)
+{
+    fake.service().script("GET", updatePath, 200, offer("9.0.0", "https://updates.varnek.example/pos_update"));
+    openSplash();
+    UpdateOfferDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            dialog = stack->findChild<UpdateOfferDialog*>();
+            return dialog && dialog->isVisible();
+        },
+        5000));
+    QTest::qWait(200);
+    EXPECT_EQ(navigator->stackNames(), QStringList{splashRoute}) << "the splash waits while the offer is open";
+    ASSERT_NE(dialog->laterButton(), nullptr);
+    QTest::mouseClick(dialog->laterButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForStack({registerRoute}));
 }
 
 class SplashUpdateTest : public SplashScreenTest
