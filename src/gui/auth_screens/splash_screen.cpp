@@ -240,7 +240,7 @@ void SplashScreen::rescale()
 void SplashScreen::place()
 {
     m_block->adjustSize();
-    const QSize block = m_block->sizeHint().expandedTo(QSize(m_block->width(), 0));
+    const QSize block = m_block->size();
     const int x = (width() - block.width()) / 2;
     const int y = (height() - block.height()) / 2 + slideOffset();
     m_block->setGeometry(x, y, block.width(), block.height());
