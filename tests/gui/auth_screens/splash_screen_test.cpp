@@ -148,6 +148,11 @@ struct Start
     QString route;
 };
 
+void PrintTo(const Start& start, std::ostream* out)
+{
+    *out << start.name;
+}
+
 class SplashRoutingTest : public SplashScreenTest, public ::testing::WithParamInterface<Start>
 {
 };
