@@ -1,8 +1,11 @@
 #include "shell/route_table.h"
 
 #include "auth_screens/forgot_password_screen.h"
+#include "auth_screens/login_screen.h"
 #include "auth_screens/otp_verification_screen.h"
+#include "auth_screens/remote_register_screen.h"
 #include "auth_screens/reset_password_screen.h"
+#include "auth_screens/splash_screen.h"
 #include "dashboard_screen/home/dashboard_screen.h"
 #include "dashboard_screen/settings/settings_screen.h"
 #include "shell/placeholder_screen.h"
@@ -25,8 +28,8 @@ Navigator::Route placeholder(const QString& name, const QString& title, const QS
 QList<Navigator::Route> RouteTable::getRoutes()
 {
     return {
-        placeholder(QStringLiteral("/"), QStringLiteral("Sign In")),
-        placeholder(QStringLiteral("/remoteRegisterScreen"), QStringLiteral("Setup Your Account")),
+        {LoginScreen::routeName(), []() -> QWidget* { return new LoginScreen; }},
+        {RemoteRegisterScreen::routeName(), []() -> QWidget* { return new RemoteRegisterScreen; }},
         {ForgotPasswordScreen::routeName(), []() -> QWidget* { return new ForgotPasswordScreen; }},
         {OTPVerificationScreen::routeName(), []() -> QWidget* { return new OTPVerificationScreen; }},
         {ResetPasswordScreen::routeName(), []() -> QWidget* { return new ResetPasswordScreen; }},
@@ -79,7 +82,7 @@ QList<Navigator::Route> RouteTable::getRoutes()
 
 QList<Navigator::Route> RouteTable::navigatorRoutes()
 {
-    QList<Navigator::Route> routes{placeholder(splashRoute(), QStringLiteral("VARNEK POS"))};
+    QList<Navigator::Route> routes{{splashRoute(), []() -> QWidget* { return new SplashScreen; }}};
     routes += getRoutes();
     return routes;
 }

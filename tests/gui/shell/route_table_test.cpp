@@ -85,6 +85,9 @@ TEST(RouteTable, EveryRouteBuildsAFreshTitledScreen)
     TestAppContext app; // the management screens' side menu and header read the shared holders
     // Routes whose screens exist; the others still show a placeholder titled like the screen.
     const std::map<QString, const char*> builtScreens = {
+        {QStringLiteral("splash"), "SplashScreen"},
+        {QStringLiteral("/"), "LoginScreen"},
+        {QStringLiteral("/remoteRegisterScreen"), "RemoteRegisterScreen"},
         {QStringLiteral("/forgot-password"), "ForgotPasswordScreen"},
         {QStringLiteral("/verify-code"), "OTPVerificationScreen"},
         {QStringLiteral("/reset-password"), "ResetPasswordScreen"},
