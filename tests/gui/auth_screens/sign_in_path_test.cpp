@@ -6,8 +6,8 @@
 #include "auth_screens/login_screen.h"
 #include "auth_screens/remote_register_screen.h"
 #include "auth_screens/splash_screen.h"
+#include "dashboard_screen/home/dashboard_screen.h"
 #include "shell/main_window.h"
-#include "shell/placeholder_screen.h"
 #include "support/screenshots.h"
 #include "support/stand_in_service.h"
 #include "sync/sync_manager.h"
@@ -83,9 +83,7 @@ TEST_F(SignInPathTest, AFreshInstallationRegistersTheOwnerWhoThenSignsInAndLands
     ASSERT_TRUE(waitForRoute(*window, {QStringLiteral("/dashboard-screen")}));
     EXPECT_EQ(toasts.shown(), (QList<Toast>{success("Registered successfully!"), success("Login successful!")}));
     EXPECT_FALSE(window->navigator()->canPop());
-    auto* dashboard = screenOf<PlaceholderScreen>(*window);
-    ASSERT_NE(dashboard, nullptr);
-    EXPECT_EQ(dashboard->routeName(), QStringLiteral("/dashboard-screen"));
+    ASSERT_NE(screenOf<DashboardScreen>(*window), nullptr);
     const std::optional<User> owner = app.context.users().currentUser();
     ASSERT_TRUE(owner.has_value());
     EXPECT_EQ(owner->role, QStringLiteral("owner"));
