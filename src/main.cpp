@@ -8,6 +8,7 @@
 #include "theme/style_sheet.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include <qcoro/qcorotask.h>
@@ -33,6 +34,9 @@ QCoro::Task<void> startUp(Root* root)
 
     root->context = std::make_unique<AppContext>(*root->settings);
     root->window = std::make_unique<MainWindow>(*root->context);
+    // Fills the screen also where no window manager maximises it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        root->window->setGeometry(screen->availableGeometry());
     root->window->showMaximized();
     root->window->raise();
     root->window->activateWindow();
