@@ -115,8 +115,25 @@ void BM_DashboardLoad(benchmark::State& state)
     state.counters["orders"] = kOrders;
 }
 
+// The part of the load that reads every order with its lines through the store.
+void BM_OrderList(benchmark::State& state)
+{
+    seedOnce();
+    OrderService& orders = OrderService::instance();
+    QCoro::waitFor(orders.init());
+    for (auto _ : state) {
+        const QList<Order> all = QCoro::waitFor(orders.getAllOrders());
+        if (all.size() != kOrders) {
+            state.SkipWithError("the store did not list the seeded orders");
+            break;
+        }
+        benchmark::DoNotOptimize(all);
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_OrderList)->Name("OrderList50k")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DashboardLoad)->Name("DashboardLoad50k")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
