@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -65,4 +67,25 @@ void DimmedDialog::coverWindow()
         setGeometry(parentWidget()->window()->geometry());
     else if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
+}
+
+QLabel* DimmedDialog::standardIcon(QStyle::StandardPixmap icon, int size, const QString& name) const
+{
+    auto* label = new QLabel(m_panel);
+    label->setObjectName(name);
+    label->setPixmap(m_panel->style()->standardIcon(icon).pixmap(size, size));
+    return label;
+}
+
+QHBoxLayout* DimmedDialog::iconTitleRow(QStyle::StandardPixmap icon, const QString& iconName,
+                                        const QString& title) const
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(standardIcon(icon, 22, iconName));
+    auto* label = new QLabel(title, m_panel);
+    label->setObjectName(QStringLiteral("titleLabel"));
+    label->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600; color: #1f2937;"));
+    row->addWidget(label);
+    row->addStretch();
+    return row;
 }

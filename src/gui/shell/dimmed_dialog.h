@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QDialog>
+#include <QStyle>
 
 class QFrame;
+class QHBoxLayout;
+class QLabel;
 class QVBoxLayout;
 
 // A modal dialog drawn over the application window: a dim barrier covers the whole window and the
@@ -20,6 +23,11 @@ public:
 
 protected:
     virtual void barrierClicked() {}
+
+    // A label on the panel showing the style's `icon` at `size` pixels.
+    QLabel* standardIcon(QStyle::StandardPixmap icon, int size, const QString& name) const;
+    // A heading row: a small standard icon, then the bold title "titleLabel", then space to the right.
+    QHBoxLayout* iconTitleRow(QStyle::StandardPixmap icon, const QString& iconName, const QString& title) const;
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

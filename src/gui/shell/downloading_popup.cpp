@@ -14,14 +14,6 @@ namespace {
 constexpr int kPanelWidth = 400;
 constexpr int kBarSteps = 1000;
 
-QLabel* iconLabel(QWidget* parent, QStyle::StandardPixmap icon, int size, const QString& name)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setPixmap(parent->style()->standardIcon(icon).pixmap(size, size));
-    return label;
-}
-
 } // namespace
 
 DownloadingPopup::DownloadingPopup(UpdateProgress* progress, QWidget* parent)
@@ -31,17 +23,10 @@ DownloadingPopup::DownloadingPopup(UpdateProgress* progress, QWidget* parent)
     setObjectName(QStringLiteral("downloadingPopup"));
     QVBoxLayout* layout = panelLayout();
 
-    auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(iconLabel(panel(), QStyle::SP_ArrowDown, 22, QStringLiteral("downloadingIcon")));
-    auto* title = new QLabel(QStringLiteral("Downloading Update"), panel());
-    title->setObjectName(QStringLiteral("titleLabel"));
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600; color: #1f2937;"));
-    titleRow->addWidget(title);
-    titleRow->addStretch();
-    layout->addLayout(titleRow);
+    layout->addLayout(
+        iconTitleRow(QStyle::SP_ArrowDown, QStringLiteral("downloadingIcon"), QStringLiteral("Downloading Update")));
 
-    layout->addWidget(iconLabel(panel(), QStyle::SP_BrowserReload, 48, QStringLiteral("updateIcon")), 0,
-                      Qt::AlignHCenter);
+    layout->addWidget(standardIcon(QStyle::SP_BrowserReload, 48, QStringLiteral("updateIcon")), 0, Qt::AlignHCenter);
     auto* message = new QLabel(QStringLiteral("Downloading latest version..."), panel());
     message->setObjectName(QStringLiteral("messageLabel"));
     message->setStyleSheet(QStringLiteral("color: #4b5563;"));

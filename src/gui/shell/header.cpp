@@ -1,16 +1,14 @@
 #include "shell/header.h"
 
-#include "app_notifier.h"
-#include "logging.h"
 #include "models/permission_modules.h"
 #include "models/user_roles.h"
-#include "pos_error.h"
 #include "providers/app_context.h"
 #include "providers/network_provider.h"
 #include "providers/user_provider.h"
 #include "shell/module_access.h"
 #include "shell/navigator.h"
 #include "shell/route_table.h"
+#include "shell/sign_out.h"
 #include "shell/sync_status_button.h"
 #include "theme/icons.h"
 #include "theme/palette.h"
@@ -463,23 +461,14 @@ QCoro::Task<void> Header::logout()
         co_return;
     m_signingOut = true;
     const QPointer<Header> self(this);
-    try {
-        auto signingOut = AppContext::current().users().logout();
-        co_await std::move(signingOut);
-    } catch (...) {
-        // The user stays on this screen; nothing was navigated.
-        const QString message = errorMessage(std::current_exception());
-        qCWarning(lcSession).noquote() << "❌ Logout failed:" << message;
-        if (self) {
-            m_signingOut = false;
-            AppNotifier::error(QStringLiteral("Exception: ") + message);
-        }
-        co_return;
-    }
+    // On failure the user stays on this screen; nothing is navigated.
+    auto signingOut = SignOut::run(AppContext::current().users(), this);
+    const bool signedOut = co_await std::move(signingOut);
     if (!self)
         co_return;
     m_signingOut = false;
-    safeNavigate(RouteTable::loginRoute());
+    if (signedOut)
+        safeNavigate(RouteTable::loginRoute());
 }
 
 void Header::safeNavigate(const QString& route)

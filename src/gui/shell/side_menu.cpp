@@ -1,14 +1,11 @@
 #include "shell/side_menu.h"
 
-#include "app_notifier.h"
-#include "logging.h"
 #include "models/permission_modules.h"
-#include "pos_error.h"
 #include "providers/app_context.h"
-#include "providers/user_provider.h"
 #include "shell/module_access.h"
 #include "shell/navigator.h"
 #include "shell/route_table.h"
+#include "shell/sign_out.h"
 #include "theme/app_images.h"
 #include "theme/icons.h"
 #include "theme/palette.h"
@@ -18,6 +15,7 @@
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
@@ -350,22 +348,14 @@ QCoro::Task<void> SideMenu::logout()
         co_return;
     m_signingOut = true;
     const QPointer<SideMenu> self(this);
-    try {
-        auto signingOut = context->users().logout();
-        co_await std::move(signingOut);
-    } catch (...) {
-        // The user stays where they are; nothing was navigated.
-        const QString message = errorMessage(std::current_exception());
-        qCWarning(lcSession).noquote() << "❌ Logout failed:" << message;
-        if (self) {
-            m_signingOut = false;
-            AppNotifier::error(QStringLiteral("Exception: ") + message);
-        }
-        co_return;
-    }
+    // On failure the user stays where they are; nothing is navigated.
+    auto signingOut = SignOut::run(context->users(), this);
+    const bool signedOut = co_await std::move(signingOut);
     if (!self)
         co_return;
     m_signingOut = false;
+    if (!signedOut)
+        co_return;
     if (Navigator* navigator = Navigator::of(this))
         navigator->replaceNamed(RouteTable::loginRoute());
 }

@@ -12,14 +12,6 @@ namespace {
 
 constexpr int kPanelWidth = 440;
 
-QLabel* iconLabel(QWidget* parent, QStyle::StandardPixmap icon, int size, const QString& name)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setPixmap(parent->style()->standardIcon(icon).pixmap(size, size));
-    return label;
-}
-
 } // namespace
 
 UpdateOfferDialog::UpdateOfferDialog(bool forceUpdate, QWidget* parent)
@@ -28,13 +20,8 @@ UpdateOfferDialog::UpdateOfferDialog(bool forceUpdate, QWidget* parent)
     setObjectName(QStringLiteral("updateOfferDialog"));
     QVBoxLayout* layout = panelLayout();
 
-    auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(iconLabel(panel(), QStyle::SP_BrowserReload, 22, QStringLiteral("updateIcon")));
-    auto* title = new QLabel(QStringLiteral("System Update"), panel());
-    title->setObjectName(QStringLiteral("titleLabel"));
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600; color: #1f2937;"));
-    titleRow->addWidget(title);
-    titleRow->addStretch();
+    QHBoxLayout* titleRow =
+        iconTitleRow(QStyle::SP_BrowserReload, QStringLiteral("updateIcon"), QStringLiteral("System Update"));
     if (!m_forceUpdate) {
         m_closeButton = new QToolButton(panel());
         m_closeButton->setObjectName(QStringLiteral("closeButton"));
@@ -52,7 +39,7 @@ UpdateOfferDialog::UpdateOfferDialog(bool forceUpdate, QWidget* parent)
 
     auto* body = new QVBoxLayout;
     body->setSpacing(10);
-    body->addWidget(iconLabel(panel(), QStyle::SP_ArrowDown, 56, QStringLiteral("downloadIcon")), 0, Qt::AlignHCenter);
+    body->addWidget(standardIcon(QStyle::SP_ArrowDown, 56, QStringLiteral("downloadIcon")), 0, Qt::AlignHCenter);
     auto* headline = new QLabel(QStringLiteral("New Update Available"), panel());
     headline->setObjectName(QStringLiteral("headlineLabel"));
     headline->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: #111827;"));

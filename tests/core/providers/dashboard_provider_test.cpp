@@ -12,6 +12,7 @@
 #include "services/local_product_service.h"
 #include "services/order_service.h"
 #include "support/await.h"
+#include "support/dashboard_records.h"
 #include "support/log_capture.h"
 
 #include <QSignalSpy>
@@ -23,39 +24,7 @@
 
 namespace {
 
-QDateTime at(int year, int month, int day, int hour = 12, int minute = 0, int second = 0, int ms = 0)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms), Qt::LocalTime);
-}
-
-OrderLine line(const QString& name, double price, qint64 quantity, const QString& type = QStringLiteral("product"))
-{
-    return {std::nullopt, name, price, quantity, 0, OrderLine::lineTotal(price, quantity, 0), type};
-}
-
-Product product(const QString& name, int quantity, int alert, const QString& category = QStringLiteral("Grocery"))
-{
-    Product record;
-    record.name = name;
-    record.sku = QStringLiteral("SKU-") + name;
-    record.category = category;
-    record.salePrice = 100;
-    record.quantity = quantity;
-    record.quantityAlert = alert;
-    record.status = 1;
-    record.createdOn = at(2026, 1, 2);
-    return record;
-}
-
-Customer customer(const QString& first, const QString& last, std::optional<QString> email, const QDateTime& created)
-{
-    Customer record;
-    record.firstName = first;
-    record.lastName = last;
-    record.email = std::move(email);
-    record.createdOn = created;
-    return record;
-}
+using namespace dashboard_records;
 
 // A real database behind the shared stores and a clock that stands still.
 class DashboardProviderTest : public ::testing::Test
@@ -71,16 +40,9 @@ protected:
     qint64 addOrder(const QDateTime& createdOn, double total, QList<OrderLine> lines = {},
                     const QString& status = QStringLiteral("completed"))
     {
-        Order order;
-        order.orderNumber = QStringLiteral("ORD%1").arg(++m_orderNumber);
-        order.customerName = QStringLiteral("Walk in Customer");
-        order.items = std::move(lines);
-        order.totalAmount = total;
-        order.subtotal = total;
-        order.paymentMethod = QStringLiteral("Cash");
-        order.status = status;
-        order.createdOn = createdOn;
-        return await(OrderService::instance().addOrder(order));
+        return await(
+            OrderService::instance().addOrder(order(QStringLiteral("ORD%1").arg(++m_orderNumber), createdOn, total,
+                                                    std::move(lines), status, QStringLiteral("Walk in Customer"))));
     }
 
     void load() { await(provider.loadDashboardData()); }

@@ -19,11 +19,6 @@ using namespace sign_in_testing;
 using session_testing::makeUser;
 using session_testing::seedUser;
 
-const QString loginRoute = QStringLiteral("/");
-const QString dashboardRoute = QStringLiteral("/dashboard-screen");
-const QString posRoute = QStringLiteral("/pos-screen");
-const QString registerRoute = QStringLiteral("/remoteRegisterScreen");
-
 class LoginScreenTest : public SignInScreenTest
 {
 protected:

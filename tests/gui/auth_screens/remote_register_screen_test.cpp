@@ -16,9 +16,6 @@ using namespace sign_in_testing;
 using session_testing::makeUser;
 using session_testing::seedUser;
 
-const QString loginRoute = QStringLiteral("/");
-const QString registerRoute = QStringLiteral("/remoteRegisterScreen");
-
 const QByteArray registeredReply =
     R"({"success":true,"message":"Registered","token":"server-token-1",)"
     R"("user":{"id":41,"parentId":null,"name":"Ann Lee","email":"ann@shop.pk","role":"owner"}})";

@@ -24,6 +24,12 @@
 // fake vendor service on loopback, and every toast recorded.
 namespace sign_in_testing {
 
+// The routes the sign-in screens lead to.
+inline const QString loginRoute = QStringLiteral("/");
+inline const QString registerRoute = QStringLiteral("/remoteRegisterScreen");
+inline const QString dashboardRoute = QStringLiteral("/dashboard-screen");
+inline const QString posRoute = QStringLiteral("/pos-screen");
+
 struct Toast
 {
     AppNotifType kind = AppNotifType::info;

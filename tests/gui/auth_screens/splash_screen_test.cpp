@@ -18,10 +18,6 @@ using session_testing::makeUser;
 using session_testing::seedUser;
 
 const QString splashRoute = QStringLiteral("splash");
-const QString loginRoute = QStringLiteral("/");
-const QString registerRoute = QStringLiteral("/remoteRegisterScreen");
-const QString dashboardRoute = QStringLiteral("/dashboard-screen");
-const QString posRoute = QStringLiteral("/pos-screen");
 const QString updatePath = QStringLiteral("/api/v1/updates/latest");
 
 QByteArray offer(const QString& version, const QString& downloadUrl)

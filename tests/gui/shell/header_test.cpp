@@ -301,9 +301,7 @@ TEST(Header, ATapOfflineOrWithoutATokenStartsNoPassAndChangesNothing)
 TEST(Header, AddNewTilesAndPosOpenTheirScreensWithTheSideMenusViewRights)
 {
     ShellSession session;
-    const qint64 owner = session.addUser("ann@shop.pk", "Ann Lee", userRoles::owner);
-    const qint64 admin = session.addUser("ada@shop.pk", "Ada Admin", userRoles::admin);
-    const qint64 staff = session.addUser("sam@shop.pk", "Sam Staff", userRoles::staff);
+    const auto [owner, admin, staff] = session.addTeam();
     using namespace permissionModules;
     ShellSession::grant(staff, category, true);
     ShellSession::grant(staff, products, true);

@@ -5,6 +5,7 @@
 #include "models/user_roles.h"
 #include "shell/header.h"
 #include "shell/route_table.h"
+#include "gui/shell/menu_entry_routes.h"
 #include "gui/shell/shell_session.h"
 #include "shell/side_menu.h"
 #include "shell/sync_status_button.h"
@@ -111,25 +112,7 @@ TEST(ManagementPlaceholder, EveryMenuEntryOpensItsScreenWithTheEntryHighlighted)
     stack.resize(1440, 1024);
     stack.show();
 
-    const std::map<QString, QString> entryRoutes = {
-        {"Dashboard", "/dashboard-screen"},
-        {"View Products", "/product-screen"},
-        {"Add Product", "/createProductScreen"},
-        {"Purchases", "/purchaseListScreen"},
-        {"Low Stocks", "/lowStocksScreen"},
-        {"Category", "/categoryScreen"},
-        {"Print Barcode", "/printBarcodeScreen"},
-        {"Mobile Load", "/mobileLoadScreen"},
-        {"Sales", "/salesDashboardScreen"},
-        {"Customers", "/customersScreen"},
-        {"Suppliers", "/suppliersScreen"},
-        {"Cash Register", "/cashRegisterScreen"},
-        {"Sales History", "/orderHistoryScreen"},
-        {"Reports", "/reportsHubScreen"},
-        {"Users", "/userScreen"},
-        {"Settings", "/settingsScreen"},
-    };
-    for (const auto& [label, routeName] : entryRoutes) {
+    for (const auto& [label, routeName] : menuEntryRoutes()) {
         SCOPED_TRACE(label.toStdString());
         ASSERT_TRUE(navigator->replaceNamed(QStringLiteral("/employeesScreen")));
         auto* menu = navigator->currentScreen()->findChild<SideMenu*>();

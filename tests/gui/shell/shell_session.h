@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_notifier.h"
+#include "core/providers/user_provider_fixture.h"
 #include "models/user.h"
 #include "models/user_permission.h"
 #include "models/user_roles.h"
@@ -67,17 +68,25 @@ struct ShellSession
         return -1;
     }
 
+    // One user of each role: the shop's owner, and an admin and a staff member under them.
+    struct Team
+    {
+        qint64 owner;
+        qint64 admin;
+        qint64 staff;
+    };
+    Team addTeam()
+    {
+        const qint64 owner = addUser(QStringLiteral("ann@shop.pk"), QStringLiteral("Ann Lee"), userRoles::owner);
+        const qint64 admin = addUser(QStringLiteral("ada@shop.pk"), QStringLiteral("Ada Admin"), userRoles::admin);
+        const qint64 staff = addUser(QStringLiteral("sam@shop.pk"), QStringLiteral("Sam Staff"), userRoles::staff);
+        return {owner, admin, staff};
+    }
+
     // Stores one permission row of `userId` for `module`: view as given, the other actions granted.
     static void grant(qint64 userId, const QString& module, bool canView)
     {
-        UserPermission row;
-        row.ownerId = 1;
-        row.subUserId = userId;
-        row.module = module;
-        row.canView = canView;
-        row.canAdd = true;
-        row.canEdit = true;
-        row.canDelete = true;
+        const UserPermission row = session_testing::permission(userId, module, canView, true, true, true);
         await(LocalPermissionService::instance().addPermissionsBulk({row}));
     }
 

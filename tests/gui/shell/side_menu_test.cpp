@@ -1,5 +1,6 @@
 #include "shell/side_menu.h"
 
+#include "gui/shell/menu_entry_routes.h"
 #include "gui/shell/shell_session.h"
 #include "models/permission_modules.h"
 #include "models/shift_model.h"
@@ -23,30 +24,10 @@
 
 namespace {
 
-// Every entry that opens a screen, with the route of that screen.
-const std::map<QString, QString> kEntryRoutes = {
-    {"Dashboard", "/dashboard-screen"},
-    {"View Products", "/product-screen"},
-    {"Add Product", "/createProductScreen"},
-    {"Purchases", "/purchaseListScreen"},
-    {"Low Stocks", "/lowStocksScreen"},
-    {"Category", "/categoryScreen"},
-    {"Print Barcode", "/printBarcodeScreen"},
-    {"Mobile Load", "/mobileLoadScreen"},
-    {"Sales", "/salesDashboardScreen"},
-    {"Customers", "/customersScreen"},
-    {"Suppliers", "/suppliersScreen"},
-    {"Cash Register", "/cashRegisterScreen"},
-    {"Sales History", "/orderHistoryScreen"},
-    {"Reports", "/reportsHubScreen"},
-    {"Users", "/userScreen"},
-    {"Settings", "/settingsScreen"},
-};
-
 QStringList allRoutes()
 {
     QStringList routes{"/", "/start"};
-    for (const auto& [label, route] : kEntryRoutes)
+    for (const auto& [label, route] : menuEntryRoutes())
         routes << route;
     return routes;
 }
@@ -145,9 +126,7 @@ TEST(SideMenu, HighlightsTheEntryOfTheScreenThatShowsIt)
 TEST(SideMenu, OpensAnEntryOnlyWithTheViewRightOfItsModule)
 {
     ShellSession session;
-    const qint64 owner = session.addUser("ann@shop.pk", "Ann Lee", userRoles::owner);
-    const qint64 admin = session.addUser("ada@shop.pk", "Ada Admin", userRoles::admin);
-    const qint64 staff = session.addUser("sam@shop.pk", "Sam Staff", userRoles::staff);
+    const auto [owner, admin, staff] = session.addTeam();
     using namespace permissionModules;
     ShellSession::grant(staff, products, true);
     ShellSession::grant(staff, sales, true);
@@ -157,7 +136,7 @@ TEST(SideMenu, OpensAnEntryOnlyWithTheViewRightOfItsModule)
     ShellSession::grant(staff, dashboard, false);
 
     QStringList everything;
-    for (const auto& [label, route] : kEntryRoutes)
+    for (const auto& [label, route] : menuEntryRoutes())
         everything << label;
     struct Case
     {
@@ -180,7 +159,7 @@ TEST(SideMenu, OpensAnEntryOnlyWithTheViewRightOfItsModule)
         await(session.users().logout());
         if (c.user)
             session.signIn(*c.user);
-        for (const auto& [label, route] : kEntryRoutes) {
+        for (const auto& [label, route] : menuEntryRoutes()) {
             SCOPED_TRACE(label.toStdString());
             SideMenu* menu = showMenu(navigator, QStringLiteral("Employees"));
             session.nextMoment();

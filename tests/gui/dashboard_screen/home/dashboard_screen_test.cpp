@@ -16,6 +16,7 @@
 #include "shell/route_table.h"
 #include "shell/side_menu.h"
 #include "support/await.h"
+#include "support/dashboard_records.h"
 #include "support/fake_connectivity_source.h"
 #include "support/fake_secret_store.h"
 #include "support/fake_vendor_service.h"
@@ -44,32 +45,15 @@
 
 namespace {
 
-QDateTime at(int year, int month, int day, int hour = 12, int minute = 0)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::LocalTime);
-}
-
-OrderLine line(const QString& name, double price, qint64 quantity)
-{
-    return {
-        std::nullopt, name, price, quantity, 0, OrderLine::lineTotal(price, quantity, 0), QStringLiteral("product")};
-}
+using namespace dashboard_records;
 
 int g_orderNumber = 0;
 
 Order makeOrder(const QDateTime& createdOn, double total, QList<OrderLine> lines = {},
                 const QString& status = QStringLiteral("completed"), std::optional<QString> customer = std::nullopt)
 {
-    Order order;
-    order.orderNumber = QStringLiteral("ORD17100000%1").arg(++g_orderNumber);
-    order.customerName = std::move(customer);
-    order.items = std::move(lines);
-    order.totalAmount = total;
-    order.subtotal = total;
-    order.paymentMethod = QStringLiteral("Cash");
-    order.status = status;
-    order.createdOn = createdOn;
-    return order;
+    return order(QStringLiteral("ORD17100000%1").arg(++g_orderNumber), createdOn, total, std::move(lines), status,
+                 std::move(customer));
 }
 
 qint64 storeOrder(const QDateTime& createdOn, double total, QList<OrderLine> lines = {},
@@ -80,26 +64,12 @@ qint64 storeOrder(const QDateTime& createdOn, double total, QList<OrderLine> lin
 
 void storeProduct(const QString& name, int quantity, int alert, const QString& category)
 {
-    Product product;
-    product.name = name;
-    product.sku = QStringLiteral("SKU-") + name;
-    product.category = category;
-    product.salePrice = 100;
-    product.quantity = quantity;
-    product.quantityAlert = alert;
-    product.status = 1;
-    product.createdOn = at(2026, 1, 2);
-    await(LocalProductService::instance().addProduct(product));
+    await(LocalProductService::instance().addProduct(product(name, quantity, alert, category)));
 }
 
 void storeCustomer(const QString& first, const QString& last, const QString& email, const QDateTime& created)
 {
-    Customer customer;
-    customer.firstName = first;
-    customer.lastName = last;
-    customer.email = email;
-    customer.createdOn = created;
-    await(LocalCustomerService::instance().addCustomer(customer));
+    await(LocalCustomerService::instance().addCustomer(customer(first, last, email, created)));
 }
 
 // A shop with sales, low stock and customers; the clock reads 15 March 2026, 10:30.

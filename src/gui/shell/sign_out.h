@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+class UserProvider;
+
+// Signing out from the shell's "Logout" entries. A failure is logged and, while the screen that
+// asked still exists, shown as an "Exception: ..." toast; the user then stays where they are.
+class SignOut
+{
+public:
+    // True once the user is signed out and `owner` still exists, so the caller may leave for the
+    // sign-in screen; false otherwise.
+    static QCoro::Task<bool> run(UserProvider& users, QPointer<QObject> owner);
+};
