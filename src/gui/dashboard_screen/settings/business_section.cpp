@@ -1,13 +1,11 @@
 #include "dashboard_screen/settings/business_section.h"
 
 #include "app_notifier.h"
-#include "dashboard_screen/settings/busy_button.h"
 #include "dashboard_screen/settings/logo_preview.h"
 #include "dashboard_screen/settings/settings_form.h"
 #include "logging.h"
 #include "platform/file_picker.h"
 #include "pos_error.h"
-#include "providers/app_context.h"
 #include "providers/settings_provider.h"
 #include "services/logo_store.h"
 #include "theme/icons.h"
@@ -22,12 +20,10 @@
 #include <QVBoxLayout>
 
 BusinessSection::BusinessSection(std::function<void()> onSaved, QWidget* parent)
-    : QFrame(parent), m_holder(AppContext::current().settings()), m_onSaved(std::move(onSaved))
+    : SettingsSection(QStringLiteral("businessSection"), QStringLiteral("business"),
+                      QStringLiteral("Business Information"), std::move(onSaved), parent)
 {
-    setObjectName(QStringLiteral("businessSection"));
-    QVBoxLayout* layout = SettingsForm::makeCard(this);
-    layout->addWidget(SettingsForm::titleRow(QStringLiteral("business"), QStringLiteral("Business Information"),
-                                             QColor(palette::accent)));
+    QVBoxLayout* layout = card();
 
     m_companyName = SettingsForm::lineEdit(QStringLiteral("companyNameField"));
     m_tagline = SettingsForm::lineEdit(QStringLiteral("taglineField"));
@@ -68,18 +64,13 @@ BusinessSection::BusinessSection(std::function<void()> onSaved, QWidget* parent)
     m_upload->setObjectName(QStringLiteral("uploadLogoButton"));
     m_upload->setProperty("variant", QStringLiteral("outlined"));
     m_upload->setIcon(Icons::icon(QStringLiteral("upload"), QColor(palette::accent)));
-    m_save = new BusyButton(QStringLiteral("Save Section"));
-    m_save->setObjectName(QStringLiteral("businessSaveButton"));
+    SettingsForm::scaleButton(m_upload);
     buttonsLayout->addWidget(m_upload);
-    buttonsLayout->addWidget(m_save);
+    buttonsLayout->addWidget(makeSaveButton(QStringLiteral("businessSaveButton"), SaveProgress::Ring));
     buttonsLayout->addStretch(1);
     SettingsForm::onRescale(buttons, [this, buttonsLayout] {
         buttonsLayout->setSpacing(Scaler::w(12));
-        for (QPushButton* button : {m_upload, static_cast<QPushButton*>(m_save)}) {
-            button->setFont(Scaler::font(SettingsForm::textSize, QFont::DemiBold));
-            button->setFixedHeight(Scaler::h(SettingsForm::buttonHeight));
-            button->setIconSize(QSize(Scaler::sp(18), Scaler::sp(18)));
-        }
+        m_upload->setIconSize(QSize(Scaler::sp(18), Scaler::sp(18)));
     });
     layout->addWidget(buttons);
 
@@ -89,16 +80,16 @@ BusinessSection::BusinessSection(std::function<void()> onSaved, QWidget* parent)
         connect(field, &QLineEdit::textEdited, this, [this, member](const QString& text) {
             SettingsProvider::BusinessUpdate update;
             update.*member = text;
-            m_holder.updateBusiness(update, false);
+            holder().updateBusiness(update, false);
         });
     };
     connect(m_companyName, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_holder.updateBusiness({.companyName = text}); });
+            [this](const QString& text) { holder().updateBusiness({.companyName = text}); });
     connect(m_phone, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_holder.updateBusiness({.phone = text}); });
+            [this](const QString& text) { holder().updateBusiness({.phone = text}); });
     connect(m_address, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_filling)
-            m_holder.updateBusiness({.address = m_address->toPlainText()});
+            holder().updateBusiness({.address = m_address->toPlainText()});
     });
     quiet(m_tagline, &SettingsProvider::BusinessUpdate::tagline);
     quiet(m_whatsapp, &SettingsProvider::BusinessUpdate::whatsapp);
@@ -107,8 +98,7 @@ BusinessSection::BusinessSection(std::function<void()> onSaved, QWidget* parent)
     quiet(m_ntn, &SettingsProvider::BusinessUpdate::ntn);
 
     connect(m_upload, &QPushButton::clicked, this, [this] { pickLogo(); });
-    connect(m_save, &QPushButton::clicked, this, [this] { saveSection(); });
-    connect(&m_holder, &SettingsProvider::changed, this, &BusinessSection::refill);
+    connect(&holder(), &SettingsProvider::changed, this, &BusinessSection::refill);
     refill();
 }
 
@@ -117,15 +107,12 @@ void BusinessSection::refill()
     if (!m_fieldsFilled)
         syncTextFields();
     showLogo();
-    // Two saves never overlap: every section's save waits while one runs.
-    m_save->setEnabled(!m_holder.isSaving());
-    m_save->setBusy(m_holder.isSaving());
 }
 
 void BusinessSection::syncTextFields()
 {
     m_fieldsFilled = true;
-    const Settings& settings = m_holder.settings();
+    const Settings& settings = holder().settings();
     m_filling = true;
     m_companyName->setText(settings.companyName.value_or(QString()));
     m_tagline->setText(settings.tagline.value_or(QString()));
@@ -141,7 +128,7 @@ void BusinessSection::syncTextFields()
 void BusinessSection::showLogo()
 {
     m_logo->setBusy(m_logoBusy);
-    m_logo->setPath(m_pickedLogoPath ? m_pickedLogoPath : m_holder.settings().logoPath);
+    m_logo->setPath(m_pickedLogoPath ? m_pickedLogoPath : holder().settings().logoPath);
     m_upload->setEnabled(!m_logoBusy);
 }
 
@@ -161,7 +148,7 @@ QCoro::Task<void> BusinessSection::pickLogo()
         if (!self)
             co_return;
         m_pickedLogoPath = target;
-        m_holder.updateBusiness({.logoPath = target}, false);
+        holder().updateBusiness({.logoPath = target}, false);
         qCInfo(lcUi).noquote() << QStringLiteral("✅ Logo saved at: ") + target;
     } catch (const std::exception& error) {
         qCWarning(lcUi).noquote() << QStringLiteral("❌ Image error: ") + errorMessage(error);
@@ -172,17 +159,16 @@ QCoro::Task<void> BusinessSection::pickLogo()
     showLogo();
 }
 
-QCoro::Task<void> BusinessSection::saveSection()
+void BusinessSection::saveSection()
 {
-    const QPointer<BusinessSection> self(this);
-    const std::optional<QString> logoPath = m_pickedLogoPath ? m_pickedLogoPath : m_holder.settings().logoPath;
+    const std::optional<QString> logoPath = m_pickedLogoPath ? m_pickedLogoPath : holder().settings().logoPath;
     const QString address = m_address->toPlainText();
     if (m_companyName->text().trimmed().isEmpty() || m_phone->text().trimmed().isEmpty() ||
         address.trimmed().isEmpty()) {
         AppNotifier::warning(QStringLiteral("Company name, phone & address are required"));
-        co_return;
+        return;
     }
-    m_holder.updateBusiness({.companyName = m_companyName->text(),
+    holder().updateBusiness({.companyName = m_companyName->text(),
                              .tagline = m_tagline->text(),
                              .phone = m_phone->text(),
                              .whatsapp = m_whatsapp->text(),
@@ -191,17 +177,12 @@ QCoro::Task<void> BusinessSection::saveSection()
                              .address = address,
                              .ntn = m_ntn->text(),
                              .logoPath = logoPath});
-    auto saving = m_holder.saveBusiness();
-    const bool saved = co_await std::move(saving);
-    if (!self)
-        co_return;
-    if (!saved) {
-        AppNotifier::error(QStringLiteral("Save failed. Please try again."));
-        co_return;
-    }
+    finishSave(holder().saveBusiness(), QStringLiteral("Business settings saved"));
+}
+
+void BusinessSection::savedHere()
+{
+    // The picked logo is the stored one now.
     m_pickedLogoPath.reset();
     showLogo();
-    AppNotifier::success(QStringLiteral("Business settings saved"));
-    if (m_onSaved)
-        m_onSaved();
 }

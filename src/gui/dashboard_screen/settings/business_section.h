@@ -1,24 +1,20 @@
 #pragma once
 
-#include <QFrame>
+#include "dashboard_screen/settings/settings_section.h"
+
 #include <QString>
 
-#include <qcoro/qcorotask.h>
-
-#include <functional>
 #include <optional>
 
-class BusyButton;
 class LogoPreview;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class SettingsProvider;
 
 // The shop's identity in the settings: name, tagline, phone and WhatsApp numbers, e-mail, website,
 // address, tax number and the logo. Each typed change goes into the settings' working copy at once;
 // the fields are filled from it once, when the section is made. "Save Section" stores the section.
-class BusinessSection : public QFrame
+class BusinessSection : public SettingsSection
 {
     Q_OBJECT
 
@@ -35,10 +31,9 @@ private:
     void syncTextFields();
     void showLogo();
     QCoro::Task<void> pickLogo();
-    QCoro::Task<void> saveSection();
+    void saveSection() override;
+    void savedHere() override;
 
-    SettingsProvider& m_holder;
-    std::function<void()> m_onSaved;
     QLineEdit* m_companyName = nullptr;
     QLineEdit* m_tagline = nullptr;
     QLineEdit* m_phone = nullptr;
@@ -49,7 +44,6 @@ private:
     QLineEdit* m_ntn = nullptr;
     LogoPreview* m_logo = nullptr;
     QPushButton* m_upload = nullptr;
-    BusyButton* m_save = nullptr;
     std::optional<QString> m_pickedLogoPath;
     bool m_logoBusy = false;
     bool m_fieldsFilled = false;

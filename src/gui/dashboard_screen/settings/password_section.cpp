@@ -7,7 +7,6 @@
 #include "providers/app_context.h"
 #include "providers/user_provider.h"
 #include "theme/palette.h"
-#include "theme/scaler.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -42,10 +41,7 @@ PasswordSection::PasswordSection(QWidget* parent) : QFrame(parent)
     m_update = new BusyButton(QStringLiteral("Update Password"));
     m_update->setObjectName(QStringLiteral("updatePasswordButton"));
     m_update->setProperty("variant", QStringLiteral("danger"));
-    SettingsForm::onRescale(m_update, [this] {
-        m_update->setFont(Scaler::font(SettingsForm::textSize, QFont::DemiBold));
-        m_update->setFixedHeight(Scaler::h(SettingsForm::buttonHeight));
-    });
+    SettingsForm::scaleButton(m_update);
     layout->addWidget(m_update, 0, Qt::AlignLeft);
     connect(m_update, &QPushButton::clicked, this, [this] { updatePassword(); });
 }

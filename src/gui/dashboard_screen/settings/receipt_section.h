@@ -1,21 +1,15 @@
 #pragma once
 
-#include <QFrame>
+#include "dashboard_screen/settings/settings_section.h"
 
-#include <qcoro/qcorotask.h>
-
-#include <functional>
-
-class BusyButton;
 class QComboBox;
 class QPlainTextEdit;
-class SettingsProvider;
 class ToggleRow;
 
 // The receipt options in the settings: the printer type (which decides the receipt's layout), what
 // of the business identity a receipt shows, and the footer line. The controls show the settings'
 // working copy; "Save Section" stores the section.
-class ReceiptSection : public QFrame
+class ReceiptSection : public SettingsSection
 {
     Q_OBJECT
 
@@ -27,17 +21,13 @@ public:
 private:
     void refill();
     void writeShownDefaults();
-    QCoro::Task<void> saveSection();
+    void saveSection() override;
 
-    SettingsProvider& m_holder;
-    std::function<void()> m_onSaved;
     QComboBox* m_printerType = nullptr;
     ToggleRow* m_showLogo = nullptr;
     ToggleRow* m_showAddress = nullptr;
     ToggleRow* m_showPhone = nullptr;
     ToggleRow* m_showTaxBreakdown = nullptr;
     QPlainTextEdit* m_footer = nullptr;
-    BusyButton* m_save = nullptr;
-    bool m_defaultsScheduled = false;
     bool m_filling = false;
 };

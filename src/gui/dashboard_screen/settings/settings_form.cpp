@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 void SettingsForm::onRescale(QObject* owner, const std::function<void()>& apply)
@@ -121,4 +122,12 @@ QLabel* SettingsForm::label(const QString& text, QRgb colour, double size, int w
     label->setPalette(colours);
     onRescale(label, [label, size, weight] { label->setFont(Scaler::font(size, QFont::Weight(weight))); });
     return label;
+}
+
+void SettingsForm::scaleButton(QPushButton* button)
+{
+    onRescale(button, [button] {
+        button->setFont(Scaler::font(textSize, QFont::DemiBold));
+        button->setFixedHeight(Scaler::h(buttonHeight));
+    });
 }

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QObject;
 class QPlainTextEdit;
+class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
@@ -47,4 +48,6 @@ public:
     static QPlainTextEdit* multiLine(const QString& objectName, int lines);
     static QComboBox* comboBox(const QString& objectName);
     static QLabel* label(const QString& text, QRgb colour, double size, int weight = 400);
+    // Gives `button` the form's button text and height, following the scale.
+    static void scaleButton(QPushButton* button);
 };

@@ -418,12 +418,11 @@ QWidget* SettingsScreen::buildStickyFooter()
     layout->addWidget(m_footerText, 1);
     m_finish = new BusyButton(QStringLiteral("Save & Complete Setup"));
     m_finish->setObjectName(QStringLiteral("finishSetupButton"));
+    SettingsForm::scaleButton(m_finish);
     layout->addWidget(m_finish);
-    SettingsForm::onRescale(footer, [this, layout] {
+    SettingsForm::onRescale(footer, [layout] {
         layout->setContentsMargins(Scaler::w(screenPadding), Scaler::h(14), Scaler::w(screenPadding), Scaler::h(14));
         layout->setSpacing(Scaler::w(16));
-        m_finish->setFont(Scaler::font(SettingsForm::textSize, QFont::DemiBold));
-        m_finish->setFixedHeight(Scaler::h(SettingsForm::buttonHeight));
     });
     connect(m_finish, &QPushButton::clicked, this, [this] { completeSetup(); });
     return footer;

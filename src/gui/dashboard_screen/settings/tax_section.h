@@ -1,21 +1,15 @@
 #pragma once
 
-#include <QFrame>
-
-#include <qcoro/qcorotask.h>
-
-#include <functional>
+#include "dashboard_screen/settings/settings_section.h"
 
 class QComboBox;
 class QLineEdit;
-class QPushButton;
-class SettingsProvider;
 class ToggleRow;
 
 // Currency and tax in the settings: the currency and where it stands next to an amount, the default
 // tax percentage and whether tax applies, and the rounding choice. The controls show the settings'
 // working copy; "Save Section" stores the section.
-class TaxSection : public QFrame
+class TaxSection : public SettingsSection
 {
     Q_OBJECT
 
@@ -28,15 +22,11 @@ public:
 private:
     void refill();
     void writeShownDefaults();
-    QCoro::Task<void> saveSection();
+    void saveSection() override;
 
-    SettingsProvider& m_holder;
-    std::function<void()> m_onSaved;
     QComboBox* m_currency = nullptr;
     QComboBox* m_currencyPosition = nullptr;
     QLineEdit* m_tax = nullptr;
     ToggleRow* m_enableTax = nullptr;
     QComboBox* m_rounding = nullptr;
-    QPushButton* m_save = nullptr;
-    bool m_defaultsScheduled = false;
 };
