@@ -1,10 +1,13 @@
 #include "bench_support.h"
 
 #include "platform/app_identity.h"
+#include "models/date_text.h"
 #include "services/database/database_service.h"
+#include "services/database/sql.h"
 
 #include <QCoreApplication>
 #include <QMap>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -75,6 +78,29 @@ int runAll(int argc, char** argv)
 QString dataDir()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+void insertOrders(int count, const std::function<OrderRow(int)>& rowOf)
+{
+    DbHandle db = QCoro::waitFor(DatabaseService::instance().database());
+    QCoro::waitFor(db->transaction([count, &rowOf](QSqlDatabase& connection) {
+        QSqlQuery insert(connection);
+        insert.prepare(QStringLiteral(
+            "INSERT INTO orders (userId, orderNumber, items, subtotal, shipping, tax, discount, roundoff, totalAmount, "
+            "paymentMethod, status, createdOn) VALUES (?, ?, ?, ?, 0, 0, 0, 0, ?, ?, 'completed', ?)"));
+        for (int i = 0; i < count; ++i) {
+            const OrderRow row = rowOf(i);
+            insert.bindValue(0, row.userId);
+            insert.bindValue(1, QStringLiteral("ORD%1").arg(i));
+            insert.bindValue(2, row.items);
+            insert.bindValue(3, row.total);
+            insert.bindValue(4, row.total);
+            insert.bindValue(5, row.paymentMethod);
+            insert.bindValue(6, dates::toIso(row.createdOn));
+            if (!insert.exec())
+                throw sql::SqlError("seeding the orders failed");
+        }
+    }));
 }
 
 } // namespace bench

@@ -2,7 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDateTime>
 #include <QString>
+
+#include <functional>
 
 // Shared by the benchmark executables: a temporary application-data directory, an application
 // object for the event loop, and a reporter that prints each "<name>/awaited" beside its
@@ -15,5 +18,19 @@ int runAll(int argc, char** argv);
 
 // The application-data directory of this run.
 QString dataDir();
+
+// One order row for seeding: what the benchmarks vary; the other money columns are 0.
+struct OrderRow
+{
+    qint64 userId = 1;
+    QString items = QStringLiteral("[]");
+    double total = 0;
+    QString paymentMethod = QStringLiteral("Cash");
+    QDateTime createdOn;
+};
+
+// Inserts `count` completed orders numbered "ORD<i>", row i given by `rowOf(i)`, in one transaction
+// through the database worker.
+void insertOrders(int count, const std::function<OrderRow(int)>& rowOf);
 
 } // namespace bench

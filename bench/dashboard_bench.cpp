@@ -5,11 +5,8 @@
 #include "bench_support.h"
 
 #include "models/customer.h"
-#include "models/date_text.h"
 #include "models/product.h"
 #include "providers/dashboard_provider.h"
-#include "services/database/database_service.h"
-#include "services/database/sql.h"
 #include "services/local_customer_service.h"
 #include "services/local_product_service.h"
 #include "services/order_service.h"
@@ -17,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSqlQuery>
 
 #include <qcoro/qcorotask.h>
 
@@ -51,24 +47,14 @@ void seedOnce()
     if (seeded)
         return;
     seeded = true;
-    DbHandle db = QCoro::waitFor(DatabaseService::instance().database());
-    QCoro::waitFor(db->transaction([](QSqlDatabase& connection) {
-        QSqlQuery insert(connection);
-        insert.prepare(QStringLiteral(
-            "INSERT INTO orders (userId, orderNumber, items, subtotal, shipping, tax, discount, roundoff, totalAmount, "
-            "paymentMethod, status, createdOn) VALUES (1, ?, ?, ?, 0, 0, 0, 0, ?, 'Cash', 'completed', ?)"));
-        for (int i = 0; i < kOrders; ++i) {
-            const double total = 100 + (i % 97) + 0.25;
-            insert.bindValue(0, QStringLiteral("ORD%1").arg(i));
-            insert.bindValue(1, QString::fromUtf8(orderLines(i)));
-            insert.bindValue(2, total);
-            insert.bindValue(3, total);
-            // Two months of sales, newest last.
-            insert.bindValue(4, dates::toIso(kBase.addSecs(qint64(i) * 60 * 60 * 24 * 60 / kOrders)));
-            if (!insert.exec())
-                throw sql::SqlError("seeding the orders failed");
-        }
-    }));
+    bench::insertOrders(kOrders, [](int i) {
+        bench::OrderRow row;
+        row.items = QString::fromUtf8(orderLines(i));
+        row.total = 100 + (i % 97) + 0.25;
+        // Two months of sales, newest last.
+        row.createdOn = kBase.addSecs(qint64(i) * 60 * 60 * 24 * 60 / kOrders);
+        return row;
+    });
 
     QList<Product> products;
     for (int i = 0; i < kProducts; ++i) {

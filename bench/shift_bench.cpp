@@ -6,10 +6,7 @@
 #include "models/date_text.h"
 #include "platform/app_paths.h"
 #include "services/database/database_service.h"
-#include "services/database/sql.h"
 #include "services/local_shift_service.h"
-
-#include <QSqlQuery>
 
 #include <qcoro/qcorotask.h>
 
@@ -42,24 +39,14 @@ void seedOnce()
     if (seeded)
         return;
     seeded = true;
-    DbHandle db = QCoro::waitFor(DatabaseService::instance().database());
-    QCoro::waitFor(db->transaction([](QSqlDatabase& connection) {
-        QSqlQuery insert(connection);
-        insert.prepare(QStringLiteral(
-            "INSERT INTO orders (userId, orderNumber, items, subtotal, shipping, tax, discount, roundoff, totalAmount, "
-            "paymentMethod, status, createdOn) VALUES (?, ?, '[]', ?, 0, 0, 0, 0, ?, ?, 'completed', ?)"));
-        for (int i = 0; i < kOrders; ++i) {
-            const double total = 100 + (i % 97);
-            insert.bindValue(0, qint64(i % kUsers + 1));
-            insert.bindValue(1, QStringLiteral("ORD%1").arg(i));
-            insert.bindValue(2, total);
-            insert.bindValue(3, total);
-            insert.bindValue(4, i % 3 == 0 ? QStringLiteral("Card") : QStringLiteral("Cash"));
-            insert.bindValue(5, dates::toIso(orderTime(i)));
-            if (!insert.exec())
-                throw sql::SqlError("seeding the orders failed");
-        }
-    }));
+    bench::insertOrders(kOrders, [](int i) {
+        bench::OrderRow row;
+        row.userId = i % kUsers + 1;
+        row.total = 100 + (i % 97);
+        row.paymentMethod = i % 3 == 0 ? QStringLiteral("Card") : QStringLiteral("Cash");
+        row.createdOn = orderTime(i);
+        return row;
+    });
     QCoro::waitFor(LocalShiftService::instance().init());
 }
 
