@@ -31,9 +31,7 @@ QCoro::Task<void> LocalCashTransactionService::init()
 
 QCoro::Task<qint64> LocalCashTransactionService::addTransaction(CashTransaction transaction)
 {
-    QVariantMap row = transaction.toMap();
-    row.remove(QStringLiteral("id"));
-    row.insert(QStringLiteral("isSynced"), 0);
+    const QVariantMap row = sql::withoutId(transaction.toMap(), 0);
     auto opening = DatabaseService::instance().database();
     const DbHandle db = co_await std::move(opening);
     auto inserting = db->run([row](QSqlDatabase& connection) { return sql::insert(connection, kTable, row); });

@@ -26,9 +26,7 @@ QCoro::Task<int> LocalCategoryService::writeCategory(Category category)
         auto keeping = updateRow(id, category.toMap(), ServerIdRule::Stored);
         co_return co_await std::move(keeping);
     }
-    QVariantMap row = category.toMap();
-    row.remove(QStringLiteral("id"));
-    row.insert(QStringLiteral("isSynced"), 0);
+    const QVariantMap row = sql::withoutId(category.toMap(), 0);
     auto updating = connection->run(
         [id, row](QSqlDatabase& handle) { return sql::updateById(handle, QStringLiteral("categories"), id, row); });
     co_return co_await std::move(updating);

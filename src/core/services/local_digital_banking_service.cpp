@@ -27,10 +27,7 @@ LocalDigitalBankingService& LocalDigitalBankingService::instance()
 
 QCoro::Task<qint64> LocalDigitalBankingService::addAccount(DigitalAccount account)
 {
-    QVariantMap row = account.toMap();
-    row.remove(QStringLiteral("id"));
-    row.insert(QStringLiteral("isSynced"), 0);
-    return insertRow(kAccounts, row);
+    return insertRow(kAccounts, sql::withoutId(account.toMap(), 0));
 }
 
 QCoro::Task<QList<DigitalAccount>> LocalDigitalBankingService::getAllAccounts()
@@ -77,12 +74,8 @@ QCoro::Task<void> LocalDigitalBankingService::insertFullAccounts(QList<DigitalAc
 {
     QList<QVariantMap> rows;
     rows.reserve(accounts.size());
-    for (const DigitalAccount& account : accounts) {
-        QVariantMap row = account.toMap();
-        row.remove(QStringLiteral("id"));
-        row.insert(QStringLiteral("isSynced"), 1);
-        rows.append(row);
-    }
+    for (const DigitalAccount& account : accounts)
+        rows.append(sql::withoutId(account.toMap(), 1));
     return insertBatch(kAccounts, rows, sql::Conflict::Replace);
 }
 

@@ -55,21 +55,6 @@ void insertItems(QSqlDatabase& connection, qint64 purchaseId, const QList<Purcha
     sql::insertAll(connection, kItems, lines);
 }
 
-// UPDATE of every header column but the id, isSynced 0. A record without a server id keeps the
-// stored one, so editing a purchase offline never forgets which server row it is.
-int updateHeader(QSqlDatabase& connection, qint64 id, QVariantMap row)
-{
-    row.remove(QStringLiteral("id"));
-    row.insert(QStringLiteral("isSynced"), 0);
-    const QString serverId = QStringLiteral("serverId");
-    if (rows::isNothing(row.value(serverId))) {
-        const QVariant stored =
-            sql::scalar(connection, QStringLiteral("SELECT serverId FROM purchases WHERE id = ?"), {id});
-        row.insert(serverId, stored.isValid() ? stored : QVariant());
-    }
-    return sql::updateById(connection, kPurchases, id, row);
-}
-
 } // namespace
 
 LocalPurchaseService& LocalPurchaseService::instance()
@@ -186,9 +171,7 @@ QCoro::Task<QList<PurchaseItem>> LocalPurchaseService::readItems(qint64 purchase
 
 QCoro::Task<qint64> LocalPurchaseService::writePurchaseWithItems(Purchase purchase)
 {
-    QVariantMap header = purchase.toMap();
-    header.remove(QStringLiteral("id"));
-    header.insert(QStringLiteral("isSynced"), 0);
+    const QVariantMap header = sql::withoutId(purchase.toMap(), 0);
     const QList<PurchaseItem> items = purchase.items;
     auto writing = db()->transaction([header, items](QSqlDatabase& connection) {
         const qint64 id = sql::insert(connection, kPurchases, header);
@@ -207,7 +190,9 @@ QCoro::Task<int> LocalPurchaseService::rewritePurchase(Purchase purchase, bool r
     const QVariantMap header = purchase.toMap();
     const QList<PurchaseItem> items = purchase.items;
     auto writing = connection->transaction([id, header, items, replaceItems](QSqlDatabase& handle) {
-        const int changed = updateHeader(handle, id, header);
+        // A record without a server id keeps the stored one, so editing a purchase offline never
+        // forgets which server row it is.
+        const int changed = sql::updateEdited(handle, kPurchases, id, header, sql::ServerIdRule::OwnElseStored);
         if (replaceItems && changed > 0) {
             sql::exec(handle, QStringLiteral("DELETE FROM purchase_items WHERE purchaseId = ?"), {id});
             insertItems(handle, id, items);

@@ -8,20 +8,6 @@ const QString kSims = QStringLiteral("sims");
 const QString kPackages = QStringLiteral("sim_packages");
 const QString kLoads = QStringLiteral("service_transactions");
 
-QVariantMap newRow(QVariantMap row)
-{
-    row.remove(QStringLiteral("id"));
-    row.insert(QStringLiteral("isSynced"), 0);
-    return row;
-}
-
-QVariantMap serverRow(QVariantMap row)
-{
-    row.remove(QStringLiteral("id"));
-    row.insert(QStringLiteral("isSynced"), 1);
-    return row;
-}
-
 } // namespace
 
 LocalServiceModuleService& LocalServiceModuleService::instance()
@@ -32,7 +18,7 @@ LocalServiceModuleService& LocalServiceModuleService::instance()
 
 QCoro::Task<qint64> LocalServiceModuleService::addSim(Sim sim)
 {
-    return insertRow(kSims, newRow(sim.toMap()));
+    return insertRow(kSims, sql::withoutId(sim.toMap(), 0));
 }
 
 QCoro::Task<QList<Sim>> LocalServiceModuleService::getAllSims()
@@ -80,13 +66,13 @@ QCoro::Task<void> LocalServiceModuleService::insertFullSims(QList<Sim> sims)
     QList<QVariantMap> rows;
     rows.reserve(sims.size());
     for (const Sim& sim : sims)
-        rows.append(serverRow(sim.toMap()));
+        rows.append(sql::withoutId(sim.toMap(), 1));
     return insertBatch(kSims, rows, sql::Conflict::None);
 }
 
 QCoro::Task<qint64> LocalServiceModuleService::addPackage(SimPackage package)
 {
-    return insertRow(kPackages, newRow(package.toMap()));
+    return insertRow(kPackages, sql::withoutId(package.toMap(), 0));
 }
 
 QCoro::Task<QList<SimPackage>> LocalServiceModuleService::getAllPackages()
@@ -121,18 +107,18 @@ QCoro::Task<void> LocalServiceModuleService::insertFullPackages(QList<SimPackage
     QList<QVariantMap> rows;
     rows.reserve(packages.size());
     for (const SimPackage& package : packages)
-        rows.append(serverRow(package.toMap()));
+        rows.append(sql::withoutId(package.toMap(), 1));
     return insertBatch(kPackages, rows, sql::Conflict::None);
 }
 
 QCoro::Task<qint64> LocalServiceModuleService::addTransaction(ServiceTransaction transaction)
 {
-    return insertRow(kLoads, newRow(transaction.toMap()));
+    return insertRow(kLoads, sql::withoutId(transaction.toMap(), 0));
 }
 
 QCoro::Task<qint64> LocalServiceModuleService::debitSim(ServiceTransaction transaction)
 {
-    const QVariantMap row = newRow(transaction.toMap());
+    const QVariantMap row = sql::withoutId(transaction.toMap(), 0);
     const qint64 simId = transaction.simId;
     const double amount = transaction.amount;
     auto opening = connection();

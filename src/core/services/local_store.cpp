@@ -17,8 +17,7 @@ DbHandle LocalStore::db() const
 
 QCoro::Task<qint64> LocalStore::insertNew(QVariantMap row)
 {
-    row.remove(QStringLiteral("id"));
-    row.insert(QStringLiteral("isSynced"), 0);
+    row = sql::withoutId(std::move(row), 0);
     const QString table = m_table;
     auto inserting = db()->run([table, row](QSqlDatabase& connection) { return sql::insert(connection, table, row); });
     co_return co_await std::move(inserting);
@@ -26,16 +25,9 @@ QCoro::Task<qint64> LocalStore::insertNew(QVariantMap row)
 
 QCoro::Task<int> LocalStore::updateRow(qint64 id, QVariantMap row, ServerIdRule rule)
 {
-    row.remove(QStringLiteral("id"));
-    row.insert(QStringLiteral("isSynced"), 0);
     const QString table = m_table;
-    auto updating = db()->run([table, id, row, rule](QSqlDatabase& connection) mutable {
-        const QVariant stored =
-            sql::scalar(connection, QStringLiteral("SELECT serverId FROM %1 WHERE id = ?").arg(table), {id});
-        const QString key = QStringLiteral("serverId");
-        if (rule == ServerIdRule::Stored || !stored.isNull())
-            row.insert(key, stored.isNull() ? QVariant() : stored);
-        return sql::updateById(connection, table, id, row);
+    auto updating = db()->run([table, id, row, rule](QSqlDatabase& connection) {
+        return sql::updateEdited(connection, table, id, row, rule);
     });
     co_return co_await std::move(updating);
 }
@@ -65,8 +57,9 @@ QCoro::Task<void> LocalStore::markSynced(qint64 id)
 QCoro::Task<void> LocalStore::storeServerId(qint64 id, qint64 serverId)
 {
     const QString statement = QStringLiteral("UPDATE %1 SET serverId = ? WHERE id = ?").arg(m_table);
-    auto storing = db()->run(
-        [statement, id, serverId](QSqlDatabase& connection) { sql::exec(connection, statement, {serverId, id}); });
+    auto storing = db()->run([statement, id, serverId](QSqlDatabase& connection) {
+        sql::exec(connection, statement, {serverId, id});
+    });
     co_await std::move(storing);
 }
 
@@ -74,10 +67,8 @@ QCoro::Task<void> LocalStore::insertServerRows(QList<QVariantMap> rows, sql::Con
 {
     if (rows.isEmpty())
         co_return;
-    for (QVariantMap& row : rows) {
-        row.remove(QStringLiteral("id"));
-        row.insert(QStringLiteral("isSynced"), 1);
-    }
+    for (QVariantMap& row : rows)
+        row = sql::withoutId(std::move(row), 1);
     const QString table = m_table;
     auto inserting = db()->transaction(
         [table, rows, conflict](QSqlDatabase& connection) { sql::insertAll(connection, table, rows, conflict); });
@@ -87,7 +78,8 @@ QCoro::Task<void> LocalStore::insertServerRows(QList<QVariantMap> rows, sql::Con
 QCoro::Task<qint64> LocalStore::countRows(QString whereClause, QVariantList values)
 {
     const QString statement = QStringLiteral("SELECT COUNT(*) FROM %1 %2").arg(m_table, whereClause);
-    auto counting = db()->run(
-        [statement, values](QSqlDatabase& connection) { return sql::scalar(connection, statement, values).toLongLong(); });
+    auto counting = db()->run([statement, values](QSqlDatabase& connection) {
+        return sql::scalar(connection, statement, values).toLongLong();
+    });
     co_return co_await std::move(counting);
 }

@@ -34,10 +34,7 @@ public:
     bool isReady() const { return m_db != nullptr; }
 
     // How an update fills `serverId`.
-    enum class ServerIdRule {
-        Stored,       // always the stored row's value
-        StoredElseOwn // the stored value, or the record's own when the row has none
-    };
+    using ServerIdRule = sql::ServerIdRule;
 
 protected:
     explicit LocalStore(QString table) : m_table(std::move(table)) {}

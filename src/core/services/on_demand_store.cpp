@@ -33,19 +33,10 @@ QCoro::Task<int> OnDemandStore::execute(QString statement, QVariantList values)
 
 QCoro::Task<int> OnDemandStore::updateKeepingServerId(QString table, qint64 id, QVariantMap row)
 {
-    row.remove(QStringLiteral("id"));
-    row.insert(QStringLiteral("isSynced"), 0);
     auto opening = connection();
     const DbHandle db = co_await std::move(opening);
-    auto updating = db->run([table, id, row](QSqlDatabase& handle) mutable {
-        const QString serverIdKey = QStringLiteral("serverId");
-        if (rows::isNothing(row.value(serverIdKey))) {
-            const QVariant stored =
-                sql::scalar(handle, QStringLiteral("SELECT serverId FROM %1 WHERE id = ?").arg(table), {id});
-            if (!rows::isNothing(stored))
-                row.insert(serverIdKey, stored);
-        }
-        return sql::updateById(handle, table, id, row);
+    auto updating = db->run([table, id, row](QSqlDatabase& handle) {
+        return sql::updateEdited(handle, table, id, row, sql::ServerIdRule::OwnElseStored);
     });
     co_return co_await std::move(updating);
 }

@@ -1,5 +1,7 @@
 #include "services/database/sql.h"
 
+#include "models/row_readers.h"
+
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QStringList>
@@ -132,6 +134,27 @@ int updateById(QSqlDatabase& db, const QString& table, qint64 id, const QVariant
     QSqlQuery query =
         exec(db, QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table, assignments.join(u", ")), values);
     return query.numRowsAffected();
+}
+
+QVariantMap withoutId(QVariantMap row, int isSynced)
+{
+    row.remove(QStringLiteral("id"));
+    row.insert(QStringLiteral("isSynced"), isSynced);
+    return row;
+}
+
+int updateEdited(QSqlDatabase& db, const QString& table, qint64 id, QVariantMap row, ServerIdRule rule)
+{
+    row = withoutId(std::move(row), 0);
+    const QString key = QStringLiteral("serverId");
+    if (rule != ServerIdRule::OwnElseStored || rows::isNothing(row.value(key))) {
+        const QVariant stored = scalar(db, QStringLiteral("SELECT serverId FROM %1 WHERE id = ?").arg(table), {id});
+        if (!rows::isNothing(stored))
+            row.insert(key, stored);
+        else if (rule == ServerIdRule::Stored)
+            row.insert(key, QVariant());
+    }
+    return updateById(db, table, id, row);
 }
 
 int deleteById(QSqlDatabase& db, const QString& table, qint64 id)

@@ -39,6 +39,22 @@ void insertAll(QSqlDatabase& db, const QString& table, const QList<QVariantMap>&
                Conflict conflict = Conflict::None);
 // UPDATE of the given columns of the row whose `id` matches; returns the number of rows changed.
 int updateById(QSqlDatabase& db, const QString& table, qint64 id, const QVariantMap& columns);
+// `row` ready to write into a synchronised table: without the local id (the table keeps or gives
+// it) and with `isSynced` set.
+QVariantMap withoutId(QVariantMap row, int isSynced);
+
+// Which server id an edited row keeps: the families differ in whether the record's own server id
+// or the stored row's wins.
+enum class ServerIdRule {
+    Stored,        // always the stored row's value
+    StoredElseOwn, // the stored value, or the record's own when the row has none
+    OwnElseStored  // the record's own, or the stored value when the record has none
+};
+
+// UPDATE of every column of `row` but the id, with isSynced 0 and the server id `rule` picks;
+// returns the number of rows changed.
+int updateEdited(QSqlDatabase& db, const QString& table, qint64 id, QVariantMap row, ServerIdRule rule);
+
 // DELETE of the row whose `id` matches; returns the number of rows deleted.
 int deleteById(QSqlDatabase& db, const QString& table, qint64 id);
 
