@@ -16,10 +16,7 @@ namespace {
 
 DigitalAccount accountFromServer(const QJsonValue& element)
 {
-    QVariantMap map = serverList::object(element, "account");
-    map.insert(QStringLiteral("serverId"), map.take(QStringLiteral("id")));
-    map.insert(QStringLiteral("isSynced"), 1);
-    return DigitalAccount::fromMap(map);
+    return DigitalAccount::fromMap(serverList::syncedRow(element, "account"));
 }
 
 QCoro::Task<void> sendAccounts(QString token)
@@ -107,21 +104,10 @@ QCoro::Task<void> DigitalBankingSync::fillAccountsIfEmpty()
 
 QCoro::Task<void> DigitalBankingSync::deleteAccount(qint64 localId)
 {
-    LocalDigitalBankingService& store = LocalDigitalBankingService::instance();
-    auto reading = store.getAccountById(localId);
-    const std::optional<DigitalAccount> found = co_await std::move(reading);
-    if (!found)
-        throw PosError(QStringLiteral("Account not found"));
-    auto deleting = store.deleteAccount(localId);
-    co_await std::move(deleting);
-    if (!found->serverId)
-        co_return;
-    auto gating = SyncGate::tokenOnly();
-    const std::optional<QString> token = co_await std::move(gating);
-    if (!token)
-        co_return;
-    auto telling = RemoteDigitalBankingService::deleteAccount(*found->serverId, *token);
-    co_await std::move(telling);
+    return familySteps::deleteNow(
+        localId, [](qint64 id) { return LocalDigitalBankingService::instance().getAccountById(id); },
+        [](qint64 id) { return LocalDigitalBankingService::instance().deleteAccount(id); },
+        &RemoteDigitalBankingService::deleteAccount, QStringLiteral("Account not found"));
 }
 
 RemoteDigitalBankingService::AccountValues DigitalBankingSync::accountValues(const DigitalAccount& account)

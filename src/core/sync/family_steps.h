@@ -122,4 +122,27 @@ QCoro::Task<void> deleteRecord(Store& store, Find find, Remove remove, QString k
     co_await std::move(telling);
 }
 
+// Deletes a mobile-load record at once, with no queue: the local row `localId` (`find(localId)`
+// gives it, or none, which fails with `notFound`; `remove(localId)` deletes it), then, when the
+// record ever reached the server and a token is stored, the server's record through
+// `removeRemote(serverId, token)`.
+template <typename Find, typename Remove, typename RemoveRemote>
+QCoro::Task<void> deleteNow(qint64 localId, Find find, Remove remove, RemoveRemote removeRemote, QString notFound)
+{
+    auto reading = std::invoke(find, localId);
+    const auto found = co_await std::move(reading);
+    if (!found)
+        throw PosError(notFound);
+    auto deleting = std::invoke(remove, localId);
+    co_await std::move(deleting);
+    if (!found->serverId)
+        co_return;
+    auto gating = SyncGate::tokenOnly();
+    const std::optional<QString> token = co_await std::move(gating);
+    if (!token)
+        co_return;
+    auto telling = std::invoke(removeRemote, *found->serverId, *token);
+    co_await std::move(telling);
+}
+
 } // namespace familySteps

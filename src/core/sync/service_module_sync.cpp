@@ -23,23 +23,14 @@ qint64 requireCreatedId(const QJsonObject& reply)
     throw PosError(reply.value(QStringLiteral("message")).toString(QStringLiteral("the server answered no id")));
 }
 
-// A list item as a row: its "id" becomes the server id and the store gives a new local id.
-QVariantMap serverRow(const QJsonValue& element, const char* what)
-{
-    QVariantMap map = serverList::object(element, what);
-    map.insert(QStringLiteral("serverId"), map.take(QStringLiteral("id")));
-    map.insert(QStringLiteral("isSynced"), 1);
-    return map;
-}
-
 Sim simFromServer(const QJsonValue& element)
 {
-    return Sim::fromMap(serverRow(element, "SIM"));
+    return Sim::fromMap(serverList::syncedRow(element, "SIM"));
 }
 
 SimPackage packageFromServer(const QJsonValue& element)
 {
-    return SimPackage::fromMap(serverRow(element, "package"));
+    return SimPackage::fromMap(serverList::syncedRow(element, "package"));
 }
 
 QCoro::Task<void> sendSims(QString token)
@@ -107,6 +98,19 @@ QCoro::Task<QList<SimPackage>> fetchPackages(QString token)
     co_return serverList::read<SimPackage>(list, &packageFromServer);
 }
 
+// The store lists packages but looks up only SIMs by id.
+QCoro::Task<std::optional<SimPackage>> findPackage(qint64 localId)
+{
+    auto reading = LocalServiceModuleService::instance().getAllPackages();
+    const QList<SimPackage> packages = co_await std::move(reading);
+    std::optional<SimPackage> found;
+    for (const SimPackage& package : packages) {
+        if (package.id == localId)
+            found = package;
+    }
+    co_return found;
+}
+
 } // namespace
 
 QCoro::Task<void> ServiceModuleSync::pushSims()
@@ -137,45 +141,17 @@ QCoro::Task<void> ServiceModuleSync::fillPackagesIfEmpty()
 
 QCoro::Task<void> ServiceModuleSync::deleteSim(qint64 localId)
 {
-    LocalServiceModuleService& store = LocalServiceModuleService::instance();
-    auto reading = store.getSimById(localId);
-    const std::optional<Sim> found = co_await std::move(reading);
-    if (!found)
-        throw PosError(QStringLiteral("SIM not found"));
-    auto deleting = store.deleteSim(localId);
-    co_await std::move(deleting);
-    if (!found->serverId)
-        co_return;
-    auto gating = SyncGate::tokenOnly();
-    const std::optional<QString> token = co_await std::move(gating);
-    if (!token)
-        co_return;
-    auto telling = RemoteServiceModuleService::deleteSim(*found->serverId, *token);
-    co_await std::move(telling);
+    return familySteps::deleteNow(
+        localId, [](qint64 id) { return LocalServiceModuleService::instance().getSimById(id); },
+        [](qint64 id) { return LocalServiceModuleService::instance().deleteSim(id); },
+        &RemoteServiceModuleService::deleteSim, QStringLiteral("SIM not found"));
 }
 
 QCoro::Task<void> ServiceModuleSync::deletePackage(qint64 localId)
 {
-    LocalServiceModuleService& store = LocalServiceModuleService::instance();
-    auto reading = store.getAllPackages();
-    const QList<SimPackage> packages = co_await std::move(reading);
-    std::optional<SimPackage> found;
-    for (const SimPackage& package : packages) {
-        if (package.id == localId)
-            found = package;
-    }
-    if (!found)
-        throw PosError(QStringLiteral("Package not found"));
-    auto deleting = store.deletePackage(localId);
-    co_await std::move(deleting);
-    if (!found->serverId)
-        co_return;
-    auto gating = SyncGate::tokenOnly();
-    const std::optional<QString> token = co_await std::move(gating);
-    if (!token)
-        co_return;
-    auto telling = RemoteServiceModuleService::deletePackage(*found->serverId, *token);
-    co_await std::move(telling);
+    return familySteps::deleteNow(
+        localId, &findPackage, [](qint64 id) { return LocalServiceModuleService::instance().deletePackage(id); },
+        &RemoteServiceModuleService::deletePackage, QStringLiteral("Package not found"));
 }
 
 RemoteServiceModuleService::SimValues ServiceModuleSync::simValues(const Sim& sim)

@@ -12,6 +12,14 @@ QVariantMap object(const QJsonValue& element, const char* what)
     return element.toObject().toVariantMap();
 }
 
+QVariantMap syncedRow(const QJsonValue& element, const char* what)
+{
+    QVariantMap map = object(element, what);
+    map.insert(QStringLiteral("serverId"), map.take(QStringLiteral("id")));
+    map.insert(QStringLiteral("isSynced"), 1);
+    return map;
+}
+
 bool isActive(const QVariant& status)
 {
     if (rows::isNumber(status))

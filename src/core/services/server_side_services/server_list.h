@@ -16,6 +16,10 @@ namespace serverList {
 // `element` as a map for the row readers; fails when it is not a JSON object.
 QVariantMap object(const QJsonValue& element, const char* what);
 
+// A list item as a row in step with the server: its "id" becomes the server id, with no local id
+// (the store gives one), marked synchronised; fails as `object` does.
+QVariantMap syncedRow(const QJsonValue& element, const char* what);
+
 // The server's active flag: the number 1 or the text "1" (a boolean true is not active).
 bool isActive(const QVariant& status);
 
