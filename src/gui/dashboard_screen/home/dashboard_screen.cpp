@@ -1,6 +1,5 @@
 #include "dashboard_screen/home/dashboard_screen.h"
 
-#include "app_notifier.h"
 #include "logging.h"
 #include "models/number_text.h"
 #include "platform/clock.h"
@@ -8,8 +7,8 @@
 #include "providers/app_context.h"
 #include "providers/dashboard_provider.h"
 #include "providers/settings_provider.h"
-#include "providers/user_provider.h"
 #include "shell/header.h"
+#include "shell/module_access.h"
 #include "shell/navigator.h"
 #include "shell/side_menu.h"
 #include "sync/sync_manager.h"
@@ -368,11 +367,8 @@ void DashboardScreen::openSettings()
 // The whole sales history, under the same view right as the side menu's "Sales History".
 void DashboardScreen::openSalesHistory()
 {
-    AppContext* app = AppContext::find();
-    if (!app || !app->users().hasPermission(QStringLiteral("sales"), QStringLiteral("view"))) {
-        AppNotifier::warning(QStringLiteral("You don't have permission to access this module."));
+    if (!ModuleAccess::allowOrWarn(QStringLiteral("sales")))
         return;
-    }
     if (Navigator* navigator = Navigator::of(this))
         navigator->replaceNamed(salesHistoryRoute);
 }
