@@ -3,6 +3,7 @@
 #include "app_notifier.h"
 #include "auth_screens/auth_check_box.h"
 #include "auth_screens/auth_frame.h"
+#include "auth_screens/remote_register_screen.h"
 #include "auth_screens/sign_in_routes.h"
 #include "logging.h"
 #include "platform/preferences.h"
@@ -143,5 +144,5 @@ QCoro::Task<void> LoginScreen::flushInBackground(SyncManager* manager)
 void LoginScreen::openRegistration()
 {
     if (Navigator* navigator = Navigator::of(this))
-        navigator->replaceNamed(signInRoutes::registration());
+        navigator->replaceNamed(RemoteRegisterScreen::routeName());
 }

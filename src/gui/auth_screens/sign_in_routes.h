@@ -1,22 +1,16 @@
 #pragma once
 
+#include "dashboard_screen/home/dashboard_screen.h"
+#include "models/user_roles.h"
+
 #include <QString>
 
 #include <optional>
 
-// Where the sign-in screens send a user: the routes they open and the home screen of each role.
+// Where the sign-in screens send a user once signed in.
 namespace signInRoutes {
 
-inline QString registration()
-{
-    return QStringLiteral("/remoteRegisterScreen");
-}
-
-inline QString dashboard()
-{
-    return QStringLiteral("/dashboard-screen");
-}
-
+// The point-of-sale screen's route (its screen comes with the point of sale).
 inline QString pointOfSale()
 {
     return QStringLiteral("/pos-screen");
@@ -26,9 +20,9 @@ inline QString pointOfSale()
 // role, which has no screen of its own.
 inline std::optional<QString> homeForRole(const QString& role)
 {
-    if (role == QLatin1String("owner") || role == QLatin1String("admin"))
-        return dashboard();
-    if (role == QLatin1String("staff"))
+    if (role == userRoles::owner || role == userRoles::admin)
+        return DashboardScreen::routeName();
+    if (role == userRoles::staff)
         return pointOfSale();
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "auth_screens/splash_screen.h"
 
 #include "app_notifier.h"
+#include "auth_screens/remote_register_screen.h"
 #include "auth_screens/sign_in_routes.h"
 #include "auth_screens/splash_logo.h"
 #include "logging.h"
@@ -290,7 +291,7 @@ QCoro::Task<void> SplashScreen::routeOnward()
         if (!self || !users)
             co_return;
         if (!ownerExists) {
-            replaceWith(signInRoutes::registration());
+            replaceWith(RemoteRegisterScreen::routeName());
             co_return;
         }
         const std::optional<User> user = users->currentUser();

@@ -4,6 +4,7 @@
 #include "models/number_text.h"
 #include "platform/clock.h"
 #include "pos_error.h"
+#include "dashboard_screen/settings/settings_screen.h"
 #include "providers/app_context.h"
 #include "providers/dashboard_provider.h"
 #include "providers/settings_provider.h"
@@ -31,7 +32,6 @@
 
 namespace {
 
-const QString settingsRoute = QStringLiteral("/settingsScreen");
 const QString salesHistoryRoute = QStringLiteral("/orderHistoryScreen");
 
 // "Rs " and the amount with exactly two decimals, without grouping: 1250.5 → "Rs 1250.50".
@@ -361,7 +361,7 @@ void DashboardScreen::rebuildContent()
 void DashboardScreen::openSettings()
 {
     if (Navigator* navigator = Navigator::of(this))
-        navigator->pushNamed(settingsRoute);
+        navigator->pushNamed(SettingsScreen::routeName());
 }
 
 // The whole sales history, under the same view right as the side menu's "Sales History".

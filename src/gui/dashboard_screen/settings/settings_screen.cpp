@@ -1,6 +1,7 @@
 #include "dashboard_screen/settings/settings_screen.h"
 
 #include "app_notifier.h"
+#include "dashboard_screen/home/dashboard_screen.h"
 #include "dashboard_screen/settings/business_section.h"
 #include "dashboard_screen/settings/busy_button.h"
 #include "dashboard_screen/settings/password_section.h"
@@ -454,7 +455,7 @@ QCoro::Task<void> SettingsScreen::completeSetup()
         co_return;
     }
     if (Navigator* navigator = Navigator::of(this))
-        navigator->replaceNamed(QStringLiteral("/dashboard-screen"));
+        navigator->replaceNamed(DashboardScreen::routeName());
 }
 
 QWidget* SettingsScreen::buildNoPermissionView()
