@@ -231,10 +231,9 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent)
     m_content->addWidget(m_scroll);
     m_column->addWidget(m_content, 1);
 
-    if (AppContext* app = AppContext::find()) {
-        connect(&app->settings(), &SettingsProvider::changed, this, &DashboardScreen::updateSetupState);
-        connect(&app->dashboard(), &DashboardProvider::changed, this, &DashboardScreen::rebuildContent);
-    }
+    AppContext& app = AppContext::current();
+    connect(&app.settings(), &SettingsProvider::changed, this, &DashboardScreen::updateSetupState);
+    connect(&app.dashboard(), &DashboardProvider::changed, this, &DashboardScreen::rebuildContent);
     connect(&Scaler::instance(), &Scaler::changed, this, &DashboardScreen::rescale);
 
     updateSetupState();
@@ -263,13 +262,11 @@ void DashboardScreen::showEvent(QShowEvent* event)
 // After the first frame: load the figures and follow the synchronisation passes from now on.
 void DashboardScreen::setUp()
 {
-    AppContext* app = AppContext::find();
-    if (!app)
-        return;
-    auto loading = initAndLoad(QPointer<DashboardProvider>(&app->dashboard()));
+    AppContext& app = AppContext::current();
+    auto loading = initAndLoad(QPointer<DashboardProvider>(&app.dashboard()));
     Q_UNUSED(loading);
 
-    m_syncManager = &app->syncManager();
+    m_syncManager = &app.syncManager();
     m_wasSyncing = m_syncManager->isSyncing();
     connect(m_syncManager, &SyncManager::changed, this, &DashboardScreen::onSyncChanged);
 }
@@ -295,18 +292,15 @@ void DashboardScreen::onSyncChanged()
 {
     const bool syncing = m_syncManager && m_syncManager->isSyncing();
     if (m_wasSyncing && !syncing) {
-        if (AppContext* app = AppContext::find()) {
-            auto loading = app->dashboard().loadDashboardData();
-            Q_UNUSED(loading);
-        }
+        auto loading = AppContext::current().dashboard().loadDashboardData();
+        Q_UNUSED(loading);
     }
     m_wasSyncing = syncing;
 }
 
 void DashboardScreen::updateSetupState()
 {
-    AppContext* app = AppContext::find();
-    const bool complete = app && app->settings().isSetupComplete();
+    const bool complete = AppContext::current().settings().isSetupComplete();
     if (complete && !m_sideMenu) {
         m_sideMenu = new SideMenu(QStringLiteral("Dashboard"), this);
         m_row->insertWidget(0, m_sideMenu);
@@ -338,18 +332,12 @@ void DashboardScreen::rescale()
 
 void DashboardScreen::rebuildContent()
 {
-    AppContext* app = AppContext::find();
-    if (app && app->dashboard().isLoading()) {
+    const DashboardProvider& figures = AppContext::current().dashboard();
+    if (figures.isLoading()) {
         m_content->setCurrentWidget(m_progressPage);
         return;
     }
-    QWidget* page = nullptr;
-    if (app) {
-        page = buildContent(app->dashboard());
-    } else {
-        const DashboardProvider nothingLoaded;
-        page = buildContent(nothingLoaded);
-    }
+    QWidget* page = buildContent(figures);
     if (QWidget* old = m_scroll->takeWidget())
         old->deleteLater();
     m_scroll->setWidget(page);
