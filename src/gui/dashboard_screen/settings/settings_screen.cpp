@@ -119,18 +119,15 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent)
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     m_row->addWidget(column, 1);
+
+    m_holder = &AppContext::current().settings();
+    m_column->addWidget(new Header);
+    connect(m_holder, &SettingsProvider::changed, this, &SettingsScreen::refresh);
+    refresh();
 }
 
 void SettingsScreen::showEvent(QShowEvent* event)
 {
-    // The shared holders are read from the first showing on, so a screen that is only built (a
-    // route being prepared) needs none.
-    if (!m_holder) {
-        m_holder = &AppContext::current().settings();
-        m_column->addWidget(new Header);
-        connect(m_holder, &SettingsProvider::changed, this, &SettingsScreen::refresh);
-        refresh();
-    }
     QWidget::showEvent(event);
     if (m_setUpStarted)
         return;
