@@ -3,6 +3,7 @@
 #include "services/database/database_service.h"
 #include "services/local_category_service.h"
 #include "support/await.h"
+#include "support/pos_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,6 @@ Category makeCategory(const QString& name, int day = 1)
     category.status = true;
     category.createdOn = QDateTime(QDate(2026, 1, day), QTime(9, 0));
     return category;
-}
-
-template <typename T> QString failureOf(QCoro::Task<T> task)
-{
-    try {
-        await(std::move(task));
-    } catch (const PosError& error) {
-        return error.message();
-    }
-    ADD_FAILURE() << "the operation did not fail with a PosError";
-    return {};
 }
 
 QStringList names(const QList<Category>& categories)

@@ -3,6 +3,7 @@
 #include "services/database/database_service.h"
 #include "services/local_product_service.h"
 #include "support/await.h"
+#include "support/pos_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +24,6 @@ Product makeProduct(const QString& sku, int quantity = 10, int quantityAlert = 3
     product.quantityAlert = quantityAlert;
     product.createdOn = QDateTime(QDate(2026, 2, 3), QTime(10, 15, 30, 250));
     return product;
-}
-
-// The failure message of `task`, which must fail with a PosError.
-template <typename T> QString failureOf(QCoro::Task<T> task)
-{
-    try {
-        await(std::move(task));
-    } catch (const PosError& error) {
-        return error.message();
-    }
-    ADD_FAILURE() << "the operation did not fail with a PosError";
-    return {};
 }
 
 QStringList skus(const QList<Product>& products)

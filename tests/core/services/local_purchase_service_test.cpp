@@ -4,6 +4,7 @@
 #include "services/database/sql.h"
 #include "services/local_purchase_service.h"
 #include "support/await.h"
+#include "support/pos_failure.h"
 
 #include <QJsonArray>
 
@@ -59,17 +60,6 @@ QStringList names(const QList<PurchaseItem>& items)
     for (const PurchaseItem& item : items)
         result << item.productName;
     return result;
-}
-
-template <typename Call>
-QString failureOf(Call call)
-{
-    try {
-        call();
-    } catch (const PosError& error) {
-        return error.message();
-    }
-    return QStringLiteral("<no PosError>");
 }
 
 class LocalPurchaseServiceTest : public ::testing::Test

@@ -6,6 +6,7 @@
 #include "services/local_shift_service.h"
 #include "services/order_service.h"
 #include "support/await.h"
+#include "support/pos_failure.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -58,16 +59,6 @@ protected:
 private:
     int m_orders = 0;
 };
-
-QString failureOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const PosError& error) {
-        return error.message();
-    }
-    return QStringLiteral("<no PosError>");
-}
 
 TEST_F(LocalShiftServiceTest, StartStoresAnUnsyncedShift)
 {
