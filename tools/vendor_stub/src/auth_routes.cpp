@@ -75,9 +75,9 @@ void AuthRoutes::install(httplib::Server& server)
 
 void AuthRoutes::registerUser(const httplib::Request& request, httplib::Response& response) const
 {
-    const auto body = HttpJson::parseObject(request.body);
+    const auto body = HttpJson::objectBody(request.body, response);
     if (!body)
-        return HttpJson::fail(response, 400, QStringLiteral("The request body must be a JSON object"));
+        return;
 
     // A bearer token makes this a sub-user registration under the token's tenant; without one it registers a new
     // owner, and a parent id without a token is refused rather than trusted.
@@ -144,9 +144,9 @@ void AuthRoutes::registerUser(const httplib::Request& request, httplib::Response
 
 void AuthRoutes::login(const httplib::Request& request, httplib::Response& response) const
 {
-    const auto body = HttpJson::parseObject(request.body);
+    const auto body = HttpJson::objectBody(request.body, response);
     if (!body)
-        return HttpJson::fail(response, 400, QStringLiteral("The request body must be a JSON object"));
+        return;
     const auto identifier = textMember(*body, "email");
     const auto password = textMember(*body, "password", false);
     if (!identifier || !password || identifier->isEmpty() || password->isEmpty())

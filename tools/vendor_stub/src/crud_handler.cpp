@@ -149,9 +149,9 @@ void CrudHandler::createBulk(const httplib::Request& request, httplib::Response&
     const auto caller = m_context.auth->authenticate(request, response);
     if (!caller)
         return;
-    const auto body = HttpJson::parseObject(request.body);
+    const auto body = HttpJson::objectBody(request.body, response);
     if (!body)
-        return HttpJson::fail(response, 400, QStringLiteral("The request body must be a JSON object"));
+        return;
     const QJsonValue list = body->value(m_family.bulkKey);
     if (!list.isArray())
         return HttpJson::fail(response, 422, QStringLiteral("The field \"%1\" must be a list").arg(m_family.bulkKey));

@@ -37,3 +37,11 @@ std::optional<QJsonObject> HttpJson::parseObject(const std::string& body)
         return std::nullopt;
     return document.object();
 }
+
+std::optional<QJsonObject> HttpJson::objectBody(const std::string& body, httplib::Response& response)
+{
+    std::optional<QJsonObject> object = parseObject(body);
+    if (!object)
+        fail(response, 400, QStringLiteral("The request body must be a JSON object"));
+    return object;
+}

@@ -21,4 +21,6 @@ public:
     static void fail(httplib::Response& response, int status, const QString& message);
 
     static std::optional<QJsonObject> parseObject(const std::string& body);
+    // The request body as a JSON object; otherwise answers 400 and gives nothing.
+    static std::optional<QJsonObject> objectBody(const std::string& body, httplib::Response& response);
 };

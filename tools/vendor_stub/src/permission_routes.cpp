@@ -46,9 +46,9 @@ void PermissionRoutes::save(const httplib::Request& request, httplib::Response& 
     const auto caller = m_context.auth->authenticate(request, response);
     if (!caller)
         return;
-    const auto body = HttpJson::parseObject(request.body);
+    const auto body = HttpJson::objectBody(request.body, response);
     if (!body)
-        return HttpJson::fail(response, 400, QStringLiteral("The request body must be a JSON object"));
+        return;
     const auto userId = FieldConverter::convert(body->value("userId"), FieldKind::Integer);
     if (!userId || userId->isNull())
         return HttpJson::fail(response, 422, QStringLiteral("The field \"userId\" must be a whole number"));

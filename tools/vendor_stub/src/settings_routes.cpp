@@ -139,9 +139,9 @@ void SettingsRoutes::saveJsonSection(const httplib::Request& request, httplib::R
     const auto caller = m_context.auth->authenticate(request, response);
     if (!caller)
         return;
-    const auto body = HttpJson::parseObject(request.body);
+    const auto body = HttpJson::objectBody(request.body, response);
     if (!body)
-        return HttpJson::fail(response, 400, QStringLiteral("The request body must be a JSON object"));
+        return;
     QJsonObject values;
     if (auto refusal = readSection(section, *body, &values))
         return HttpJson::fail(response, 422, *refusal);

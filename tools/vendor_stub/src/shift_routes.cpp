@@ -35,9 +35,9 @@ void ShiftRoutes::open(const httplib::Request& request, httplib::Response& respo
     const auto caller = m_context.auth->authenticate(request, response);
     if (!caller)
         return;
-    const auto body = HttpJson::parseObject(request.body);
+    const auto body = HttpJson::objectBody(request.body, response);
     if (!body)
-        return HttpJson::fail(response, 400, QStringLiteral("The request body must be a JSON object"));
+        return;
     const auto cashInHand = amount(*body, "cashInHand");
     if (!cashInHand)
         return HttpJson::fail(response, 422, QStringLiteral("The field \"cashInHand\" must be a number"));
@@ -57,9 +57,9 @@ void ShiftRoutes::close(const httplib::Request& request, httplib::Response& resp
     const auto caller = m_context.auth->authenticate(request, response);
     if (!caller)
         return;
-    const auto body = HttpJson::parseObject(request.body);
+    const auto body = HttpJson::objectBody(request.body, response);
     if (!body)
-        return HttpJson::fail(response, 400, QStringLiteral("The request body must be a JSON object"));
+        return;
     const auto closingCash = amount(*body, "closingCash");
     const auto cashSales = amount(*body, "cashSales");
     if (!closingCash || !cashSales)
