@@ -1,8 +1,6 @@
 #include "providers/app_context.h"
 
-#include "logging.h"
 #include "platform/preferences.h"
-#include "pos_error.h"
 #include "providers/dashboard_provider.h"
 #include "providers/network_provider.h"
 #include "providers/settings_provider.h"
@@ -79,13 +77,6 @@ QCoro::Task<void> AppContext::loadSettingsForStoredUser(SettingsProvider& settin
         co_return;
     }
     qInfo().noquote() << QStringLiteral("✅ User found (%1) → initializing settings").arg(*userId);
-    try {
-        auto init = settings.init();
-        co_await std::move(init);
-    } catch (const std::exception& error) {
-        // The load below records the failure in the holder and falls back to the defaults.
-        qCWarning(lcSession).noquote() << "Settings store not ready:" << errorMessage(error);
-    }
-    auto load = settings.loadSettings();
-    co_await std::move(load);
+    auto loading = settings.initAndLoad();
+    co_await std::move(loading);
 }

@@ -100,6 +100,21 @@ QCoro::Task<void> SettingsProvider::init()
     co_await std::move(opening);
 }
 
+QCoro::Task<void> SettingsProvider::initAndLoad()
+{
+    const QPointer<SettingsProvider> self(this);
+    try {
+        auto opening = init();
+        co_await std::move(opening);
+    } catch (const std::exception& error) {
+        qCWarning(lcStore).noquote() << "Settings store not ready:" << errorMessage(error);
+    }
+    if (!self)
+        co_return;
+    auto loading = loadSettings();
+    co_await std::move(loading);
+}
+
 QCoro::Task<std::optional<QString>> SettingsProvider::canSync()
 {
     return SyncGate::tokenIfOnline();

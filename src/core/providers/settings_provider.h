@@ -82,6 +82,9 @@ public:
     // ("Failed to load settings: …") and keeps both copies. Notifies in every case; only a load
     // that is not silent shows `isLoading`.
     QCoro::Task<void> loadSettings(bool silent = false);
+    // `init`, then `loadSettings`; a store that cannot be made ready is logged, and the load then
+    // records the failure in `error`.
+    QCoro::Task<void> initAndLoad();
 
     // Each saves one section of `settings` locally, pushes it when the device can synchronise, and
     // reloads silently. False, with `error` "Save failed: …", when the local write fails, or at once

@@ -9,8 +9,6 @@
 #include "dashboard_screen/settings/security_section.h"
 #include "dashboard_screen/settings/settings_form.h"
 #include "dashboard_screen/settings/tax_section.h"
-#include "logging.h"
-#include "pos_error.h"
 #include "providers/app_context.h"
 #include "providers/settings_provider.h"
 #include "providers/user_provider.h"
@@ -138,17 +136,7 @@ void SettingsScreen::showEvent(QShowEvent* event)
 
 QCoro::Task<void> SettingsScreen::setUp()
 {
-    const QPointer<SettingsScreen> self(this);
-    try {
-        auto opening = m_holder->init();
-        co_await std::move(opening);
-    } catch (const std::exception& error) {
-        // The load below records the failure in the holder.
-        qCWarning(lcUi).noquote() << "Settings store not ready:" << errorMessage(error);
-    }
-    if (!self)
-        co_return;
-    auto loading = m_holder->loadSettings();
+    auto loading = m_holder->initAndLoad();
     co_await std::move(loading);
 }
 
