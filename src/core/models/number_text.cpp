@@ -1,8 +1,8 @@
 #include "models/number_text.h"
 
-#include <QLocale>
-
+#include <charconv>
 #include <cmath>
+#include <system_error>
 
 namespace numbers {
 
@@ -12,8 +12,14 @@ QString toText(double value)
         return QStringLiteral("NaN");
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+    // Fixed notation with the fewest digits that read back as the same number: the service reads
+    // amounts as plain decimals, so 100000 must never travel as "1e+05".
+    char buffer[400];
+    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (result.ec != std::errc())
+        return QString::number(value, 'f', 2);
+    QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
+    if (!text.contains(QLatin1Char('.')))
         text += QStringLiteral(".0");
     return text;
 }
