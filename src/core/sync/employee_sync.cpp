@@ -112,6 +112,6 @@ RemoteEmployeeService::Fields EmployeeSync::serverPayload(const Employee& employ
         {QStringLiteral("accountNumber"), optionalText(employee.accountNumber)},
         {QStringLiteral("ifsc"), optionalText(employee.ifsc)},
         {QStringLiteral("branch"), optionalText(employee.branch)},
-        {QStringLiteral("status"), employee.status ? 1 : 0},
+        {QStringLiteral("status"), employee.status},
     };
 }

@@ -23,6 +23,6 @@ public:
 
     // The employee's server form, thirty members in the service's order: the texts as they are, an
     // absent one as null (left out of the form), the two dates as the ISO text the table stores or
-    // null, and "status" as 1 or 0.
+    // null, and "status" as the boolean that the form writes "true" or "false".
     static RemoteEmployeeService::Fields serverPayload(const Employee& employee);
 };

@@ -97,7 +97,7 @@ TEST(EmployeeServerPayloadTest, ThirtyMembersInTheServiceOrder)
     EXPECT_EQ(text("joiningDate"), std::nullopt);
     EXPECT_EQ(text("gender"), std::nullopt);
     EXPECT_EQ(text("designation"), "Cashier");
-    EXPECT_EQ(text("status"), "0");
+    EXPECT_EQ(text("status"), "false");
 }
 
 TEST_F(EmployeeSyncTest, ACreateKeepsTheServerIdAndAnUpdateGoesToIt)
@@ -117,7 +117,7 @@ TEST_F(EmployeeSyncTest, ACreateKeepsTheServerIdAndAnUpdateGoesToIt)
     const auto sentCreate = sent("POST", "/api/v1/employees");
     ASSERT_EQ(sentCreate.size(), 1);
     EXPECT_EQ(sentCreate.first().field("designation"), "Cashier");
-    EXPECT_EQ(sentCreate.first().field("status"), "1");
+    EXPECT_EQ(sentCreate.first().field("status"), "true");
     EXPECT_FALSE(sentCreate.first().fieldNames().contains("gender"));
     EXPECT_EQ(sent("PUT", "/api/v1/employees/9").first().field("empCode"), "E-2");
 }
