@@ -24,16 +24,16 @@ QCoro::Task<void> storeServerId(qint64 id, qint64 serverId)
     co_await std::move(writing);
 }
 
-QCoro::Task<void> sendOrder(Order order, QString token)
+// An id the reply carries is kept; one that is not a whole number is dropped rather than failing a
+// sale the service has already stored, which a later pass would then post a second time.
+std::optional<qint64> replyServerId(const QJsonObject& reply)
 {
-    const qint64 id = *order.id;
-    auto creating = RemoteOrderService::createOrder(order.toJson(), token);
-    const QJsonObject reply = co_await std::move(creating);
-    const qint64 serverId = ReplyId::required(reply);
-    auto storing = storeServerId(id, serverId);
-    co_await std::move(storing);
-    auto marking = OrderService::instance().updateSyncStatus(id);
-    co_await std::move(marking);
+    try {
+        return ReplyId::of(reply);
+    } catch (const std::exception& error) {
+        qCDebug(lcSync).noquote() << QStringLiteral("Order reply id ignored: %1").arg(errorMessage(error));
+        return std::nullopt;
+    }
 }
 
 QCoro::Task<void> pushRows(QString token)
@@ -47,8 +47,9 @@ QCoro::Task<void> pushRows(QString token)
         if (!order.id)
             continue;
         try {
-            auto sending = sendOrder(order, token);
-            co_await std::move(sending);
+            auto sending = OrderSync::send(order, token);
+            if (!co_await std::move(sending))
+                qCWarning(lcSync).noquote() << QStringLiteral("Sync failed for %1").arg(order.orderNumber);
         } catch (const std::exception& error) {
             qCWarning(lcSync).noquote() << QStringLiteral("Sync failed for %1").arg(order.orderNumber);
             qCDebug(lcSync).noquote() << QStringLiteral("❌ Order sync error: %1").arg(errorMessage(error));
@@ -57,6 +58,29 @@ QCoro::Task<void> pushRows(QString token)
 }
 
 } // namespace
+
+bool OrderSync::accepted(const QJsonObject& reply)
+{
+    return reply.value(QStringLiteral("success")) == QJsonValue(true);
+}
+
+QCoro::Task<bool> OrderSync::send(Order order, QString token)
+{
+    if (!order.id)
+        co_return false;
+    const qint64 id = *order.id;
+    auto creating = RemoteOrderService::createOrder(order.toJson(), token);
+    const QJsonObject reply = co_await std::move(creating);
+    if (!accepted(reply))
+        co_return false;
+    if (const std::optional<qint64> serverId = replyServerId(reply)) {
+        auto storing = storeServerId(id, *serverId);
+        co_await std::move(storing);
+    }
+    auto marking = OrderService::instance().updateSyncStatus(id);
+    co_await std::move(marking);
+    co_return true;
+}
 
 QCoro::Task<void> OrderSync::push()
 {

@@ -36,6 +36,14 @@ protected:
         return await(OrderService::instance().addOrder(order));
     }
 
+    std::optional<Order> storedOrder(qint64 id)
+    {
+        for (const Order& order : await(OrderService::instance().getAllOrders()))
+            if (order.id == id)
+                return order;
+        return std::nullopt;
+    }
+
     void addBarcodes(int count)
     {
         QList<GeneratedBarcode> list;
@@ -63,29 +71,58 @@ struct OrderCase
     int status;
     const char* body;
     bool synced;
+    std::optional<qint64> serverId;
 };
 
-TEST_F(OrderBarcodeSyncTest, AnOrderIsMarkedOnlyWhenTheServerAnsweredAnId)
+TEST_F(OrderBarcodeSyncTest, AnOrderIsMarkedWhenTheServiceAnsweredSuccess)
 {
     const std::vector<OrderCase> cases = {
-        {"accepted", 200, R"({"id": 51})", true},
-        {"no id", 200, "{}", false},
-        {"refused", 500, "{}", false},
+        {"success and an id", 200, R"({"success": true, "id": 51})", true, 51},
+        {"success without id", 200, R"({"success": true})", true, std::nullopt},
+        {"success with an unreadable id", 200, R"({"success": true, "id": "x"})", true, std::nullopt},
+        {"success false", 200, R"({"success": false, "id": 52})", false, std::nullopt},
+        {"success as text", 200, R"({"success": "true"})", false, std::nullopt},
+        {"an id alone", 200, R"({"id": 53})", false, std::nullopt},
+        {"refused", 500, R"({"success": true})", false, std::nullopt},
     };
     int n = 0;
     for (const OrderCase& c : cases) {
-        const qint64 id = addOrder(QStringLiteral("ORD%1").arg(++n));
+        const QString number = QStringLiteral("ORD%1").arg(++n);
+        const qint64 id = addOrder(number);
         fake.service().clearRequests();
         fake.service().script("POST", "/api/v1/orders", c.status, c.body);
         await(OrderSync::push());
-        bool stillUnsynced = false;
-        for (const Order& order : await(OrderService::instance().getUnsyncedOrders()))
-            stillUnsynced = stillUnsynced || order.id == id;
-        EXPECT_EQ(!stillUnsynced, c.synced) << c.label;
-        if (c.synced) {
-            EXPECT_EQ(fake.service().lastRequest().json().value("orderNumber").toString(), "ORD1");
-        }
+        const std::optional<Order> stored = storedOrder(id);
+        ASSERT_TRUE(stored) << c.label;
+        EXPECT_EQ(stored->isSynced, c.synced ? 1 : 0) << c.label;
+        EXPECT_EQ(stored->serverId, c.serverId) << c.label;
+        ASSERT_FALSE(fake.service().requests().isEmpty()) << c.label;
+        EXPECT_EQ(fake.service().requests().last().json().value("orderNumber").toString(), number) << c.label;
+        // Leave only marked orders behind, so the next case's pass posts its own order alone.
+        if (!c.synced)
+            await(OrderService::instance().updateSyncStatus(id));
     }
+}
+
+TEST_F(OrderBarcodeSyncTest, AnOrderAnsweredWithoutIdIsPostedOnce)
+{
+    addOrder("ORD1");
+    fake.service().script("POST", "/api/v1/orders", 200, R"({"success": true})");
+    await(OrderSync::push());
+    await(OrderSync::push());
+    EXPECT_EQ(fake.service().requests().size(), 1);
+}
+
+TEST_F(OrderBarcodeSyncTest, TheImmediatePostMarksByTheSameRule)
+{
+    const qint64 id = addOrder("ORD1");
+    const std::optional<Order> order = storedOrder(id);
+    ASSERT_TRUE(order);
+    fake.service().script("POST", "/api/v1/orders", 200, R"({"success": false})");
+    EXPECT_FALSE(await(OrderSync::send(*order, QStringLiteral("tok"))));
+    fake.service().script("POST", "/api/v1/orders", 200, R"({"success": true})");
+    EXPECT_TRUE(await(OrderSync::send(*order, QStringLiteral("tok"))));
+    EXPECT_TRUE(await(OrderService::instance().getUnsyncedOrders()).isEmpty());
 }
 
 TEST_F(OrderBarcodeSyncTest, OfflineNoOrderIsSent)
