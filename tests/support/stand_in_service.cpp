@@ -7,8 +7,9 @@
 StandInService::StandInService() : m_previousEndpoint(RestClient::instance().endpoint())
 {
     m_process.setProgram(QStringLiteral(VARNEK_STUB_BINARY));
-    m_process.setArguments({QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data"),
-                            m_dir.filePath(QStringLiteral("vendor.db"))});
+    // Strict, so a call the real service would refuse fails the test instead of passing against a lenient peer.
+    m_process.setArguments({QStringLiteral("--strict"), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
+                            QStringLiteral("--data"), m_dir.filePath(QStringLiteral("vendor.db"))});
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start();
     if (!m_process.waitForStarted(10000)) {

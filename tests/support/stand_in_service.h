@@ -5,7 +5,9 @@
 #include <QTemporaryDir>
 
 // The local stand-in vendor service started as a child process on a free loopback port, with its
-// own data file, for end-to-end tests. RestClient points at it for the object's lifetime.
+// own data file, for end-to-end tests. It runs in its strict mode: a request whose keys, types or
+// body kind the service would not take answers 422 with the reason. RestClient points at it for
+// the object's lifetime.
 class StandInService
 {
 public:

@@ -38,8 +38,9 @@ inline void addOfflineCatalogueRows(const QDateTime& now)
     product.brand = "Leaf";
     product.unit = "pc";
     product.createdBy = "owner";
-    product.purchasePrice = 100;
-    product.salePrice = 150;
+    // Amounts of six digits, which must travel in plain decimal notation.
+    product.purchasePrice = 100000;
+    product.salePrice = 150000.5;
     product.quantity = 12;
     product.createdOn = now;
     const qint64 productId = await(LocalProductService::instance().addProduct(product));

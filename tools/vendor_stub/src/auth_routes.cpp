@@ -11,6 +11,8 @@
 
 #include <QJsonArray>
 
+#include "wire_check.h"
+
 #include <httplib.h>
 
 #include <algorithm>
@@ -54,6 +56,16 @@ QString conflictMessage(UserStore::Conflict conflict)
                                                   : QStringLiteral("Username already taken");
 }
 
+// Owner above admin above every other role; a caller may register no role above its own.
+int roleRank(const QString& role)
+{
+    if (role.compare(QLatin1String("owner"), Qt::CaseInsensitive) == 0)
+        return 2;
+    if (role.compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0)
+        return 1;
+    return 0;
+}
+
 void refusePasswordChange(httplib::Response& response, int status, const QString& message)
 {
     HttpJson::send(response, status, QJsonObject{{"status", false}, {"success", false}, {"message", message}});
@@ -75,6 +87,8 @@ void AuthRoutes::install(httplib::Server& server)
 
 void AuthRoutes::registerUser(const httplib::Request& request, httplib::Response& response) const
 {
+    if (!WireCheck::admit(m_context, request, response))
+        return;
     const auto body = HttpJson::objectBody(request.body, response);
     if (!body)
         return;
@@ -120,6 +134,9 @@ void AuthRoutes::registerUser(const httplib::Request& request, httplib::Response
         user.role = role->isEmpty() ? QStringLiteral("staff") : *role;
         if (user.role.compare(QLatin1String("owner"), Qt::CaseInsensitive) == 0)
             return HttpJson::fail(response, 422, QStringLiteral("A sub-user cannot have the role owner"));
+        if (roleRank(user.role) > roleRank(caller->role))
+            return HttpJson::fail(response, 403,
+                                  QStringLiteral("Your role cannot register a user with the role %1").arg(user.role));
     } else {
         if (email->isEmpty())
             return HttpJson::fail(response, 422, QStringLiteral("The email address is required"));
@@ -144,6 +161,8 @@ void AuthRoutes::registerUser(const httplib::Request& request, httplib::Response
 
 void AuthRoutes::login(const httplib::Request& request, httplib::Response& response) const
 {
+    if (!WireCheck::admit(m_context, request, response))
+        return;
     const auto body = HttpJson::objectBody(request.body, response);
     if (!body)
         return;
@@ -169,6 +188,8 @@ void AuthRoutes::users(const httplib::Request& request, httplib::Response& respo
     const auto caller = m_context.auth->authenticate(request, response);
     if (!caller)
         return;
+    if (!WireCheck::admit(m_context, request, response))
+        return;
     QJsonArray users;
     for (const UserRecord& user : m_context.users->tenant(caller->ownerId))
         users.append(user.toJson());
@@ -179,6 +200,8 @@ void AuthRoutes::changePassword(const httplib::Request& request, httplib::Respon
 {
     const auto caller = m_context.auth->authenticate(request, response);
     if (!caller)
+        return;
+    if (!WireCheck::admit(m_context, request, response))
         return;
     const auto body = HttpJson::parseObject(request.body);
     if (!body)

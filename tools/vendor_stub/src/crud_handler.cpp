@@ -8,6 +8,8 @@
 #include "service_context.h"
 #include "upload_store.h"
 
+#include "wire_check.h"
+
 #include <httplib.h>
 
 namespace {
@@ -50,6 +52,8 @@ void CrudHandler::list(const httplib::Request& request, httplib::Response& respo
     const auto caller = m_context.auth->authenticate(request, response);
     if (!caller)
         return;
+    if (!WireCheck::admit(m_context, request, response))
+        return;
     QJsonArray out;
     for (const StoredRecord& record : m_context.records->list(caller->ownerId, m_family.key))
         out.append(m_family.present(record));
@@ -60,6 +64,8 @@ void CrudHandler::read(const httplib::Request& request, httplib::Response& respo
 {
     const auto caller = m_context.auth->authenticate(request, response);
     if (!caller)
+        return;
+    if (!WireCheck::admit(m_context, request, response))
         return;
     const auto id = pathId(request);
     const auto record = id ? m_context.records->find(caller->ownerId, m_family.key, *id) : std::nullopt;
@@ -72,6 +78,8 @@ void CrudHandler::create(const httplib::Request& request, httplib::Response& res
 {
     const auto caller = m_context.auth->authenticate(request, response);
     if (!caller)
+        return;
+    if (!WireCheck::admit(m_context, request, response))
         return;
     QString error;
     const auto input = FormReader::read(request, &error);
@@ -88,14 +96,26 @@ void CrudHandler::create(const httplib::Request& request, httplib::Response& res
         for (const QString& key : m_family.imageKeys)
             fields.insert(key, path);
     }
-    const StoredRecord record = m_context.records->create(caller->ownerId, caller->userId, m_family.key, fields);
-    HttpJson::send(response, 200, recordReply(m_family.label + QStringLiteral(" created"), m_family.present(record)));
+    const auto [record, created] =
+        m_context.records->createUnlessHeld(caller->ownerId, caller->userId, m_family.key, fields, m_family.uniqueKey);
+    const QString message = m_family.label + (created ? QStringLiteral(" created") : QStringLiteral(" already stored"));
+    HttpJson::send(response, 200, createdReply(message, record));
+}
+
+QJsonObject CrudHandler::createdReply(const QString& message, const StoredRecord& record) const
+{
+    // The service answers a sale with its outcome alone; the strict mode answers as it does.
+    if (m_context.strict && m_family.answersSuccessOnly)
+        return QJsonObject{{"success", true}, {"message", message}};
+    return recordReply(message, m_family.present(record));
 }
 
 void CrudHandler::update(const httplib::Request& request, httplib::Response& response) const
 {
     const auto caller = m_context.auth->authenticate(request, response);
     if (!caller)
+        return;
+    if (!WireCheck::admit(m_context, request, response))
         return;
     const auto id = pathId(request);
     const auto existing = id ? m_context.records->find(caller->ownerId, m_family.key, *id) : std::nullopt;
@@ -133,6 +153,8 @@ void CrudHandler::remove(const httplib::Request& request, httplib::Response& res
     const auto caller = m_context.auth->authenticate(request, response);
     if (!caller)
         return;
+    if (!WireCheck::admit(m_context, request, response))
+        return;
     const auto id = pathId(request);
     const auto removed = id ? m_context.records->remove(caller->ownerId, m_family.key, *id) : std::nullopt;
     if (!removed)
@@ -148,6 +170,8 @@ void CrudHandler::createBulk(const httplib::Request& request, httplib::Response&
 {
     const auto caller = m_context.auth->authenticate(request, response);
     if (!caller)
+        return;
+    if (!WireCheck::admit(m_context, request, response))
         return;
     const auto body = HttpJson::objectBody(request.body, response);
     if (!body)

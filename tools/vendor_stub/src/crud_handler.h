@@ -1,6 +1,7 @@
 #pragma once
 
 #include "caller.h"
+#include "stored_record.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -36,6 +37,7 @@ private:
 
     std::optional<QString> checkReference(const Caller& caller, const QJsonObject& fields) const;
     void notFound(httplib::Response& response) const;
+    QJsonObject createdReply(const QString& message, const StoredRecord& record) const;
 
     const ServiceContext& m_context;
     const RecordFamily& m_family;

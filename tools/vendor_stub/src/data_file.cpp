@@ -5,6 +5,12 @@
 
 #include <sodium.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
 namespace {
 
 constexpr int schemaVersion = 1;
@@ -72,13 +78,33 @@ const char* const schemaStatements[] = {
 
 } // namespace
 
-DataFile::DataFile(const std::filesystem::path& file) : m_database(file), m_uploadsDir(uploadsDirFor(file))
+DataFile::DataFile(const std::filesystem::path& file) : m_database(makePrivate(file)), m_uploadsDir(uploadsDirFor(file))
 {
     if (sodium_init() < 0)
         throw std::runtime_error("libsodium could not be initialised");
     applySchema();
     m_tokenSecret = loadOrCreateSecret();
     std::filesystem::create_directories(m_uploadsDir);
+    std::filesystem::permissions(m_uploadsDir, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+}
+
+const std::filesystem::path& DataFile::makePrivate(const std::filesystem::path& file)
+{
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw std::runtime_error("Cannot open the data file " + file.string());
+    const bool narrowed = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    if (!narrowed)
+        throw std::runtime_error("Cannot make the data file private: " + file.string());
+    // SQLite gives a new journal the rights of the database file; one left by an earlier run is narrowed here.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const std::string side = file.string() + suffix;
+        if (::access(side.c_str(), F_OK) == 0)
+            ::chmod(side.c_str(), 0600);
+    }
+    return file;
 }
 
 std::filesystem::path DataFile::uploadsDirFor(const std::filesystem::path& file)

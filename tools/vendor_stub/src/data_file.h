@@ -18,6 +18,9 @@ public:
     const std::filesystem::path& uploadsDir() const { return m_uploadsDir; }
 
     static std::filesystem::path uploadsDirFor(const std::filesystem::path& file);
+    // Creates `file` readable by this user only when missing, and narrows it (and a journal beside it) to that when
+    // it exists with wider rights: it holds the token-signing key and the password verifiers. Answers `file`.
+    static const std::filesystem::path& makePrivate(const std::filesystem::path& file);
 
 private:
     void applySchema();

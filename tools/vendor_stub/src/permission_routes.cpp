@@ -9,6 +9,8 @@
 
 #include <QJsonArray>
 
+#include "wire_check.h"
+
 #include <httplib.h>
 
 namespace {
@@ -45,6 +47,8 @@ void PermissionRoutes::save(const httplib::Request& request, httplib::Response& 
 {
     const auto caller = m_context.auth->authenticate(request, response);
     if (!caller)
+        return;
+    if (!WireCheck::admit(m_context, request, response))
         return;
     const auto body = HttpJson::objectBody(request.body, response);
     if (!body)
@@ -88,6 +92,8 @@ void PermissionRoutes::read(const httplib::Request& request, httplib::Response& 
 {
     const auto caller = m_context.auth->authenticate(request, response);
     if (!caller)
+        return;
+    if (!WireCheck::admit(m_context, request, response))
         return;
     const qint64 userId = QString::fromStdString(request.matches[1].str()).toLongLong();
     const auto user = m_context.users->findById(userId);

@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace {
 
 RecordFamily makeFamily(const char* key, const char* label)
@@ -47,6 +49,7 @@ std::vector<RecordFamily> buildFamilies()
 
     RecordFamily purchases = makeFamily("purchases", "Purchase");
     purchases.required = {"supplierId"};
+    purchases.listKeys = {"items"};
     purchases.rules = {{"supplierId", K::Integer}, {"orderTax", K::Real}, {"discount", K::Real},
                        {"shipping", K::Real},      {"subtotal", K::Real}, {"totalAmount", K::Real},
                        {"paidAmount", K::Real},    {"dueAmount", K::Real}};
@@ -65,6 +68,10 @@ std::vector<RecordFamily> buildFamilies()
                     {"discount", K::Real},     {"roundoff", K::Real},    {"totalAmount", K::Real},
                     {"cashReceived", K::Real}, {"changeAmount", K::Real}};
     orders.linesAsText = true;
+    orders.listKeys = {"items"};
+    // The order number is the sale's own key: a sale posted again (a reply lost on the way) is not a second sale.
+    orders.uniqueKey = "orderNumber";
+    orders.answersSuccessOnly = true;
     families.push_back(orders);
 
     RecordFamily cash = makeFamily("finance/cash", "Cash transaction");
@@ -123,6 +130,14 @@ std::optional<QString> RecordFamily::normalise(QJsonObject& fields, bool creatin
         fields.remove(key);
     if (!creating || !fields.value("createdOn").isString())
         fields.remove("createdOn");
+
+    // A list or an object where a text belongs would be stored and then break every client's fill of the family.
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        const bool typed =
+            std::any_of(rules.begin(), rules.end(), [&](const FieldRule& r) { return r.name == it.key(); });
+        if (!typed && !listKeys.contains(it.key()) && (it->isArray() || it->isObject()))
+            return QStringLiteral("The field \"%1\" must be a text").arg(it.key());
+    }
 
     for (const FieldRule& rule : rules) {
         if (!fields.contains(rule.name))

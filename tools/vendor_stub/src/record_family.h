@@ -37,7 +37,10 @@ struct RecordFamily
     QString choiceField;
     QStringList choices;
     std::optional<FieldReference> reference;
-    bool linesAsText = false; // the order list answers "items" as JSON text and carries "serverId"
+    QStringList listKeys;            // members that hold a list; every other member without a rule holds a text
+    bool linesAsText = false;        // the order list answers "items" as JSON text and carries "serverId"
+    QString uniqueKey;               // when set, a create naming a value the tenant already holds answers that record
+    bool answersSuccessOnly = false; // in strict mode a create answers {success, message} without the record
 
     static const std::vector<RecordFamily>& all();
 

@@ -31,6 +31,23 @@ StoredRecord RecordStore::create(qint64 ownerId, qint64 authorId, const QString&
     return StoredRecord{id, authorId, data, now, now};
 }
 
+std::pair<StoredRecord, bool> RecordStore::createUnlessHeld(qint64 ownerId, qint64 authorId, const QString& family,
+                                                            const QJsonObject& data, const QString& uniqueKey)
+{
+    // One lock over the look-up and the insert, so two posts of one key at once still store one record.
+    auto guard = m_database.lock();
+    if (!uniqueKey.isEmpty()) {
+        auto query = m_database.prepare("SELECT id, author_id, data, created_at, updated_at FROM records "
+                                        "WHERE owner_id = ? AND family = ? AND json_extract(data, ?) = ? "
+                                        "ORDER BY id LIMIT 1");
+        query.bindInt(1, ownerId).bindText(2, family).bindText(3, QStringLiteral("$.") + uniqueKey);
+        query.bindText(4, data.value(uniqueKey).toString());
+        if (query.step())
+            return {readRecord(query), false};
+    }
+    return {create(ownerId, authorId, family, data), true};
+}
+
 std::vector<qint64> RecordStore::createMany(qint64 ownerId, qint64 authorId, const QString& family,
                                             const std::vector<QJsonObject>& records)
 {
@@ -66,6 +83,16 @@ std::optional<StoredRecord> RecordStore::find(qint64 ownerId, const QString& fam
     if (!query.step())
         return std::nullopt;
     return readRecord(query);
+}
+
+bool RecordStore::tenantMentions(qint64 ownerId, const QString& text) const
+{
+    auto guard = m_database.lock();
+    auto query = m_database.prepare("SELECT 1 FROM records WHERE owner_id = ?1 AND instr(data, ?2) > 0 "
+                                    "UNION ALL SELECT 1 FROM settings WHERE owner_id = ?1 AND instr(data, ?2) > 0 "
+                                    "LIMIT 1");
+    query.bindInt(1, ownerId).bindText(2, text);
+    return query.step();
 }
 
 std::optional<StoredRecord> RecordStore::update(qint64 ownerId, const QString& family, qint64 id,

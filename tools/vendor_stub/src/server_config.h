@@ -11,4 +11,5 @@ struct ServerConfig
     qint64 tokenLifetimeSeconds = 24 * 60 * 60;
     UpdateOffer updateOffer;
     bool logRequests = false; // one line per request on stderr: method, path, status
+    bool strict = false;      // each call is held to the service's wire format
 };

@@ -32,4 +32,5 @@ struct ServiceContext
     const RequestAuthenticator* auth = nullptr;
     qint64 tokenLifetimeSeconds = 0;
     UpdateOffer updateOffer;
+    bool strict = false; // each call is held to the service's wire format (see WireCheck)
 };

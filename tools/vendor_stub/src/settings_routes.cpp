@@ -8,6 +8,8 @@
 #include "settings_store.h"
 #include "upload_store.h"
 
+#include "wire_check.h"
+
 #include <httplib.h>
 
 #include <cstring>
@@ -105,6 +107,8 @@ void SettingsRoutes::read(const httplib::Request& request, httplib::Response& re
     const auto caller = m_context.auth->authenticate(request, response);
     if (!caller)
         return;
+    if (!WireCheck::admit(m_context, request, response))
+        return;
     HttpJson::send(response, 200, withoutNulls(m_context.settings->load(caller->ownerId)));
 }
 
@@ -112,6 +116,8 @@ void SettingsRoutes::saveBusiness(const httplib::Request& request, httplib::Resp
 {
     const auto caller = m_context.auth->authenticate(request, response);
     if (!caller)
+        return;
+    if (!WireCheck::admit(m_context, request, response))
         return;
     QString error;
     const auto input = FormReader::read(request, &error);
@@ -138,6 +144,8 @@ void SettingsRoutes::saveJsonSection(const httplib::Request& request, httplib::R
 {
     const auto caller = m_context.auth->authenticate(request, response);
     if (!caller)
+        return;
+    if (!WireCheck::admit(m_context, request, response))
         return;
     const auto body = HttpJson::objectBody(request.body, response);
     if (!body)

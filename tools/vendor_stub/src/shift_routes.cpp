@@ -6,6 +6,8 @@
 #include "service_context.h"
 #include "shift_store.h"
 
+#include "wire_check.h"
+
 #include <httplib.h>
 
 namespace {
@@ -35,6 +37,8 @@ void ShiftRoutes::open(const httplib::Request& request, httplib::Response& respo
     const auto caller = m_context.auth->authenticate(request, response);
     if (!caller)
         return;
+    if (!WireCheck::admit(m_context, request, response))
+        return;
     const auto body = HttpJson::objectBody(request.body, response);
     if (!body)
         return;
@@ -56,6 +60,8 @@ void ShiftRoutes::close(const httplib::Request& request, httplib::Response& resp
 {
     const auto caller = m_context.auth->authenticate(request, response);
     if (!caller)
+        return;
+    if (!WireCheck::admit(m_context, request, response))
         return;
     const auto body = HttpJson::objectBody(request.body, response);
     if (!body)
@@ -79,6 +85,8 @@ void ShiftRoutes::history(const httplib::Request& request, httplib::Response& re
 {
     const auto caller = m_context.auth->authenticate(request, response);
     if (!caller)
+        return;
+    if (!WireCheck::admit(m_context, request, response))
         return;
     HttpJson::send(response, 200, m_context.shifts->history(caller->ownerId));
 }

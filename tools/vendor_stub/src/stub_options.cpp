@@ -71,6 +71,8 @@ std::optional<StubOptions> StubOptions::parse(const std::vector<std::string>& ar
             options.help = true;
         } else if (name == "--verbose") {
             options.server.logRequests = true;
+        } else if (name == "--strict") {
+            options.server.strict = true;
         } else if (name == "--force-update") {
             forceUpdate = true;
         } else if (name == "--listen" || name == "--data" || name == "--latest-version" || name == "--download-url" ||
@@ -140,7 +142,7 @@ std::optional<StubOptions> StubOptions::parse(const std::vector<std::string>& ar
 std::string StubOptions::usage()
 {
     return "usage: varnek-vendor-stub --data FILE [--listen HOST:PORT] [--token-ttl SECONDS]\n"
-           "                          [--latest-version V --download-url URL [--force-update]] [--verbose]\n"
+           "                          [--latest-version V --download-url URL [--force-update]] [--verbose] [--strict]\n"
            "\n"
            "Serves the vendor's REST interface under /api/v1 from the SQLite file FILE (created when missing).\n"
            "  --listen HOST:PORT    loopback address to listen on (default 127.0.0.1:0; port 0 picks a free port)\n"
@@ -150,5 +152,6 @@ std::string StubOptions::usage()
            "  --download-url URL    installer address offered with --latest-version\n"
            "  --force-update        offer the update as mandatory\n"
            "  --verbose             log method, path and status of each request to stderr\n"
+           "  --strict              refuse (422) any call whose keys, types or body kind the service would not take\n"
            "When ready it prints one line, \"listening on http://HOST:PORT\". SIGINT or SIGTERM stop it.\n";
 }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -84,4 +86,14 @@ void UploadStore::discard(const QString& publicPath)
         return;
     std::error_code ignored;
     std::filesystem::remove(m_dir / name.toStdString(), ignored);
+}
+
+std::optional<std::string> UploadStore::read(const QString& name) const
+{
+    if (!isStoredName(name))
+        return std::nullopt;
+    std::ifstream in(m_dir / name.toStdString(), std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

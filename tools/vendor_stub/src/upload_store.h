@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 // Pictures uploaded with records and settings, kept in one folder and served under /uploads. The stored name is
 // random; only a short alphanumeric extension is taken from the client's file name, so a client never chooses a
@@ -22,6 +24,8 @@ public:
     const std::filesystem::path& dir() const { return m_dir; }
 
     static QString extensionOf(const std::string& clientFileName);
+    // The bytes of a file that save() wrote, by its name (the part after "/uploads/"); nothing for any other name.
+    std::optional<std::string> read(const QString& name) const;
 
 private:
     std::filesystem::path m_dir;

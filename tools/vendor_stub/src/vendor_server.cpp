@@ -28,6 +28,7 @@ ServiceContext makeContext(UserStore& users, PermissionStore& permissions, Recor
     context.auth = &auth;
     context.tokenLifetimeSeconds = config.tokenLifetimeSeconds;
     context.updateOffer = config.updateOffer;
+    context.strict = config.strict;
     return context;
 }
 
@@ -56,7 +57,7 @@ VendorServer::VendorServer(const ServerConfig& config)
       m_context(
           makeContext(m_users, m_permissions, m_records, m_settings, m_shifts, m_uploads, m_tokens, m_auth, config)),
       m_authRoutes(m_context), m_permissionRoutes(m_context), m_settingsRoutes(m_context), m_shiftRoutes(m_context),
-      m_publicRoutes(m_context), m_http(std::make_unique<StoppableHttpServer>())
+      m_publicRoutes(m_context), m_uploadRoutes(m_context), m_http(std::make_unique<StoppableHttpServer>())
 {
     installHandlers(config.logRequests);
 }
@@ -103,7 +104,7 @@ void VendorServer::installHandlers(bool logRequests)
         m_crudHandlers.push_back(std::make_unique<CrudHandler>(m_context, family));
         m_crudHandlers.back()->install(http);
     }
-    http.set_mount_point("/uploads", m_dataFile.uploadsDir().string());
+    m_uploadRoutes.install(http);
 
     // Every failure reply is JSON, also for paths and methods no route knows.
     http.set_error_handler([](const httplib::Request&, httplib::Response& response) {

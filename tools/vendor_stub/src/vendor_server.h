@@ -14,6 +14,7 @@
 #include "settings_store.h"
 #include "shift_routes.h"
 #include "shift_store.h"
+#include "upload_routes.h"
 #include "upload_store.h"
 #include "user_store.h"
 
@@ -63,6 +64,7 @@ private:
     SettingsRoutes m_settingsRoutes;
     ShiftRoutes m_shiftRoutes;
     PublicRoutes m_publicRoutes;
+    UploadRoutes m_uploadRoutes;
     std::vector<std::unique_ptr<CrudHandler>> m_crudHandlers;
     // Last, so that it stops and goes before everything its handlers use.
     std::unique_ptr<StoppableHttpServer> m_http;

@@ -79,7 +79,7 @@ TEST_F(RecordTest, ProductLivesThroughMultipartCreateUpdateAndDelete)
             EXPECT_EQ(entry.path().parent_path(), dataFile().parent_path()) << entry.path();
         }
     }
-    const ApiReply served = get(picture.toStdString());
+    const ApiReply served = get(picture.toStdString(), m_token);
     EXPECT_EQ(served.status, 200);
     EXPECT_EQ(served.body, "picture-one");
 
@@ -109,14 +109,14 @@ TEST_F(RecordTest, ProductLivesThroughMultipartCreateUpdateAndDelete)
                                  .toString();
     EXPECT_NE(replaced, picture);
     EXPECT_EQ(fileAt(replaced), "picture-two");
-    EXPECT_EQ(get(picture.toStdString()).status, 404) << "the replaced picture is removed";
+    EXPECT_EQ(get(picture.toStdString(), m_token).status, 404) << "the replaced picture is removed";
 
     const ApiReply deleted = del(recordPath("products", id), m_token);
     EXPECT_EQ(deleted.status, 200) << deleted.body;
     EXPECT_EQ(deleted.object().value("success"), QJsonValue(true));
     EXPECT_EQ(get(recordPath("products", id), m_token).status, 404);
     EXPECT_TRUE(get("/api/v1/products", m_token).array().isEmpty());
-    EXPECT_EQ(get(replaced.toStdString()).status, 404);
+    EXPECT_EQ(get(replaced.toStdString(), m_token).status, 404);
     EXPECT_EQ(del(recordPath("products", id), m_token).status, 404);
 }
 

@@ -69,7 +69,7 @@ TEST_F(SettingsTest, SectionsSavedOneByOneReadBackAsOneObject)
     EXPECT_EQ(settings.value("ntn").toString(), "NTN-9");
     const QString logo = settings.value("logoPath").toString();
     EXPECT_TRUE(QRegularExpression("^/uploads/[0-9a-f]{32}\\.jpg$").match(logo).hasMatch()) << logo.toStdString();
-    EXPECT_EQ(get(logo.toStdString()).body, "logo-bytes");
+    EXPECT_EQ(get(logo.toStdString(), m_token).body, "logo-bytes");
     // Flags come back as the integers 1 and 0; a flag saved without a value is left out.
     EXPECT_EQ(settings.value("showLogo"), QJsonValue(1));
     EXPECT_EQ(settings.value("showAddress"), QJsonValue(0));
@@ -125,8 +125,8 @@ TEST_F(SettingsTest, BusinessLogoChangesOnlyWithANewFile)
                                    .value("logoPath")
                                    .toString();
     EXPECT_NE(secondLogo, firstLogo);
-    EXPECT_EQ(get(secondLogo.toStdString()).body, "second-logo");
-    EXPECT_EQ(get(firstLogo.toStdString()).status, 404);
+    EXPECT_EQ(get(secondLogo.toStdString(), m_token).body, "second-logo");
+    EXPECT_EQ(get(firstLogo.toStdString(), m_token).status, 404);
 }
 
 TEST_F(SettingsTest, SectionValuesOfTheWrongTypeAreRefused)

@@ -1,12 +1,15 @@
 // The remote services against the local stand-in vendor service, end to end.
 #include "models/generated_barcode.h"
+#include "models/order.h"
 #include "pos_error.h"
 #include "services/server_side_services/remote_barcode_service.h"
+#include "services/server_side_services/remote_order_service.h"
 #include "services/server_side_services/remote_product_service.h"
 #include "services/server_side_services/remote_user_service.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -54,9 +57,8 @@ TEST(StandInEndToEndTest, OwnerSellsFromTheCatalogueAndOwnersStayApart)
     EXPECT_FALSE(wrongPassword.value("success").toBool());
 
     // Create, list, update, delete a product.
-    const qint64 productId = await(RemoteProductService::createProduct(tea("T-1"), QString(), token))
-                                 .value("id")
-                                 .toInteger();
+    const qint64 productId =
+        await(RemoteProductService::createProduct(tea("T-1"), QString(), token)).value("id").toInteger();
     ASSERT_GT(productId, 0);
     QJsonArray listed = await(RemoteProductService::getProducts(token));
     ASSERT_EQ(listed.size(), 1);
@@ -95,6 +97,34 @@ TEST(StandInEndToEndTest, OwnerSellsFromTheCatalogueAndOwnersStayApart)
 
     EXPECT_TRUE(await(RemoteProductService::deleteProduct(productId, token)));
     EXPECT_TRUE(await(RemoteProductService::getProducts(token)).isEmpty());
+}
+
+TEST(StandInEndToEndTest, AnOrderPostedTwiceIsOneSaleAnsweredWithItsOutcome)
+{
+    StandInService standIn;
+    ASSERT_FALSE(standIn.endpoint().isEmpty()) << standIn.error().toStdString();
+    RemoteUserService users;
+    const QString token = registerAndSignIn(users, "owner@shop.pk");
+    ASSERT_FALSE(token.isEmpty());
+
+    Order order;
+    order.id = 7;
+    order.orderNumber = "ORD-20260315-0001";
+    order.paymentMethod = "cash";
+    order.subtotal = 100000;
+    order.totalAmount = 100000;
+    order.cashReceived = 100000;
+    order.status = "completed";
+    order.createdOn = QDateTime::currentDateTimeUtc();
+    const QJsonObject reply = await(RemoteOrderService::createOrder(order.toJson(), token));
+    EXPECT_EQ(reply.value("success"), QJsonValue(true));
+    EXPECT_FALSE(reply.contains("id"));
+
+    // The reply was lost, say, and the order goes again: the service keeps one sale.
+    EXPECT_EQ(await(RemoteOrderService::createOrder(order.toJson(), token)).value("success"), QJsonValue(true));
+    const QJsonArray orders = await(RemoteOrderService::getOrders(token));
+    ASSERT_EQ(orders.size(), 1);
+    EXPECT_EQ(orders.at(0).toObject().value("orderNumber").toString(), order.orderNumber);
 }
 
 TEST(StandInEndToEndTest, CallsWithoutAValidTokenAreRefused)
