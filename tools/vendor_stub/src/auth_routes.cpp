@@ -10,7 +10,6 @@
 #include "user_store.h"
 
 #include <QJsonArray>
-
 #include "wire_check.h"
 
 #include <httplib.h>

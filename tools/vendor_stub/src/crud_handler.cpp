@@ -7,7 +7,6 @@
 #include "request_authenticator.h"
 #include "service_context.h"
 #include "upload_store.h"
-
 #include "wire_check.h"
 
 #include <httplib.h>

@@ -8,7 +8,6 @@
 #include "user_store.h"
 
 #include <QJsonArray>
-
 #include "wire_check.h"
 
 #include <httplib.h>

@@ -7,7 +7,6 @@
 #include "service_context.h"
 #include "settings_store.h"
 #include "upload_store.h"
-
 #include "wire_check.h"
 
 #include <httplib.h>

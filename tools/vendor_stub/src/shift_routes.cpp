@@ -5,7 +5,6 @@
 #include "request_authenticator.h"
 #include "service_context.h"
 #include "shift_store.h"
-
 #include "wire_check.h"
 
 #include <httplib.h>
