@@ -1,5 +1,6 @@
 #include "providers/app_context.h"
 
+#include "platform/preference_keys.h"
 #include "platform/preferences.h"
 #include "providers/dashboard_provider.h"
 #include "providers/network_provider.h"

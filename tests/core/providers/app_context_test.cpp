@@ -1,5 +1,6 @@
 #include "providers/app_context.h"
 
+#include "platform/preference_keys.h"
 #include "platform/preferences.h"
 #include "providers/settings_provider.h"
 #include "providers/user_provider.h"

@@ -3,6 +3,7 @@
 #include "models/user.h"
 #include "models/user_permission.h"
 #include "platform/clock.h"
+#include "platform/preference_keys.h"
 #include "platform/preferences.h"
 #include "providers/user_provider.h"
 #include "services/database/database_service.h"

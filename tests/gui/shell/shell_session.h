@@ -6,6 +6,7 @@
 #include "models/user_permission.h"
 #include "models/user_roles.h"
 #include "platform/clock.h"
+#include "platform/preference_keys.h"
 #include "platform/preferences.h"
 #include "providers/user_provider.h"
 #include "services/local_permission_service.h"
