@@ -1,10 +1,10 @@
 #include "app_notifier.h"
-#include "platform/clock.h"
 #include "shell/main_window.h"
-#include "support/test_app_context.h"
 #include "shell/toast_card.h"
 #include "shell/toast_host.h"
+#include "support/manual_clock.h"
 #include "support/screenshots.h"
+#include "support/test_app_context.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -185,13 +185,6 @@ QString avatarLetter(const QString& name)
     return trimmed.isEmpty() ? QStringLiteral("?") : trimmed.left(1);
 }
 
-QString failureText(const std::exception& error)
-{
-    if (const auto* posError = dynamic_cast<const PosError*>(&error))
-        return posError->text();
-    return errorMessage(error);
-}
-
 } // namespace
 
 DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent)
@@ -277,7 +270,7 @@ QCoro::Task<void> DashboardScreen::initAndLoad(QPointer<DashboardProvider> dashb
         auto init = dashboard->init();
         co_await std::move(init);
     } catch (const std::exception& error) {
-        qCWarning(lcUi).noquote() << QStringLiteral("Dashboard Error: ") + failureText(error);
+        qCWarning(lcUi).noquote() << QStringLiteral("Dashboard Error: ") + PosError::textOf(error);
         co_return;
     }
     if (!dashboard)
