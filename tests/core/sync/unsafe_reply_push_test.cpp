@@ -2,6 +2,7 @@
 #include "services/local_product_service.h"
 #include "services/local_settings_service.h"
 #include "services/server_side_services/remote_user_service.h"
+#include "services/server_side_services/rest_client.h"
 #include "support/await.h"
 #include "support/fake_connectivity_source.h"
 #include "support/fake_secret_store.h"
@@ -20,12 +21,10 @@
 namespace {
 
 // Pushes against a service whose replies must not be trusted: a redirect, a reply that stalls after
-// its headers. The limit is shortened so that a stall ends quickly.
+// its headers.
 class UnsafeReplyPushTest : public ::testing::Test
 {
 protected:
-    UnsafeReplyPushTest() : fake(300) {}
-
     void SetUp() override
     {
         await(TokenStore::setToken("tok-9"));
@@ -102,8 +101,11 @@ TEST_F(UnsafeReplyPushTest, AStalledPushReleasesItsFamilyAndTheNextPassSends)
     for (const QString& path : kSections)
         fake.service().script("POST", path, stalled);
 
+    // The limit shortened only while the service stalls, so that the stall ends quickly.
+    RestClient::instance().setTimeoutMs(300);
     await(ProductSync::push());
     await(SettingsSync::push());
+    RestClient::instance().setTimeoutMs(RestClient::kDefaultTimeoutMs);
     EXPECT_EQ(stored(id).isSynced, 0);
     EXPECT_EQ(settingsSynced(), 0);
     EXPECT_FALSE(PushGuard::isRunning("products"));
