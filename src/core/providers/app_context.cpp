@@ -2,8 +2,10 @@
 
 #include "platform/preference_keys.h"
 #include "platform/preferences.h"
+#include "providers/customer_provider.h"
 #include "providers/dashboard_provider.h"
 #include "providers/network_provider.h"
+#include "providers/pos_provider.h"
 #include "providers/session_manager.h"
 #include "providers/settings_provider.h"
 #include "providers/user_provider.h"
@@ -47,6 +49,20 @@ UserProvider& AppContext::users()
         SessionManager::instance().setUserProvider(m_users);
     }
     return *m_users;
+}
+
+CustomerProvider& AppContext::customers()
+{
+    if (!m_customers)
+        m_customers = new CustomerProvider(this);
+    return *m_customers;
+}
+
+PosProvider& AppContext::pos()
+{
+    if (!m_pos)
+        m_pos = new PosProvider(this);
+    return *m_pos;
 }
 
 DashboardProvider& AppContext::dashboard()
