@@ -25,6 +25,8 @@ TEST(AppContext, HoldersAreMadeOnFirstReadAndLiveAsLongAsTheContext)
         EXPECT_EQ(SessionManager::instance().userProvider(), &users) << "a forced sign-out signs this holder out";
         EXPECT_EQ(&context.syncManager(), &context.syncManager());
         EXPECT_EQ(&context.network(), &context.network());
+        EXPECT_EQ(&context.customers(), &context.customers());
+        EXPECT_EQ(&context.pos(), &context.pos());
     }
     EXPECT_EQ(AppContext::find(), nullptr);
     EXPECT_EQ(SessionManager::instance().userProvider(), nullptr);
