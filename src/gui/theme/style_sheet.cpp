@@ -107,6 +107,8 @@ QFrame[card="true"] {
     border-radius: 12px;
 }
 
+QFrame[divider="true"] { background: {paleTeal}; border: none; }
+
 QTableView, QTableWidget, QTreeView, QListView {
     background-color: {white};
     alternate-background-color: {lightCyan};
@@ -125,6 +127,10 @@ QHeaderView::section {
     border-bottom: 1px solid {paleTeal};
     padding: 8px;
 }
+QTableView[rows="lined"] { background-color: transparent; }
+QTableView[rows="lined"]::item { border-bottom: 1px solid {paleTeal}; padding: 0px; }
+QTableView[rows="lined"] QHeaderView::section { background-color: transparent; padding: 8px 6px; }
+
 QTableCornerButton::section { background-color: {white}; border: none; }
 
 QScrollArea { background: transparent; border: none; }

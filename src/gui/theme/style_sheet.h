@@ -10,7 +10,8 @@ class QApplication;
 //
 // Variants are chosen with dynamic properties set before the widget is shown:
 //   QPushButton  "variant": "outlined", "text", "link", "danger", "dark" (default: filled accent)
-//   QFrame       "card": true (white, rounded, pale-teal border)
+//   QFrame       "card": true (white, rounded, pale-teal border); "divider": true (a pale line)
+//   QTableView   "rows": "lined" (no ground of its own, a pale line under every row)
 class StyleSheet
 {
 public:
