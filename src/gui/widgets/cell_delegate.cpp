@@ -5,6 +5,7 @@
 #include "theme/scaler.h"
 #include "widgets/row_table_model.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,6 +14,14 @@ CellDelegate::CellDelegate(const Look& look, QObject* parent) : QStyledItemDeleg
 
 void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
+    // The item's ground and the style sheet's row line, without the text: the look draws that.
+    QStyleOptionViewItem ground = option;
+    initStyleOption(&ground, index);
+    ground.text.clear();
+    const QWidget* view = option.widget;
+    QStyle* style = view ? view->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &ground, painter, view);
+
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect area = option.rect.adjusted(Scaler::w(6), 0, -Scaler::w(6), 0);
@@ -89,7 +98,8 @@ void CellDelegate::paintChip(QPainter* painter, const QRect& area, const QModelI
     const int left = filled ? Scaler::w(8) : Scaler::w(10);
     const int right = Scaler::w(10);
     const int iconGap = iconSize > 0 ? Scaler::w(4) : 0;
-    int width = left + iconSize + iconGap + metrics.horizontalAdvance(text) + right;
+    // One pixel of slack: the advance is rounded, and a chip that fits should never elide.
+    int width = left + iconSize + iconGap + metrics.horizontalAdvance(text) + 1 + right;
     width = qMin(area.width(), qMax(width, Scaler::w(m_look.chipMinimumWidth)));
     const int height = qMax(metrics.height(), iconSize) + 2 * Scaler::h(4);
     const QRect box(area.left(), area.center().y() - height / 2, width, height);

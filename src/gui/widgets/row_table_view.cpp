@@ -27,7 +27,10 @@ RowTableView::RowTableView(RowTableModel* model, QWidget* parent) : QTableView(p
     }
 
     Scaler::onRescale(this, [this] {
-        horizontalHeader()->setFont(Scaler::font(12, QFont::Bold));
+        // The section rule of the global style sheet sets the titles' weight and colour; only their
+        // size, which follows the scale, is set here.
+        horizontalHeader()->setStyleSheet(
+            QStringLiteral("QHeaderView::section { font-size: %1px; }").arg(Scaler::font(12).pixelSize()));
         verticalHeader()->setMinimumSectionSize(1);
         verticalHeader()->setDefaultSectionSize(Scaler::h(60));
         fitHeight();

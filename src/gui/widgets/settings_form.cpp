@@ -121,6 +121,7 @@ void SettingsForm::scaleButton(QPushButton* button)
 {
     Scaler::onRescale(button, [button] {
         button->setFont(Scaler::font(textSize, QFont::DemiBold));
-        button->setFixedHeight(Scaler::h(buttonHeight));
+        // Never lower than its text and the style sheet's padding: text stops shrinking at 11 px.
+        button->setFixedHeight(qMax(Scaler::h(buttonHeight), QFontMetrics(button->font()).height() + 18));
     });
 }
