@@ -596,9 +596,7 @@ QWidget* DashboardScreen::buildSetupAlert()
     button->setObjectName(QStringLiteral("goToSettingsButton"));
     button->setFont(Scaler::font(13, QFont::DemiBold));
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; }"
-                                         "QPushButton:hover { background-color: %2; }")
-                              .arg(palette::css(palette::warning), QColor(palette::warning).darker(115).name()));
+    button->setProperty("variant", QStringLiteral("warning"));
     connect(button, &QPushButton::clicked, this, &DashboardScreen::openSettings);
     layout->addWidget(button);
 

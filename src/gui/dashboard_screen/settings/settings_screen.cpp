@@ -333,8 +333,7 @@ QWidget* SettingsScreen::buildStickyFooter()
 {
     auto* footer = new QFrame;
     footer->setObjectName(QStringLiteral("setupFooter"));
-    footer->setStyleSheet(QStringLiteral("QFrame#setupFooter { background-color: %1; border-top: 1px solid %2; }")
-                              .arg(palette::css(palette::white), palette::css(palette::paleTeal)));
+    footer->setProperty("band", QStringLiteral("footer"));
     auto* layout = new QHBoxLayout(footer);
     m_footerText = SettingsForm::label(QString(), palette::warning, 14, QFont::DemiBold);
     m_footerText->setObjectName(QStringLiteral("footerText"));
