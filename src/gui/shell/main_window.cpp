@@ -21,7 +21,7 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
     m_screens = new QStackedWidget;
     auto* trigger = new SyncTrigger(m_screens, context.syncManager(), context.network());
     setCentralWidget(new OfflineGate(trigger, this));
-    m_navigator = new Navigator(m_screens, RouteTable::navigatorRoutes());
+    m_navigator = new Navigator(m_screens, RouteTable::navigatorRoutes(context));
     m_navigator->pushNamed(RouteTable::splashRoute());
 
     connect(&SessionManager::instance(), &SessionManager::loginScreenRequested, m_navigator,

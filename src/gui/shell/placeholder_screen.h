@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+class AppContext;
 class QLabel;
 class QVBoxLayout;
 
@@ -18,9 +19,9 @@ public:
     explicit PlaceholderScreen(const QString& title, const QString& routeName = {}, QWidget* parent = nullptr);
 
     // The stand-in of a management screen: the side menu highlighting `selectedItem` (the label the
-    // real screen passes) and the header around the title.
+    // real screen passes) and the header around the title, both reading `context`.
     static PlaceholderScreen* managementScreen(const QString& title, const QString& routeName,
-                                               const QString& selectedItem);
+                                               const QString& selectedItem, AppContext& context);
 
     QString title() const { return m_title; }
     QString routeName() const { return m_routeName; }

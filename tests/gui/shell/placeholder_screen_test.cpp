@@ -79,7 +79,7 @@ TEST(ManagementPlaceholder, EachShowsItsSideMenuLabelTheHeaderAndItsTitle)
 {
     ShellSession session;
     int checked = 0;
-    for (const Navigator::Route& route : RouteTable::getRoutes()) {
+    for (const Navigator::Route& route : RouteTable::getRoutes(session.app.context)) {
         SCOPED_TRACE(route.name.toStdString());
         std::unique_ptr<QWidget> screen(route.build());
         ASSERT_NE(screen, nullptr);
@@ -108,7 +108,7 @@ TEST(ManagementPlaceholder, EveryMenuEntryOpensItsScreenWithTheEntryHighlighted)
     ShellSession session;
     session.signIn(session.addUser("ann@shop.pk", "Ann Lee", userRoles::owner));
     QStackedWidget stack;
-    auto* navigator = new Navigator(&stack, RouteTable::navigatorRoutes());
+    auto* navigator = new Navigator(&stack, RouteTable::navigatorRoutes(session.app.context));
     stack.resize(1440, 1024);
     stack.show();
 
@@ -148,7 +148,8 @@ TEST(ManagementPlaceholder, FitsTheDesignFrameAndTheSmallestWindow)
         SCOPED_TRACE(size.width());
         Scaler::instance().setWindowSize(size);
         std::unique_ptr<PlaceholderScreen> screen(PlaceholderScreen::managementScreen(
-            QStringLiteral("Sales History"), QStringLiteral("/orderHistoryScreen"), QStringLiteral("Sales History")));
+            QStringLiteral("Sales History"), QStringLiteral("/orderHistoryScreen"), QStringLiteral("Sales History"),
+            session.app.context));
         screen->resize(size);
         screen->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));

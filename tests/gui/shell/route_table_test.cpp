@@ -68,16 +68,18 @@ TEST(RouteTable, HoldsTheThirtyFiveNamedRoutesInOrder)
         "/customersReportScreen",
         "/dailySalesReportScreen",
     };
-    EXPECT_EQ(namesOf(RouteTable::getRoutes()), expected);
+    TestAppContext app;
+    EXPECT_EQ(namesOf(RouteTable::getRoutes(app.context)), expected);
 }
 
 TEST(RouteTable, TheNavigatorKnowsSplashFirstAndThirtySixNamesInAll)
 {
-    const QStringList names = namesOf(RouteTable::navigatorRoutes());
+    TestAppContext app;
+    const QStringList names = namesOf(RouteTable::navigatorRoutes(app.context));
     ASSERT_EQ(names.size(), 36);
     EXPECT_EQ(names.first(), QStringLiteral("splash"));
     EXPECT_EQ(QSet<QString>(names.cbegin(), names.cend()).size(), 36);
-    EXPECT_EQ(names.mid(1), namesOf(RouteTable::getRoutes()));
+    EXPECT_EQ(names.mid(1), namesOf(RouteTable::getRoutes(app.context)));
 }
 
 TEST(RouteTable, EveryRouteBuildsAFreshTitledScreen)
@@ -94,7 +96,7 @@ TEST(RouteTable, EveryRouteBuildsAFreshTitledScreen)
         {QStringLiteral("/dashboard-screen"), "DashboardScreen"},
         {QStringLiteral("/settingsScreen"), "SettingsScreen"},
     };
-    for (const Navigator::Route& route : RouteTable::navigatorRoutes()) {
+    for (const Navigator::Route& route : RouteTable::navigatorRoutes(app.context)) {
         SCOPED_TRACE(route.name.toStdString());
         std::unique_ptr<QWidget> first(route.build());
         std::unique_ptr<QWidget> second(route.build());
@@ -115,7 +117,7 @@ TEST(RouteTable, BothCategoryRoutesOpenTheCategoryScreen)
 {
     TestAppContext app;
     QStackedWidget stack;
-    auto* navigator = new Navigator(&stack, RouteTable::navigatorRoutes());
+    auto* navigator = new Navigator(&stack, RouteTable::navigatorRoutes(app.context));
     navigator->pushNamed(QStringLiteral("/posCategoryScreen"));
     const auto* viaPos = qobject_cast<PlaceholderScreen*>(navigator->currentScreen());
     navigator->pushNamed(QStringLiteral("/categoryScreen"));

@@ -4,13 +4,13 @@
 #include "models/number_text.h"
 #include "platform/clock.h"
 #include "pos_error.h"
-#include "dashboard_screen/settings/settings_screen.h"
 #include "providers/app_context.h"
 #include "providers/dashboard_provider.h"
 #include "providers/settings_provider.h"
 #include "shell/header.h"
 #include "shell/module_access.h"
 #include "shell/navigator.h"
+#include "shell/route_names.h"
 #include "shell/side_menu.h"
 #include "sync/sync_manager.h"
 #include "theme/icons.h"
@@ -31,8 +31,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString salesHistoryRoute = QStringLiteral("/orderHistoryScreen");
 
 // "Rs " and the amount with exactly two decimals, without grouping: 1250.5 → "Rs 1250.50".
 QString money(double amount)
@@ -194,7 +192,7 @@ QString failureText(const std::exception& error)
 
 } // namespace
 
-DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent)
+DashboardScreen::DashboardScreen(AppContext& context, QWidget* parent) : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("dashboardScreen"));
     setAutoFillBackground(true);
@@ -210,7 +208,7 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent)
     m_column->setSpacing(0);
     m_row->addLayout(m_column, 1);
 
-    m_column->addWidget(new Header(this));
+    m_column->addWidget(new Header(m_context, this));
 
     m_content = new QStackedWidget(this);
     m_progressPage = new QWidget(m_content);
@@ -231,7 +229,7 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent)
     m_content->addWidget(m_scroll);
     m_column->addWidget(m_content, 1);
 
-    AppContext& app = AppContext::current();
+    AppContext& app = m_context;
     connect(&app.settings(), &SettingsProvider::changed, this, &DashboardScreen::updateSetupState);
     connect(&app.dashboard(), &DashboardProvider::changed, this, &DashboardScreen::rebuildContent);
     connect(&Scaler::instance(), &Scaler::changed, this, &DashboardScreen::rescale);
@@ -262,7 +260,7 @@ void DashboardScreen::showEvent(QShowEvent* event)
 // After the first frame: load the figures and follow the synchronisation passes from now on.
 void DashboardScreen::setUp()
 {
-    AppContext& app = AppContext::current();
+    AppContext& app = m_context;
     auto loading = initAndLoad(QPointer<DashboardProvider>(&app.dashboard()));
     Q_UNUSED(loading);
 
@@ -292,7 +290,7 @@ void DashboardScreen::onSyncChanged()
 {
     const bool syncing = m_syncManager && m_syncManager->isSyncing();
     if (m_wasSyncing && !syncing) {
-        auto loading = AppContext::current().dashboard().loadDashboardData();
+        auto loading = m_context.dashboard().loadDashboardData();
         Q_UNUSED(loading);
     }
     m_wasSyncing = syncing;
@@ -300,9 +298,9 @@ void DashboardScreen::onSyncChanged()
 
 void DashboardScreen::updateSetupState()
 {
-    const bool complete = AppContext::current().settings().isSetupComplete();
+    const bool complete = m_context.settings().isSetupComplete();
     if (complete && !m_sideMenu) {
-        m_sideMenu = new SideMenu(QStringLiteral("Dashboard"), this);
+        m_sideMenu = new SideMenu(QStringLiteral("Dashboard"), m_context.users(), this);
         m_row->insertWidget(0, m_sideMenu);
     } else if (!complete && m_sideMenu) {
         m_sideMenu->hide();
@@ -332,7 +330,7 @@ void DashboardScreen::rescale()
 
 void DashboardScreen::rebuildContent()
 {
-    const DashboardProvider& figures = AppContext::current().dashboard();
+    const DashboardProvider& figures = m_context.dashboard();
     if (figures.isLoading()) {
         m_content->setCurrentWidget(m_progressPage);
         return;
@@ -349,16 +347,16 @@ void DashboardScreen::rebuildContent()
 void DashboardScreen::openSettings()
 {
     if (Navigator* navigator = Navigator::of(this))
-        navigator->pushNamed(SettingsScreen::routeName());
+        navigator->pushNamed(routeNames::settings);
 }
 
 // The whole sales history, under the same view right as the side menu's "Sales History".
 void DashboardScreen::openSalesHistory()
 {
-    if (!ModuleAccess::allowOrWarn(QStringLiteral("sales")))
+    if (!ModuleAccess::allowOrWarn(m_context.users(), QStringLiteral("sales")))
         return;
     if (Navigator* navigator = Navigator::of(this))
-        navigator->replaceNamed(salesHistoryRoute);
+        navigator->replaceNamed(routeNames::orderHistory);
 }
 
 QWidget* DashboardScreen::buildContent(const DashboardProvider& figures)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/route_names.h"
+
 #include "shell/side_menu.h"
 
 #include <QList>
@@ -10,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
+class AppContext;
 class DashboardProvider;
 class QHBoxLayout;
 class QScrollArea;
@@ -26,9 +29,10 @@ class DashboardScreen : public QWidget
     Q_OBJECT
 
 public:
-    static QString routeName() { return QStringLiteral("/dashboard-screen"); }
+    static QString routeName() { return QString::fromUtf8(routeNames::dashboard); }
 
-    explicit DashboardScreen(QWidget* parent = nullptr);
+    // Shows the figures and follows the passes of `context`, which outlives the screen.
+    explicit DashboardScreen(AppContext& context, QWidget* parent = nullptr);
 
     // The side menu, or nullptr while the setup is incomplete.
     SideMenu* sideMenu() const { return m_sideMenu; }
@@ -74,6 +78,7 @@ private:
     QWidget* m_progressPage = nullptr;
     QScrollArea* m_scroll = nullptr;
 
+    AppContext& m_context;
     QPointer<SyncManager> m_syncManager;
     bool m_wasSyncing = false;
     bool m_shown = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/route_names.h"
+
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -11,6 +13,7 @@ class BusyButton;
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
+class AppContext;
 class SettingsProvider;
 
 // Where the owner, or a user with the right to edit settings, keeps the shop's settings. Until the
@@ -23,7 +26,7 @@ class SettingsScreen : public QWidget
     Q_OBJECT
 
 public:
-    static QString routeName() { return QStringLiteral("/settingsScreen"); }
+    static QString routeName() { return QString::fromUtf8(routeNames::settings); }
 
     enum class Mode {
         noPermission,
@@ -32,7 +35,8 @@ public:
         normal,
     };
 
-    explicit SettingsScreen(QWidget* parent = nullptr);
+    // Reads and saves the settings of `context`, which outlives the screen.
+    explicit SettingsScreen(AppContext& context, QWidget* parent = nullptr);
 
     Mode mode() const { return m_mode; }
     // The keys of the sections saved during this visit ("business", "receipt", "tax", "security").
@@ -60,6 +64,7 @@ private:
     QCoro::Task<void> setUp();
     QCoro::Task<void> completeSetup();
 
+    AppContext& m_context;
     SettingsProvider* m_holder = nullptr;
     QSet<QString> m_savedKeys;
     Mode m_mode = Mode::noPermission;
