@@ -2,6 +2,7 @@
 
 #include "providers/app_context.h"
 #include "session_manager.h"
+#include "shell/back_navigation.h"
 #include "shell/navigator.h"
 #include "shell/offline_gate.h"
 #include "shell/route_table.h"
@@ -27,5 +28,6 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
     connect(&SessionManager::instance(), &SessionManager::loginScreenRequested, m_navigator,
             [navigator = m_navigator] { navigator->pushNamedAndRemoveAll(RouteTable::loginRoute()); });
     ShortcutDispatcher::install(this);
+    BackNavigation::install(this, m_navigator);
     new ToastHost(this);
 }
