@@ -3,6 +3,7 @@
 #include "shell/main_window.h"
 #include "support/test_app_context.h"
 #include "shell/placeholder_screen.h"
+#include "shell/route_catalogue.h"
 #include "support/screenshots.h"
 #include "theme/scaler.h"
 #include "theme/style_sheet.h"
@@ -70,6 +71,27 @@ TEST(RouteTable, HoldsTheThirtyFiveNamedRoutesInOrder)
     };
     TestAppContext app;
     EXPECT_EQ(namesOf(RouteTable::getRoutes(app.context)), expected);
+}
+
+TEST(RouteCatalogue, HoldsOneEntryPerRouteThatTheTableFollows)
+{
+    TestAppContext app;
+    const QList<RouteCatalogue::Screen>& screens = RouteCatalogue::screens();
+    QSet<QString> routes;
+    for (const RouteCatalogue::Screen& screen : screens) {
+        SCOPED_TRACE(screen.route.toStdString());
+        routes.insert(screen.route);
+        EXPECT_FALSE(screen.title.isEmpty());
+        EXPECT_TRUE(bool(screen.build));
+        EXPECT_EQ(RouteCatalogue::find(screen.route), &screen);
+        // An entry of the side menu names the module whose right it asks, "Mobile Load" excepted.
+        if (!screen.menuIcon.isEmpty() && screen.menuLabel != QStringLiteral("Mobile Load"))
+            EXPECT_FALSE(screen.module.isEmpty());
+    }
+    EXPECT_EQ(routes.size(), screens.size());
+    EXPECT_EQ(RouteCatalogue::find(QStringLiteral("splash")), nullptr);
+    EXPECT_EQ(RouteCatalogue::find(QStringLiteral("/nowhere")), nullptr);
+    EXPECT_EQ(namesOf(RouteTable::getRoutes(app.context)).size(), screens.size());
 }
 
 TEST(RouteTable, TheNavigatorKnowsSplashFirstAndThirtySixNamesInAll)
