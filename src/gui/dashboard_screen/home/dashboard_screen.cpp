@@ -4,13 +4,13 @@
 #include "models/number_text.h"
 #include "platform/clock.h"
 #include "pos_error.h"
-#include "dashboard_screen/settings/settings_screen.h"
 #include "providers/app_context.h"
 #include "providers/dashboard_provider.h"
 #include "providers/settings_provider.h"
 #include "shell/header.h"
 #include "shell/module_access.h"
 #include "shell/navigator.h"
+#include "shell/route_names.h"
 #include "shell/side_menu.h"
 #include "sync/sync_manager.h"
 #include "theme/icons.h"
@@ -36,8 +36,6 @@
 namespace {
 
 using RecentOrder = DashboardScreen::RecentOrder;
-
-const QString salesHistoryRoute = QStringLiteral("/orderHistoryScreen");
 
 // "Rs " and the amount with exactly two decimals, without grouping: 1250.5 → "Rs 1250.50".
 QString money(double amount)
@@ -131,7 +129,7 @@ QList<TableColumn<RecentOrder>> transactionColumns()
 
 } // namespace
 
-DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent)
+DashboardScreen::DashboardScreen(AppContext& context, QWidget* parent) : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("dashboardScreen"));
     auto* layout = new QVBoxLayout(this);
@@ -139,11 +137,11 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent)
     m_recentOrders = new TypedTableModel<RecentOrder>(transactionColumns(), this);
     m_frame = new ManagementFrame(this);
     m_frame->scrollArea()->setObjectName(QStringLiteral("dashboardScroll"));
-    m_frame->setHeader(new Header);
+    m_frame->setHeader(new Header(m_context));
     m_frame->onFirstFrame([this] { setUp(); });
     layout->addWidget(m_frame);
 
-    AppContext& app = AppContext::current();
+    AppContext& app = m_context;
     connect(&app.settings(), &SettingsProvider::changed, this, &DashboardScreen::updateSetupState);
     connect(&app.dashboard(), &DashboardProvider::changed, this, &DashboardScreen::rebuildContent);
     connect(&Scaler::instance(), &Scaler::changed, this, &DashboardScreen::rescale);
@@ -175,7 +173,7 @@ bool DashboardScreen::isShowingProgress() const
 // After the first frame: load the figures and follow the synchronisation passes from now on.
 void DashboardScreen::setUp()
 {
-    AppContext& app = AppContext::current();
+    AppContext& app = m_context;
     auto loading = initAndLoad(QPointer<DashboardProvider>(&app.dashboard()));
     Q_UNUSED(loading);
 
@@ -205,7 +203,7 @@ void DashboardScreen::onSyncChanged()
 {
     const bool syncing = m_syncManager && m_syncManager->isSyncing();
     if (m_wasSyncing && !syncing) {
-        auto loading = AppContext::current().dashboard().loadDashboardData();
+        auto loading = m_context.dashboard().loadDashboardData();
         Q_UNUSED(loading);
     }
     m_wasSyncing = syncing;
@@ -213,9 +211,9 @@ void DashboardScreen::onSyncChanged()
 
 void DashboardScreen::updateSetupState()
 {
-    const bool complete = AppContext::current().settings().isSetupComplete();
+    const bool complete = m_context.settings().isSetupComplete();
     if (complete != (sideMenu() != nullptr))
-        m_frame->setSideMenu(complete ? new SideMenu(QStringLiteral("Dashboard")) : nullptr);
+        m_frame->setSideMenu(complete ? new SideMenu(QStringLiteral("Dashboard"), m_context.users()) : nullptr);
     if (complete != (setupAlert() == nullptr))
         m_frame->setTopBand(complete ? nullptr : buildSetupAlert());
 }
@@ -229,7 +227,7 @@ void DashboardScreen::rescale()
 
 void DashboardScreen::rebuildContent()
 {
-    const DashboardProvider& figures = AppContext::current().dashboard();
+    const DashboardProvider& figures = m_context.dashboard();
     if (figures.isLoading()) {
         if (!isShowingProgress())
             m_frame->setPage(buildProgressPage());
@@ -253,16 +251,16 @@ QWidget* DashboardScreen::buildProgressPage()
 void DashboardScreen::openSettings()
 {
     if (Navigator* navigator = Navigator::of(this))
-        navigator->pushNamed(SettingsScreen::routeName());
+        navigator->pushNamed(routeNames::settings);
 }
 
 // The whole sales history, under the same view right as the side menu's "Sales History".
 void DashboardScreen::openSalesHistory()
 {
-    if (!ModuleAccess::allowOrWarn(QStringLiteral("sales")))
+    if (!ModuleAccess::allowOrWarn(m_context.users(), QStringLiteral("sales")))
         return;
     if (Navigator* navigator = Navigator::of(this))
-        navigator->replaceNamed(salesHistoryRoute);
+        navigator->replaceNamed(routeNames::orderHistory);
 }
 
 QWidget* DashboardScreen::buildContent(const DashboardProvider& figures)

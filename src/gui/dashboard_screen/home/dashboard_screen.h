@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/route_names.h"
+
 #include "shell/side_menu.h"
 #include "widgets/row_table_model.h"
 
@@ -13,6 +15,7 @@
 
 #include <qcoro/qcorotask.h>
 
+class AppContext;
 class DashboardProvider;
 class ManagementFrame;
 class SyncManager;
@@ -38,9 +41,10 @@ public:
         int isSynced = 0;
     };
 
-    static QString routeName() { return QStringLiteral("/dashboard-screen"); }
+    static QString routeName() { return QString::fromUtf8(routeNames::dashboard); }
 
-    explicit DashboardScreen(QWidget* parent = nullptr);
+    // Shows the figures and follows the passes of `context`, which outlives the screen.
+    explicit DashboardScreen(AppContext& context, QWidget* parent = nullptr);
 
     // The side menu, or nullptr while the setup is incomplete.
     SideMenu* sideMenu() const;
@@ -82,6 +86,7 @@ private:
     // The progress page while it shows (the frame deletes a page it replaces).
     QPointer<QWidget> m_progressPage;
 
+    AppContext& m_context;
     QPointer<SyncManager> m_syncManager;
     bool m_wasSyncing = false;
 };

@@ -153,7 +153,7 @@ protected:
     {
         Scaler::instance().setWindowSize(window);
         stack = std::make_unique<QStackedWidget>();
-        navigator = new Navigator(stack.get(), RouteTable::navigatorRoutes());
+        navigator = new Navigator(stack.get(), RouteTable::navigatorRoutes(app.context));
         stack->resize(window);
         QObject::connect(&app.context.dashboard(), &DashboardProvider::changed, [this] {
             if (app.context.dashboard().isLoading())

@@ -158,7 +158,7 @@ protected:
     SettingsScreen* open(QSize size = {1440, 1024})
     {
         m_stack = std::make_unique<QStackedWidget>();
-        m_navigator = new Navigator(m_stack.get(), {{SettingsScreen::routeName(), [] { return new SettingsScreen; }},
+        m_navigator = new Navigator(m_stack.get(), {{SettingsScreen::routeName(), [this] { return new SettingsScreen(app.context); }},
                                                     {QStringLiteral("/dashboard-screen"), [] {
                                                          auto* dashboard = new QWidget;
                                                          dashboard->setObjectName(QStringLiteral("dashboard"));
