@@ -580,37 +580,36 @@ QWidget* DashboardScreen::buildListCard(const QString& title, const QList<QWidge
     return card;
 }
 
-QList<QWidget*> DashboardScreen::buildProductListItems(const QList<QVariantMap>& topProducts)
+QList<QWidget*> DashboardScreen::buildProductListItems(const QList<DashboardProvider::TopProduct>& topProducts)
 {
     QList<QWidget*> rows;
-    for (const QVariantMap& product : topProducts) {
-        const QString sold = QStringLiteral("%1 Sold").arg(product.value(QStringLiteral("quantity")).toLongLong());
+    for (const DashboardProvider::TopProduct& product : topProducts) {
+        const QString sold = QStringLiteral("%1 Sold").arg(product.quantity);
         rows << listRow(iconTile(QStringLiteral("shopping_bag"), 20, palette::accent, 40, QColor(palette::lightCyan)),
-                        product.value(QStringLiteral("name")).toString(),
-                        QStringLiteral("Rs ") + numbers::toText(product.value(QStringLiteral("price")).toDouble()),
+                        product.name, QStringLiteral("Rs ") + numbers::toText(product.price),
                         chip(sold, 13, palette::accent, palette::css(palette::accent, 0.10)));
     }
     return rows;
 }
 
-QList<QWidget*> DashboardScreen::buildLowStockItems(const QList<QVariantMap>& lowStockItems)
+QList<QWidget*> DashboardScreen::buildLowStockItems(const QList<DashboardProvider::LowStockItem>& lowStockItems)
 {
     QList<QWidget*> rows;
-    for (const QVariantMap& item : lowStockItems) {
-        const QString pieces = QStringLiteral("%1 pcs").arg(item.value(QStringLiteral("quantity")).toLongLong());
+    for (const DashboardProvider::LowStockItem& item : lowStockItems) {
+        const QString pieces = QStringLiteral("%1 pcs").arg(item.quantity);
         rows << listRow(
             iconTile(QStringLiteral("warning_amber"), 20, palette::danger, 40, palette::tint(palette::danger, 0.10)),
-            item.value(QStringLiteral("name")).toString(), item.value(QStringLiteral("category")).toString(),
-            chip(pieces, 12, palette::danger, palette::css(palette::danger, 0.10)));
+            item.name, item.category, chip(pieces, 12, palette::danger, palette::css(palette::danger, 0.10)));
     }
     return rows;
 }
 
-QList<QWidget*> DashboardScreen::buildRecentCustomersItems(const QList<QVariantMap>& recentCustomers)
+QList<QWidget*>
+DashboardScreen::buildRecentCustomersItems(const QList<DashboardProvider::RecentCustomer>& recentCustomers)
 {
     QList<QWidget*> rows;
-    for (const QVariantMap& customer : recentCustomers) {
-        const QString name = customer.value(QStringLiteral("name")).toString();
+    for (const DashboardProvider::RecentCustomer& customer : recentCustomers) {
+        const QString& name = customer.name;
         const int side = Scaler::w(36);
         auto* avatar = new QLabel(avatarLetter(name));
         avatar->setObjectName(QStringLiteral("avatar"));
@@ -620,12 +619,12 @@ QList<QWidget*> DashboardScreen::buildRecentCustomersItems(const QList<QVariantM
         avatar->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: %3px;")
                                   .arg(palette::css(palette::cyan), palette::css(palette::cyan, 0.10))
                                   .arg(side / 2));
-        rows << listRow(avatar, name, customer.value(QStringLiteral("email")).toString(), nullptr);
+        rows << listRow(avatar, name, customer.email, nullptr);
     }
     return rows;
 }
 
-QWidget* DashboardScreen::buildRecentTransactionsCard(const QList<QVariantMap>& recentOrders)
+QWidget* DashboardScreen::buildRecentTransactionsCard(const QList<DashboardProvider::RecentOrder>& recentOrders)
 {
     const QString title = QStringLiteral("Recent Transactions");
     QFrame* card = whiteCard(title);
@@ -677,7 +676,7 @@ QWidget* DashboardScreen::buildRecentTransactionsCard(const QList<QVariantMap>& 
 }
 
 // Row `index` (from 0) of the table, followed by its line.
-void DashboardScreen::buildTransactionRow(QWidget* table, int index, const QVariantMap& order)
+void DashboardScreen::buildTransactionRow(QWidget* table, int index, const DashboardProvider::RecentOrder& order)
 {
     auto* grid = qobject_cast<QGridLayout*>(table->layout());
     const int row = 2 + 2 * index;
@@ -694,14 +693,14 @@ void DashboardScreen::buildTransactionRow(QWidget* table, int index, const QVari
     customerLayout->addWidget(iconTile(QStringLiteral("person"), 18, palette::accent, 32, QColor(palette::lightCyan)));
     auto* customerTexts = new QVBoxLayout;
     customerTexts->setSpacing(Scaler::h(2));
-    QString name = order.value(QStringLiteral("customerName")).toString().trimmed();
+    QString name = order.customerName.value_or(QString()).trimmed();
     if (name.isEmpty())
         name = QStringLiteral("Walk in Customer");
     ElidedLabel* nameLabel = elidedLabel(name, 13, QFont::Medium, palette::darkTeal);
     nameLabel->setObjectName(QStringLiteral("cellCustomer"));
     customerTexts->addWidget(nameLabel);
-    ElidedLabel* number = elidedLabel(QStringLiteral("Order: ") + order.value(QStringLiteral("orderNumber")).toString(),
-                                      11, QFont::Normal, palette::blueGrey);
+    ElidedLabel* number =
+        elidedLabel(QStringLiteral("Order: ") + order.orderNumber, 11, QFont::Normal, palette::blueGrey);
     number->setObjectName(QStringLiteral("cellOrderNumber"));
     customerTexts->addWidget(number);
     customerLayout->addLayout(customerTexts, 1);
@@ -712,18 +711,17 @@ void DashboardScreen::buildTransactionRow(QWidget* table, int index, const QVari
     auto* paymentLayout = new QVBoxLayout(payment);
     paymentLayout->setContentsMargins(0, 0, 0, 0);
     paymentLayout->setSpacing(Scaler::h(2));
-    ElidedLabel* method =
-        elidedLabel(order.value(QStringLiteral("paymentMethod")).toString(), 13, QFont::Normal, palette::darkTeal);
+    ElidedLabel* method = elidedLabel(order.paymentMethod, 13, QFont::Normal, palette::darkTeal);
     method->setObjectName(QStringLiteral("cellPayment"));
     paymentLayout->addWidget(method);
-    ElidedLabel* localId = elidedLabel(QStringLiteral("#") + order.value(QStringLiteral("id")).toString(), 11,
-                                       QFont::Normal, palette::accent);
+    ElidedLabel* localId =
+        elidedLabel(QStringLiteral("#") + QString::number(order.id), 11, QFont::Normal, palette::accent);
     localId->setObjectName(QStringLiteral("cellLocalId"));
     paymentLayout->addWidget(localId);
     payment->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     grid->addWidget(payment, row, 2);
 
-    const bool completed = order.value(QStringLiteral("status")).toString() == QStringLiteral("completed");
+    const bool completed = order.status == QStringLiteral("completed");
     const QRgb statusColour = completed ? palette::success : palette::pending;
     QLabel* status = chip(completed ? QStringLiteral("Success") : QStringLiteral("Pending"), 12, statusColour,
                           palette::css(statusColour, 0.15));
@@ -731,7 +729,7 @@ void DashboardScreen::buildTransactionRow(QWidget* table, int index, const QVari
     status->setMinimumWidth(Scaler::w(80));
     grid->addWidget(status, row, 3, Qt::AlignLeft | Qt::AlignVCenter);
 
-    const bool synced = order.value(QStringLiteral("isSynced")).toInt() == 1;
+    const bool synced = order.isSynced == 1;
     auto* sync = new QFrame;
     sync->setObjectName(QStringLiteral("syncChip"));
     sync->setStyleSheet(QStringLiteral("QFrame#syncChip { background: %1; border-radius: %2px; }")
@@ -749,8 +747,7 @@ void DashboardScreen::buildTransactionRow(QWidget* table, int index, const QVari
     sync->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     grid->addWidget(sync, row, 4, Qt::AlignLeft | Qt::AlignVCenter);
 
-    QLabel* amount =
-        textLabel(money(order.value(QStringLiteral("amount")).toDouble()), 13, QFont::Bold, palette::darkTeal);
+    QLabel* amount = textLabel(money(order.amount), 13, QFont::Bold, palette::darkTeal);
     amount->setObjectName(QStringLiteral("cellAmount"));
     amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     amount->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -1,16 +1,15 @@
 #pragma once
 
+#include "providers/dashboard_provider.h"
 #include "shell/side_menu.h"
 
 #include <QList>
 #include <QPointer>
 #include <QRgb>
-#include <QVariantMap>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
-class DashboardProvider;
 class QHBoxLayout;
 class QScrollArea;
 class QStackedWidget;
@@ -59,11 +58,11 @@ private:
     QWidget* buildSummaryCard(const QString& title, const QString& value, const QString& trend, const QString& icon,
                               bool isWarning);
     QWidget* buildListCard(const QString& title, const QList<QWidget*>& rows);
-    QList<QWidget*> buildProductListItems(const QList<QVariantMap>& topProducts);
-    QList<QWidget*> buildLowStockItems(const QList<QVariantMap>& lowStockItems);
-    QList<QWidget*> buildRecentCustomersItems(const QList<QVariantMap>& recentCustomers);
-    QWidget* buildRecentTransactionsCard(const QList<QVariantMap>& recentOrders);
-    void buildTransactionRow(QWidget* table, int index, const QVariantMap& order);
+    QList<QWidget*> buildProductListItems(const QList<DashboardProvider::TopProduct>& topProducts);
+    QList<QWidget*> buildLowStockItems(const QList<DashboardProvider::LowStockItem>& lowStockItems);
+    QList<QWidget*> buildRecentCustomersItems(const QList<DashboardProvider::RecentCustomer>& recentCustomers);
+    QWidget* buildRecentTransactionsCard(const QList<DashboardProvider::RecentOrder>& recentOrders);
+    void buildTransactionRow(QWidget* table, int index, const DashboardProvider::RecentOrder& order);
     QWidget* buildSetupAlert();
 
     QHBoxLayout* m_row = nullptr;
