@@ -9,9 +9,9 @@ const QString kOrders = QStringLiteral("orders");
 
 // Stores one order row and its sales rows; `replace` lets a row with the same id or orderNumber
 // give way, together with what it had added. Runs inside the caller's transaction.
-qint64 storeOrder(QSqlDatabase& db, const Order& order, const QVariantMap& row, sql::Conflict conflict)
+qint64 storeOrder(QSqlDatabase& db, SalesLedger& ledger, const Order& order, const QVariantMap& row,
+                  sql::Conflict conflict)
 {
-    SalesLedger ledger(db);
     if (conflict == sql::Conflict::Replace) {
         QList<qint64> replaced;
         QSqlQuery matching = sql::exec(db, QStringLiteral("SELECT id FROM orders WHERE id = ? OR orderNumber = ?"),
@@ -41,8 +41,10 @@ QCoro::Task<qint64> OrderService::addOrder(Order order)
 QCoro::Task<qint64> OrderService::storeNew(Order order)
 {
     const QVariantMap row = sql::withoutId(order.toMap(), 0);
-    auto storing = db()->transaction(
-        [order, row](QSqlDatabase& connection) { return storeOrder(connection, order, row, sql::Conflict::None); });
+    auto storing = db()->transaction([order, row](QSqlDatabase& connection) {
+        SalesLedger ledger(connection);
+        return storeOrder(connection, ledger, order, row, sql::Conflict::None);
+    });
     co_return co_await std::move(storing);
 }
 
@@ -69,14 +71,18 @@ QCoro::Task<void> OrderService::updateSyncStatus(qint64 id)
 
 QCoro::Task<void> OrderService::insertFullOrders(QList<QVariantMap> serverOrders)
 {
-    const DbHandle connection = db();
-    for (const QVariantMap& serverOrder : serverOrders) {
-        Order order = Order::fromMap(serverOrder);
-        order.createdOn = order.createdOn.toLocalTime();
-        QVariantMap row = order.toMap();
-        row.insert(QStringLiteral("isSynced"), 1);
-        auto storing = connection->transaction(
-            [order, row](QSqlDatabase& handle) { return storeOrder(handle, order, row, sql::Conflict::Replace); });
-        co_await std::move(storing);
-    }
+    // One job for the list, one transaction per order: the orders before a failure stay written.
+    auto storing = db()->run([serverOrders](QSqlDatabase& connection) {
+        SalesLedger ledger(connection);
+        for (const QVariantMap& serverOrder : serverOrders) {
+            Order order = Order::fromMap(serverOrder);
+            order.createdOn = order.createdOn.toLocalTime();
+            QVariantMap row = order.toMap();
+            row.insert(QStringLiteral("isSynced"), 1);
+            sql::TransactionGuard guard(connection);
+            storeOrder(connection, ledger, order, row, sql::Conflict::Replace);
+            guard.commit();
+        }
+    });
+    co_await std::move(storing);
 }
