@@ -1,16 +1,12 @@
-// The point of sale's scan lookup over 100,000 barcode records of 100,000 products: an exact match
-// on the value's index, joined to the product that must still exist. Awaited through the database
-// worker, and the same statement on a bare sqlite3 handle.
-//
-// The catalogue is seeded here, in one transaction.
+// The point of sale's scan lookup over the 100,000 barcode records of the shared shop seed (one per
+// product): an exact match on the value's index, joined to the product that must still exist.
+// Awaited through the database worker, and the same statement on a bare sqlite3 handle.
 #include "bench_support.h"
+#include "shop_seed.h"
 
 #include "platform/app_paths.h"
 #include "services/database/database_service.h"
-#include "services/database/sql.h"
 #include "services/local_barcode_service.h"
-
-#include <QSqlQuery>
 
 #include <qcoro/qcorotask.h>
 
@@ -18,11 +14,13 @@
 
 namespace {
 
-constexpr int kRecords = 100000;
+const bench::ShopScale kShop;
+const int kRecords = kShop.products;
 
-QString codeOf(int i)
+// The seed's label value of product `id`.
+QString codeOf(int id)
 {
-    return QStringLiteral("89%1").arg(qint64(i) * 7 + 1000000, 11, 10, QLatin1Char('0'));
+    return QStringLiteral("20%1").arg(id, 10, 10, QLatin1Char('0'));
 }
 
 void seedOnce()
@@ -31,31 +29,7 @@ void seedOnce()
     if (seeded)
         return;
     seeded = true;
-    DbHandle db = QCoro::waitFor(DatabaseService::instance().database());
-    QCoro::waitFor(db->transaction([](QSqlDatabase& connection) {
-        QSqlQuery product(connection);
-        product.prepare(QStringLiteral(
-            "INSERT INTO products (id, name, sku, category, brand, purchasePrice, salePrice, unit, quantity, "
-            "createdBy, quantityAlert, productType, status, createdOn) VALUES (?, ?, ?, 'Grocery', 'Brand', 8, 10, "
-            "'pc', 40, 'owner', 5, 'product', 1, '2026-01-01T10:00:00.000')"));
-        QSqlQuery barcode(connection);
-        barcode.prepare(QStringLiteral(
-            "INSERT INTO generated_barcodes (productId, productName, sku, barcodeValue, barcodeFormat, price, "
-            "companyName, sequenceNumber, quantity, paperSize, generatedAt) VALUES (?, ?, ?, ?, 'Code128', 10, "
-            "'Store', ?, 1, 'A4', '2026-01-01T10:00:00.000')"));
-        for (int i = 1; i <= kRecords; ++i) {
-            product.bindValue(0, i);
-            product.bindValue(1, QStringLiteral("Product %1").arg(i));
-            product.bindValue(2, QStringLiteral("SKU%1").arg(i));
-            barcode.bindValue(0, i);
-            barcode.bindValue(1, QStringLiteral("Product %1").arg(i));
-            barcode.bindValue(2, QStringLiteral("SKU%1").arg(i));
-            barcode.bindValue(3, codeOf(i));
-            barcode.bindValue(4, i);
-            if (!product.exec() || !barcode.exec())
-                throw sql::SqlError("seeding the barcodes failed");
-        }
-    }));
+    bench::useShopDatabase(kShop);
 }
 
 // Scans walk the catalogue in a stride, so each lookup reads other pages.

@@ -1,23 +1,17 @@
 // The home dashboard's load at shop scale: 650,000 orders of three lines over three years, 100,000
-// products (one in ten at or under its alert level) and 20,000 customers. The load is a handful of
-// aggregates over the indexes and the derived sales tables in one job on the database worker; its
-// twin runs the same statements on a bare sqlite3 handle. After the load the process's resident
-// memory is reported ("rss_mb"): it must not grow with the sales history.
-//
-// The shop is seeded here, in one transaction through the sales ledger, the way the order store
-// writes each sale.
+// products and 20,000 customers (the shared shop seed). The load is a handful of aggregates over
+// the indexes and the derived sales tables in one job on the database worker; its twin runs the
+// same statements on a bare sqlite3 handle. After the load the process's resident memory is
+// reported ("rss_mb"): it must not grow with the sales history.
 #include "bench_support.h"
+#include "shop_seed.h"
 
 #include "models/date_text.h"
-#include "models/order.h"
 #include "platform/app_paths.h"
 #include "providers/dashboard_provider.h"
 #include "services/database/database_service.h"
-#include "services/database/sales_ledger.h"
-#include "services/database/sql.h"
 
 #include <QFile>
-#include <QSqlQuery>
 
 #include <qcoro/qcorotask.h>
 
@@ -27,86 +21,7 @@
 
 namespace {
 
-constexpr int kOrders = 650000;
-constexpr int kProducts = 100000;
-constexpr int kCustomers = 20000;
-constexpr int kLinesPerOrder = 3;
-
-// Three years of sales up to now, newest last.
-const QDateTime kNow = QDateTime::currentDateTime();
-const QDateTime kFirstSale = kNow.addDays(-3 * 365);
-
-QDateTime saleTime(int i)
-{
-    return kFirstSale.addSecs(qint64(i) * (3 * 365 * 24 * 3600LL) / kOrders);
-}
-
-QList<OrderLine> linesOf(int i)
-{
-    QList<OrderLine> lines;
-    for (int line = 0; line < kLinesPerOrder; ++line) {
-        const int product = int((qint64(i) * 7919 + line * 104729) % kProducts);
-        const double price = 10.5 + product % 50;
-        lines.append({product + 1, QStringLiteral("Product %1").arg(product), price, 1 + line, 0,
-                      OrderLine::lineTotal(price, 1 + line, 0), QStringLiteral("product")});
-    }
-    return lines;
-}
-
-void seedOrders(QSqlDatabase& db)
-{
-    SalesLedger ledger(db);
-    QSqlQuery insert(db);
-    insert.prepare(QStringLiteral(
-        "INSERT INTO orders (userId, orderNumber, customerName, items, subtotal, shipping, tax, discount, roundoff, "
-        "totalAmount, paymentMethod, status, createdOn, isSynced) VALUES (?, ?, 'Walk in Customer', ?, ?, 0, 0, 0, "
-        "0, ?, ?, 'completed', ?, 1)"));
-    for (int i = 0; i < kOrders; ++i) {
-        const QList<OrderLine> lines = linesOf(i);
-        const double total = 100 + (i % 97) + 0.25;
-        const QString createdOn = dates::toIso(saleTime(i));
-        insert.bindValue(0, qint64(i % 10 + 1));
-        insert.bindValue(1, QStringLiteral("ORD%1").arg(i));
-        insert.bindValue(2, Order::itemsToText(lines));
-        insert.bindValue(3, total);
-        insert.bindValue(4, total);
-        insert.bindValue(5, i % 3 == 0 ? QStringLiteral("Card") : QStringLiteral("Cash"));
-        insert.bindValue(6, createdOn);
-        if (!insert.exec())
-            throw sql::SqlError("seeding the orders failed");
-        ledger.addOrder(insert.lastInsertId().toLongLong(), createdOn, lines);
-    }
-}
-
-void seedCatalogueAndCustomers(QSqlDatabase& db)
-{
-    const QString created = dates::toIso(kFirstSale);
-    QSqlQuery product(db);
-    product.prepare(QStringLiteral(
-        "INSERT INTO products (name, sku, category, brand, purchasePrice, salePrice, margin, unit, quantity, "
-        "createdBy, quantityAlert, productType, status, createdOn) VALUES (?, ?, 'Grocery', 'Brand', ?, ?, 2.5, 'pc', "
-        "?, 'owner', 5, 'product', 1, ?)"));
-    for (int i = 0; i < kProducts; ++i) {
-        product.bindValue(0, QStringLiteral("Product %1").arg(i));
-        product.bindValue(1, QStringLiteral("SKU%1").arg(i));
-        product.bindValue(2, 8.0 + i % 50);
-        product.bindValue(3, 10.5 + i % 50);
-        product.bindValue(4, i % 10 == 0 ? 2 : 40);
-        product.bindValue(5, created);
-        if (!product.exec())
-            throw sql::SqlError("seeding the products failed");
-    }
-    QSqlQuery customer(db);
-    customer.prepare(QStringLiteral("INSERT INTO customers (firstName, lastName, email, status, createdOn) VALUES "
-                                    "('Customer', ?, ?, 1, ?)"));
-    for (int i = 0; i < kCustomers; ++i) {
-        customer.bindValue(0, QString::number(i));
-        customer.bindValue(1, QStringLiteral("customer%1@example.com").arg(i));
-        customer.bindValue(2, dates::toIso(kFirstSale.addSecs(qint64(i) * 3600)));
-        if (!customer.exec())
-            throw sql::SqlError("seeding the customers failed");
-    }
-}
+const bench::ShopScale kShop;
 
 void seedOnce()
 {
@@ -114,11 +29,7 @@ void seedOnce()
     if (seeded)
         return;
     seeded = true;
-    DbHandle db = QCoro::waitFor(DatabaseService::instance().database());
-    QCoro::waitFor(db->transaction([](QSqlDatabase& connection) {
-        seedOrders(connection);
-        seedCatalogueAndCustomers(connection);
-    }));
+    bench::useShopDatabase(kShop);
 }
 
 double residentMegabytes()
@@ -140,14 +51,14 @@ void BM_DashboardLoad_awaited(benchmark::State& state)
     QCoro::waitFor(dashboard.init());
     for (auto _ : state) {
         QCoro::waitFor(dashboard.loadDashboardData());
-        if (dashboard.totalOrders() != kOrders || dashboard.totalCustomers() != kCustomers ||
-            dashboard.totalProducts() != kProducts || dashboard.topProducts().size() != 3) {
+        if (dashboard.totalOrders() != kShop.orders || dashboard.totalCustomers() != kShop.customers ||
+            dashboard.totalProducts() != kShop.products || dashboard.topProducts().size() != 3) {
             state.SkipWithError("the dashboard did not count the seeded rows");
             break;
         }
         benchmark::DoNotOptimize(dashboard.monthlySales());
     }
-    state.counters["orders"] = kOrders;
+    state.counters["orders"] = kShop.orders;
     state.counters["rss_mb"] = residentMegabytes();
 }
 
@@ -158,7 +69,8 @@ void BM_DashboardLoad_direct(benchmark::State& state)
     sqlite3* handle = nullptr;
     sqlite3_open_v2(AppPaths::appDataFile(DatabaseService::fileName()).toUtf8().constData(), &handle,
                     SQLITE_OPEN_READONLY, nullptr);
-    const QDate today = kNow.date();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate today = now.date();
     const QDate firstOfMonth(today.year(), today.month(), 1);
     const auto midnight = [](const QDate& day) {
         return dates::toIso(QDateTime(day, QTime(0, 0), Qt::LocalTime)).toUtf8();
@@ -171,7 +83,7 @@ void BM_DashboardLoad_direct(benchmark::State& state)
          "createdOn < ?",
          {midnight(today), midnight(today.addDays(1))}},
         {"SELECT COUNT(*), TOTAL(CAST(ROUND(totalAmount * 100) AS INTEGER)) FROM orders WHERE createdOn > ?",
-         {dates::toIso(kNow.addSecs(-3600)).toUtf8()}},
+         {dates::toIso(now.addSecs(-3600)).toUtf8()}},
         {"SELECT productName, price, quantity FROM product_sales ORDER BY quantity DESC, lastSoldOn DESC, "
          "lastOrderId DESC, lastLineIndex LIMIT 3",
          {}},
