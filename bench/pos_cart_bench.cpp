@@ -1,61 +1,22 @@
-// The point of sale's title search over a large catalogue: 100,000 products written through the
-// product store and loaded by the point-of-sale holder, then searched as a cashier types.
+// The point of sale's title search over the 100,000 products of the shared shop seed, loaded by the
+// point-of-sale holder (its active products), then searched as a cashier types.
 #include "bench_support.h"
+#include "shop_seed.h"
 
-#include "models/product.h"
 #include "providers/pos_provider.h"
-#include "services/database/database_service.h"
-#include "services/database/sql.h"
-#include "services/local_product_service.h"
 
 #include <qcoro/qcorotask.h>
 
 namespace {
 
-constexpr int kProducts = 100'000;
+const bench::ShopScale kShop;
 
-const QStringList kWords = {QStringLiteral("Green"),   QStringLiteral("Tea"),  QStringLiteral("Biscuit"),
-                            QStringLiteral("Cola"),    QStringLiteral("Rice"), QStringLiteral("Soap"),
-                            QStringLiteral("Shampoo"), QStringLiteral("Milk"), QStringLiteral("Bread"),
-                            QStringLiteral("Sugar"),   QStringLiteral("Oil"),  QStringLiteral("Flour")};
-
-Product productAt(int i, const QDateTime& created)
-{
-    Product product;
-    product.name = QStringLiteral("%1 %2 %3g")
-                       .arg(kWords.at(i % kWords.size()), kWords.at((i / 7) % kWords.size()))
-                       .arg(50 + i % 950);
-    product.sku = QStringLiteral("SKU-%1").arg(i, 6, 10, QLatin1Char('0'));
-    product.category = QStringLiteral("Category %1").arg(i % 40);
-    product.brand = QStringLiteral("Brand %1").arg(i % 25);
-    product.purchasePrice = 50 + i % 100;
-    product.salePrice = 80 + i % 100;
-    product.unit = QStringLiteral("pc");
-    product.quantity = 1 + i % 60;
-    product.createdBy = QStringLiteral("owner");
-    product.quantityAlert = 5;
-    product.createdOn = created.addSecs(i);
-    return product;
-}
-
-// Written once per run as the product store's rows (the store's own bulk insert writes one row per
-// commit, too slow for this size), then loaded through the store by the holder.
+// The shared shop database (its products written through the product store), loaded once by the
+// holder as the point-of-sale screen loads it.
 PosProvider& loadedHolder()
 {
     static PosProvider* holder = [] {
-        LocalProductService& store = LocalProductService::instance();
-        QCoro::waitFor(store.init());
-        QList<QVariantMap> rows;
-        rows.reserve(kProducts);
-        const QDateTime created(QDate(2026, 1, 1), QTime(10, 0));
-        for (int i = 0; i < kProducts; ++i) {
-            QVariantMap row = productAt(i, created).toMap();
-            row.remove(QStringLiteral("id"));
-            rows.append(row);
-        }
-        const DbHandle db = QCoro::waitFor(DatabaseService::instance().database());
-        QCoro::waitFor(db->transaction(
-            [rows](QSqlDatabase& connection) { sql::insertAll(connection, QStringLiteral("products"), rows); }));
+        bench::useShopDatabase(kShop);
         auto* pos = new PosProvider;
         QCoro::waitFor(pos->loadProducts());
         return pos;
@@ -68,22 +29,22 @@ PosProvider& loadedHolder()
 void BM_TitleSearchKeystroke(benchmark::State& state)
 {
     PosProvider& pos = loadedHolder();
-    if (pos.allProducts().size() != kProducts)
-        state.SkipWithError("the holder does not hold every seeded product");
-    const QString texts[] = {QStringLiteral("tea 4"), QStringLiteral("sku-0999")};
+    if (pos.allProducts().size() < kShop.products * 9 / 10)
+        state.SkipWithError("the holder does not hold the seeded products");
+    const QString texts[] = {QStringLiteral("product 04"), QStringLiteral("sku0999")};
     int i = 0;
     for (auto _ : state) {
         pos.searchProducts(texts[i++ % 2]);
         benchmark::DoNotOptimize(pos.filteredCount());
     }
-    state.SetItemsProcessed(state.iterations() * kProducts);
+    state.SetItemsProcessed(state.iterations() * pos.allProducts().size());
 }
 
 // A word typed letter by letter, then cleared: the mean keystroke as a cashier types.
 void BM_TitleSearchTypedWord(benchmark::State& state)
 {
     PosProvider& pos = loadedHolder();
-    const QString word = QStringLiteral("shampoo 7");
+    const QString word = QStringLiteral("product 0421");
     for (auto _ : state) {
         for (qsizetype length = 1; length <= word.size(); ++length)
             pos.searchProducts(word.left(length));

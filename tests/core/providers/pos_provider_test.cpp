@@ -335,14 +335,6 @@ TEST_F(PosProviderTest, BarcodeSearchShowsTheProductOfTheWholeCode)
 
 TEST_F(PosProviderTest, AScanAddsTheProductOfExactlyThatCode)
 {
-    // The lookup must be by the whole code; until the store's lookup is exact this cannot hold.
-    {
-        const qint64 probe = store(product(QStringLiteral("Probe"), 1, 1));
-        label(probe, QStringLiteral("probe-123456"));
-        if (await(LocalBarcodeService::instance().findProductIdByBarcode(QStringLiteral("123"))))
-            GTEST_SKIP() << "the barcode store still matches a code inside a longer one";
-        await(LocalProductService::instance().deleteProduct(probe));
-    }
     const qint64 longer = store(product(QStringLiteral("Longer"), 5, 10));
     const qint64 shorter = store(product(QStringLiteral("Shorter"), 5, 10));
     const qint64 gone = store(product(QStringLiteral("Gone"), 5, 10));
