@@ -146,6 +146,7 @@ void PosProvider::showCategory()
 
 void PosProvider::filterByCategory(const QString& category)
 {
+    m_error.reset();
     m_selectedCategory = category;
     showCategory();
     Q_EMIT changed();
@@ -157,6 +158,7 @@ void PosProvider::searchProducts(const QString& text)
         filterByCategory(m_selectedCategory);
         return;
     }
+    m_error.reset();
     const QString needle = text.toLower();
     // A keystroke that extends the last search can only narrow what that search found.
     const bool narrowing = !m_lastSearch.isEmpty() && needle.contains(m_lastSearch);
