@@ -82,10 +82,11 @@ FakeVendorService::FakeVendorService() : m_server(std::make_unique<httplib::Serv
 
         Answer answer;
         {
-            std::lock_guard lock(m_mutex);
+            std::unique_lock lock(m_mutex);
             m_requests.append(recorded);
             answer = m_answers.value(key(recorded.method, recorded.path),
                                      Answer{404, R"({"message":"not scripted"})", 0, "application/json"});
+            m_released.wait(lock, [this] { return !m_holding; });
         }
         if (answer.delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
@@ -109,9 +110,25 @@ FakeVendorService::FakeVendorService() : m_server(std::make_unique<httplib::Serv
 
 FakeVendorService::~FakeVendorService()
 {
+    releaseAnswers();
     m_server->stop();
     if (m_thread.joinable())
         m_thread.join();
+}
+
+void FakeVendorService::holdAnswers()
+{
+    std::lock_guard lock(m_mutex);
+    m_holding = true;
+}
+
+void FakeVendorService::releaseAnswers()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_holding = false;
+    }
+    m_released.notify_all();
 }
 
 QString FakeVendorService::endpoint() const

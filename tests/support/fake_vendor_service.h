@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QString>
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -37,10 +38,10 @@ public:
     {
         QString method;
         QString path;
-        QMap<QString, QString> headers; // names in lower case
-        QByteArray body;                // JSON and bodyless requests
+        QMap<QString, QString> headers;            // names in lower case
+        QByteArray body;                           // JSON and bodyless requests
         QList<std::pair<QString, QString>> fields; // multipart text fields, in order
-        QMap<QString, FilePart> files;  // multipart file parts by field name
+        QMap<QString, FilePart> files;             // multipart file parts by field name
 
         QString header(const QString& name) const { return headers.value(name.toLower()); }
         // The body decoded as a JSON object (empty when it is not one).
@@ -61,6 +62,11 @@ public:
     void script(const QString& method, const QString& path, Answer answer);
     void script(const QString& method, const QString& path, int status, const QByteArray& body);
 
+    // Every request that arrives from now on is recorded at once but answered only after
+    // `releaseAnswers()`, so a test can look at the state of a call in flight.
+    void holdAnswers();
+    void releaseAnswers();
+
     QList<Request> requests() const;
     Request lastRequest() const;
     void clearRequests();
@@ -70,6 +76,8 @@ private:
     std::thread m_thread;
     int m_port = 0;
     mutable std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_holding = false;
     QMap<QString, Answer> m_answers;
     QList<Request> m_requests;
 };

@@ -1,5 +1,5 @@
 // The user holder against the local stand-in vendor service, end to end.
-#include "core/providers/user_provider_fixture.h"
+#include "support/user_provider_fixture.h"
 #include "session_events.h"
 #include "support/stand_in_service.h"
 

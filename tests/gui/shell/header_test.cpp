@@ -1,6 +1,6 @@
 #include "shell/header.h"
 
-#include "gui/shell/shell_session.h"
+#include "support/gui/shell_session.h"
 #include "models/category.h"
 #include "models/permission_modules.h"
 #include "models/user_roles.h"
@@ -8,7 +8,7 @@
 #include "shell/sync_status_button.h"
 #include "support/fake_vendor_service.h"
 #include "support/recount_counter.h"
-#include "support/screenshots.h"
+#include "support/gui/screenshots.h"
 #include "sync/sync_manager.h"
 #include "theme/palette.h"
 #include "theme/scaler.h"

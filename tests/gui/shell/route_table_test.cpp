@@ -3,7 +3,7 @@
 #include "shell/main_window.h"
 #include "support/test_app_context.h"
 #include "shell/placeholder_screen.h"
-#include "support/screenshots.h"
+#include "support/gui/screenshots.h"
 #include "theme/scaler.h"
 #include "theme/style_sheet.h"
 

@@ -4,7 +4,7 @@
 #include "support/test_app_context.h"
 #include "shell/toast_card.h"
 #include "shell/toast_host.h"
-#include "support/screenshots.h"
+#include "support/gui/screenshots.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -1,5 +1,5 @@
 #include "platform/clock.h"
-#include "support/screenshots.h"
+#include "support/gui/screenshots.h"
 #include "theme/scaler.h"
 #include "widgets/date_range_filter.h"
 #include "widgets/date_range_picker_dialog.h"

@@ -1,7 +1,7 @@
 #include "dashboard_screen/home/dashboard_screen.h"
 
 #include "app_notifier.h"
-#include "core/providers/user_provider_fixture.h"
+#include "support/user_provider_fixture.h"
 #include "models/customer.h"
 #include "models/order.h"
 #include "models/product.h"
@@ -20,7 +20,7 @@
 #include "support/fake_connectivity_source.h"
 #include "support/fake_secret_store.h"
 #include "support/fake_vendor_service.h"
-#include "support/screenshots.h"
+#include "support/gui/screenshots.h"
 #include "support/test_app_context.h"
 #include "sync/sync_manager.h"
 #include "theme/scaler.h"
