@@ -1,0 +1,315 @@
+#include "services/csv_import_service.h"
+
+#include "csv/csv_reader.h"
+#include "logging.h"
+#include "platform/clock.h"
+#include "pos_error.h"
+#include "services/database/database_service.h"
+#include "services/database/sql.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringDecoder>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+using Row = CsvImportService::Row;
+
+// What one transaction of rows came to: a line per failed row in file order, the rows stored, and
+// the failure that stopped it early, if any.
+struct ChunkOutcome
+{
+    QStringList failures;
+    int stored = 0;
+    QString fatal;
+};
+
+// The reading step's answer, carried back from the pool thread as a value.
+struct Parsed
+{
+    QList<Row> rows;
+    QString error;
+};
+
+std::runtime_error parsingError(const QString& reason)
+{
+    return std::runtime_error((QStringLiteral("CSV parsing error: ") + reason).toStdString());
+}
+
+QString driverText(const QSqlError& error)
+{
+    const QString text = error.databaseText();
+    return text.isEmpty() ? error.text() : text;
+}
+
+// The products columns a new row fills: every column of the record but the local id.
+QStringList insertColumns()
+{
+    QStringList columns = sql::withoutId(Product().toMap(), 0).keys();
+    return columns;
+}
+
+QString insertStatement(const QStringList& columns)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO products (%1) VALUES (%2)").arg(columns.join(u", "), marks.join(u", "));
+}
+
+// Stores the products of `rows` in one transaction, each inside its own savepoint so that a refused
+// row leaves nothing behind. Stops at a failure that is not one row's, keeping the rows before it.
+ChunkOutcome storeChunk(QSqlDatabase& db, const QList<Row>& rows)
+{
+    ChunkOutcome outcome;
+    sql::TransactionGuard transaction(db);
+    const QStringList columns = insertColumns();
+    QSqlQuery insert(db);
+    if (!insert.prepare(insertStatement(columns)))
+        throw sql::SqlError(driverText(insert.lastError()).toStdString());
+    QSqlQuery lookup(db);
+    lookup.setForwardOnly(true);
+    if (!lookup.prepare(QStringLiteral("SELECT 1 FROM products WHERE sku = ? LIMIT 1")))
+        throw sql::SqlError(driverText(lookup.lastError()).toStdString());
+
+    for (const Row& row : rows) {
+        if (!row.product) {
+            outcome.failures << row.failure;
+            continue;
+        }
+        const Product& product = *row.product;
+        try {
+            sql::exec(db, QStringLiteral("SAVEPOINT import_row"));
+        } catch (const std::exception& error) {
+            outcome.fatal = QString::fromUtf8(error.what());
+            break;
+        }
+        QString failure;
+        lookup.bindValue(0, product.sku);
+        if (!lookup.exec()) {
+            failure = product.sku + QStringLiteral(": SKU check failed: ") + driverText(lookup.lastError());
+        } else {
+            const bool exists = lookup.next();
+            lookup.finish();
+            if (exists) {
+                failure = QStringLiteral("SKU %1 already exists").arg(product.sku);
+            } else {
+                const QVariantMap values = sql::withoutId(product.toMap(), 0);
+                for (qsizetype i = 0; i < columns.size(); ++i) {
+                    QVariant value = values.value(columns.at(i));
+                    // A null text would be bound as NULL, which the NOT NULL text columns refuse.
+                    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+                        value = QString(QLatin1String(""));
+                    insert.bindValue(int(i), value);
+                }
+                if (!insert.exec())
+                    failure = product.sku + QStringLiteral(": Add product failed: ") + driverText(insert.lastError());
+                insert.finish();
+            }
+        }
+        if (failure.isEmpty()) {
+            ++outcome.stored;
+        } else {
+            outcome.failures << failure;
+            // A failed rollback leaves the row's state unknown: the whole transaction goes.
+            sql::exec(db, QStringLiteral("ROLLBACK TO import_row"));
+        }
+        sql::exec(db, QStringLiteral("RELEASE import_row"));
+    }
+    transaction.commit();
+    return outcome;
+}
+
+} // namespace
+
+CsvImportService& CsvImportService::instance()
+{
+    static CsvImportService service;
+    return service;
+}
+
+QCoro::Task<QVariantMap> CsvImportService::importFromCsv(QString path)
+{
+    auto parsing = QtConcurrent::run([path]() {
+        Parsed parsed;
+        try {
+            parsed.rows = parseCsvFile(path);
+        } catch (const std::exception& error) {
+            parsed.error = errorMessage(error);
+        }
+        return parsed;
+    });
+    Parsed parsed = co_await parsing;
+    if (!parsed.error.isEmpty())
+        throw PosError(QStringLiteral("Import failed: ") + parsed.error);
+    try {
+        auto storing = importProductsToDB(std::move(parsed.rows));
+        QVariantMap result = co_await std::move(storing);
+        co_return result;
+    } catch (const std::exception& error) {
+        PosError::rethrowAs(QStringLiteral("Import"), error);
+    }
+}
+
+QList<Row> CsvImportService::parseCsvFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw parsingError(QStringLiteral("Cannot read %1: %2").arg(QFileInfo(path).fileName(), file.errorString()));
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    if (decoder.hasError())
+        throw parsingError(QStringLiteral("The file is not UTF-8 text"));
+    return parseText(text);
+}
+
+QList<Row> CsvImportService::parseText(QStringView text)
+{
+    QList<QStringList> records;
+    try {
+        records = CsvReader::read(text);
+    } catch (const std::exception& error) {
+        throw parsingError(QString::fromUtf8(error.what()));
+    }
+    if (records.size() < 2)
+        throw parsingError(QStringLiteral("CSV must contain header + data"));
+
+    QHash<QString, int> keys;
+    const QStringList& header = records.first();
+    for (qsizetype i = 0; i < header.size(); ++i) {
+        const QString key = header.at(i).trimmed().toLower();
+        if (!keys.contains(key))
+            keys.insert(key, int(i));
+    }
+    const auto name = keys.constFind(QStringLiteral("name"));
+    if (name == keys.cend())
+        throw parsingError(QStringLiteral("Missing \"name\" column"));
+
+    QList<Row> rows;
+    QHash<QString, int> defaultSkus;
+    bool anyProduct = false;
+    for (qsizetype r = 1; r < records.size(); ++r) {
+        const QStringList& record = records.at(r);
+        const bool blank =
+            std::all_of(record.cbegin(), record.cend(), [](const QString& field) { return field.trimmed().isEmpty(); });
+        if (blank)
+            continue;
+        if (*name >= record.size() || record.at(*name).trimmed().isEmpty()) {
+            // Counted rows as a spreadsheet shows them: the header is row 1.
+            rows.append(Row{std::nullopt, QStringLiteral("Row %1: missing name").arg(r + 1)});
+            continue;
+        }
+        rows.append(Row{parseProductRow(keys, record, defaultSkus), QString()});
+        anyProduct = true;
+    }
+    if (!anyProduct)
+        throw parsingError(QStringLiteral("No valid products found"));
+    return rows;
+}
+
+Product CsvImportService::parseProductRow(const QHash<QString, int>& keys, const QStringList& record,
+                                          QHash<QString, int>& defaultSkus)
+{
+    // The trimmed field of `key`, or empty when the header has no such column or the record stops short.
+    const auto value = [&](const char* key) {
+        const int column = keys.value(QString::fromLatin1(key), -1);
+        return column >= 0 && column < record.size() ? record.at(column).trimmed() : QString();
+    };
+    const auto text = [&](const char* key, const QString& fallback) {
+        const QString given = value(key);
+        return given.isEmpty() ? fallback : given;
+    };
+
+    const QDateTime now = Clock::current().now();
+    Product product;
+    product.name = value("name");
+    product.sku = value("sku");
+    if (product.sku.isEmpty()) {
+        const QString base = QStringLiteral("SKU%1").arg(now.toMSecsSinceEpoch());
+        const int taken = defaultSkus.value(base, 0) + 1;
+        defaultSkus.insert(base, taken);
+        product.sku = taken == 1 ? base : QStringLiteral("%1-%2").arg(base).arg(taken);
+    }
+    product.category = text("category", QStringLiteral("General"));
+    product.brand = text("brand", QStringLiteral("Generic"));
+    product.purchasePrice = parseDouble(text("purchaseprice", QStringLiteral("0")));
+    product.salePrice = parseDouble(text("saleprice", QStringLiteral("0")));
+    const QString margin = value("margin");
+    if (!margin.isEmpty())
+        product.margin = parseDouble(margin);
+    product.unit = text("unit", QStringLiteral("Pc"));
+    product.quantity = parseInt(text("quantity", QStringLiteral("0")), 0);
+    product.createdBy = text("createdby", QStringLiteral("admin"));
+    const QString description = value("description");
+    if (!description.isEmpty())
+        product.description = description;
+    product.discountValue = parseDouble(text("discountvalue", QStringLiteral("0")));
+    product.quantityAlert = parseInt(text("quantityalert", QStringLiteral("0")), 0);
+    product.productType = text("producttype", QStringLiteral("product"));
+    product.status = parseInt(text("status", QStringLiteral("1")), 1);
+    product.createdOn = now;
+    product.isSynced = 0;
+    return product;
+}
+
+int CsvImportService::parseInt(const QString& text, int fallback)
+{
+    QString digits = text;
+    digits.remove(u',');
+    bool ok = false;
+    const qlonglong value = QLocale::c().toLongLong(digits, &ok);
+    if (!ok || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return fallback;
+    return int(value);
+}
+
+double CsvImportService::parseDouble(const QString& text)
+{
+    QString digits = text;
+    digits.remove(u',');
+    bool ok = false;
+    const double value = QLocale::c().toDouble(digits, &ok);
+    // "nan" and "inf" read as numbers, but no price or margin can be one.
+    return ok && std::isfinite(value) ? value : 0;
+}
+
+QCoro::Task<QVariantMap> CsvImportService::importProductsToDB(QList<Row> rows)
+{
+    const qsizetype total = rows.size();
+    QStringList errors;
+    int success = 0;
+    try {
+        auto opening = DatabaseService::instance().database();
+        const DbHandle db = co_await std::move(opening);
+        for (qsizetype start = 0; start < total; start += kRowsPerTransaction) {
+            const QList<Row> chunk = rows.mid(start, kRowsPerTransaction);
+            auto storing = db->run([chunk](QSqlDatabase& connection) { return storeChunk(connection, chunk); });
+            const ChunkOutcome outcome = co_await std::move(storing);
+            success += outcome.stored;
+            errors << outcome.failures;
+            if (!outcome.fatal.isEmpty())
+                throw std::runtime_error(outcome.fatal.toStdString());
+        }
+    } catch (const std::exception& error) {
+        qCWarning(lcStore).noquote() << QStringLiteral("CSV import stopped after %1 products").arg(success);
+        throw std::runtime_error((QStringLiteral("Database import error: ") + errorMessage(error)).toStdString());
+    }
+    qCDebug(lcStore).noquote() << QStringLiteral("✅ Imported %1 of %2 products").arg(success).arg(total);
+    QVariantMap result;
+    result.insert(QStringLiteral("success"), success);
+    result.insert(QStringLiteral("failed"), int(errors.size()));
+    result.insert(QStringLiteral("total"), int(total));
+    result.insert(QStringLiteral("errors"), errors);
+    co_return result;
+}
