@@ -46,26 +46,54 @@ std::runtime_error parsingError(const QString& reason)
     return std::runtime_error((QStringLiteral("CSV parsing error: ") + reason).toStdString());
 }
 
+bool isBlank(const QString& field)
+{
+    return std::all_of(field.cbegin(), field.cend(), [](QChar c) { return c.isSpace(); });
+}
+
 QString driverText(const QSqlError& error)
 {
     const QString text = error.databaseText();
     return text.isEmpty() ? error.text() : text;
 }
 
-// The products columns a new row fills: every column of the record but the local id.
-QStringList insertColumns()
+// The INSERT of a new products row: every column of the record but the local id, in the order of
+// the record's map.
+QString insertStatement()
 {
-    QStringList columns = sql::withoutId(Product().toMap(), 0).keys();
-    return columns;
-}
-
-QString insertStatement(const QStringList& columns)
-{
+    const QStringList columns = sql::withoutId(Product().toMap(), 0).keys();
     QStringList marks;
     for (qsizetype i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
     return QStringLiteral("INSERT INTO products (%1) VALUES (%2)").arg(columns.join(u", "), marks.join(u", "));
 }
+
+// A statement prepared once for a whole transaction; throws the driver's text when it fails.
+class Statement
+{
+public:
+    Statement(QSqlDatabase& db, const QString& text) : m_query(db)
+    {
+        m_query.setForwardOnly(true);
+        if (!m_query.prepare(text))
+            fail();
+    }
+
+    QSqlQuery& query() { return m_query; }
+    // Runs the statement; false with `error()` set when the driver refuses it.
+    bool tryRun() { return m_query.exec(); }
+    void run()
+    {
+        if (!tryRun())
+            fail();
+    }
+    QString error() const { return driverText(m_query.lastError()); }
+
+private:
+    [[noreturn]] void fail() const { throw sql::SqlError(error().toStdString()); }
+
+    QSqlQuery m_query;
+};
 
 // Stores the products of `rows` in one transaction, each inside its own savepoint so that a refused
 // row leaves nothing behind. Stops at a failure that is not one row's, keeping the rows before it.
@@ -73,14 +101,11 @@ ChunkOutcome storeChunk(QSqlDatabase& db, const QList<Row>& rows)
 {
     ChunkOutcome outcome;
     sql::TransactionGuard transaction(db);
-    const QStringList columns = insertColumns();
-    QSqlQuery insert(db);
-    if (!insert.prepare(insertStatement(columns)))
-        throw sql::SqlError(driverText(insert.lastError()).toStdString());
-    QSqlQuery lookup(db);
-    lookup.setForwardOnly(true);
-    if (!lookup.prepare(QStringLiteral("SELECT 1 FROM products WHERE sku = ? LIMIT 1")))
-        throw sql::SqlError(driverText(lookup.lastError()).toStdString());
+    Statement insert(db, insertStatement());
+    Statement lookup(db, QStringLiteral("SELECT 1 FROM products WHERE sku = ? LIMIT 1"));
+    Statement savepoint(db, QStringLiteral("SAVEPOINT import_row"));
+    Statement release(db, QStringLiteral("RELEASE import_row"));
+    Statement rollback(db, QStringLiteral("ROLLBACK TO import_row"));
 
     for (const Row& row : rows) {
         if (!row.product) {
@@ -88,33 +113,32 @@ ChunkOutcome storeChunk(QSqlDatabase& db, const QList<Row>& rows)
             continue;
         }
         const Product& product = *row.product;
-        try {
-            sql::exec(db, QStringLiteral("SAVEPOINT import_row"));
-        } catch (const std::exception& error) {
-            outcome.fatal = QString::fromUtf8(error.what());
+        if (!savepoint.tryRun()) {
+            outcome.fatal = savepoint.error();
             break;
         }
         QString failure;
-        lookup.bindValue(0, product.sku);
-        if (!lookup.exec()) {
-            failure = product.sku + QStringLiteral(": SKU check failed: ") + driverText(lookup.lastError());
+        lookup.query().bindValue(0, product.sku);
+        if (!lookup.tryRun()) {
+            failure = product.sku + QStringLiteral(": SKU check failed: ") + lookup.error();
         } else {
-            const bool exists = lookup.next();
-            lookup.finish();
+            const bool exists = lookup.query().next();
+            lookup.query().finish();
             if (exists) {
                 failure = QStringLiteral("SKU %1 already exists").arg(product.sku);
             } else {
+                // The map's keys are the statement's columns, in the same order.
                 const QVariantMap values = sql::withoutId(product.toMap(), 0);
-                for (qsizetype i = 0; i < columns.size(); ++i) {
-                    QVariant value = values.value(columns.at(i));
+                int position = 0;
+                for (QVariant value : values) {
                     // A null text would be bound as NULL, which the NOT NULL text columns refuse.
                     if (value.typeId() == QMetaType::QString && value.toString().isNull())
                         value = QString(QLatin1String(""));
-                    insert.bindValue(int(i), value);
+                    insert.query().bindValue(position++, value);
                 }
-                if (!insert.exec())
-                    failure = product.sku + QStringLiteral(": Add product failed: ") + driverText(insert.lastError());
-                insert.finish();
+                if (!insert.tryRun())
+                    failure = product.sku + QStringLiteral(": Add product failed: ") + insert.error();
+                insert.query().finish();
             }
         }
         if (failure.isEmpty()) {
@@ -122,9 +146,9 @@ ChunkOutcome storeChunk(QSqlDatabase& db, const QList<Row>& rows)
         } else {
             outcome.failures << failure;
             // A failed rollback leaves the row's state unknown: the whole transaction goes.
-            sql::exec(db, QStringLiteral("ROLLBACK TO import_row"));
+            rollback.run();
         }
-        sql::exec(db, QStringLiteral("RELEASE import_row"));
+        release.run();
     }
     transaction.commit();
     return outcome;
@@ -205,7 +229,7 @@ QList<Row> CsvImportService::parseText(QStringView text)
             std::all_of(record.cbegin(), record.cend(), [](const QString& field) { return field.trimmed().isEmpty(); });
         if (blank)
             continue;
-        if (*name >= record.size() || record.at(*name).trimmed().isEmpty()) {
+        if (*name >= record.size() || isBlank(record.at(*name))) {
             // Counted rows as a spreadsheet shows them: the header is row 1.
             rows.append(Row{std::nullopt, QStringLiteral("Row %1: missing name").arg(r + 1)});
             continue;
@@ -222,42 +246,42 @@ Product CsvImportService::parseProductRow(const QHash<QString, int>& keys, const
                                           QHash<QString, int>& defaultSkus)
 {
     // The trimmed field of `key`, or empty when the header has no such column or the record stops short.
-    const auto value = [&](const char* key) {
-        const int column = keys.value(QString::fromLatin1(key), -1);
+    const auto value = [&](const QString& key) {
+        const int column = keys.value(key, -1);
         return column >= 0 && column < record.size() ? record.at(column).trimmed() : QString();
     };
-    const auto text = [&](const char* key, const QString& fallback) {
+    const auto text = [&](const QString& key, const QString& fallback) {
         const QString given = value(key);
         return given.isEmpty() ? fallback : given;
     };
 
     const QDateTime now = Clock::current().now();
     Product product;
-    product.name = value("name");
-    product.sku = value("sku");
+    product.name = value(QStringLiteral("name"));
+    product.sku = value(QStringLiteral("sku"));
     if (product.sku.isEmpty()) {
         const QString base = QStringLiteral("SKU%1").arg(now.toMSecsSinceEpoch());
         const int taken = defaultSkus.value(base, 0) + 1;
         defaultSkus.insert(base, taken);
         product.sku = taken == 1 ? base : QStringLiteral("%1-%2").arg(base).arg(taken);
     }
-    product.category = text("category", QStringLiteral("General"));
-    product.brand = text("brand", QStringLiteral("Generic"));
-    product.purchasePrice = parseDouble(text("purchaseprice", QStringLiteral("0")));
-    product.salePrice = parseDouble(text("saleprice", QStringLiteral("0")));
-    const QString margin = value("margin");
+    product.category = text(QStringLiteral("category"), QStringLiteral("General"));
+    product.brand = text(QStringLiteral("brand"), QStringLiteral("Generic"));
+    product.purchasePrice = parseDouble(text(QStringLiteral("purchaseprice"), QStringLiteral("0")));
+    product.salePrice = parseDouble(text(QStringLiteral("saleprice"), QStringLiteral("0")));
+    const QString margin = value(QStringLiteral("margin"));
     if (!margin.isEmpty())
         product.margin = parseDouble(margin);
-    product.unit = text("unit", QStringLiteral("Pc"));
-    product.quantity = parseInt(text("quantity", QStringLiteral("0")), 0);
-    product.createdBy = text("createdby", QStringLiteral("admin"));
-    const QString description = value("description");
+    product.unit = text(QStringLiteral("unit"), QStringLiteral("Pc"));
+    product.quantity = parseInt(text(QStringLiteral("quantity"), QStringLiteral("0")), 0);
+    product.createdBy = text(QStringLiteral("createdby"), QStringLiteral("admin"));
+    const QString description = value(QStringLiteral("description"));
     if (!description.isEmpty())
         product.description = description;
-    product.discountValue = parseDouble(text("discountvalue", QStringLiteral("0")));
-    product.quantityAlert = parseInt(text("quantityalert", QStringLiteral("0")), 0);
-    product.productType = text("producttype", QStringLiteral("product"));
-    product.status = parseInt(text("status", QStringLiteral("1")), 1);
+    product.discountValue = parseDouble(text(QStringLiteral("discountvalue"), QStringLiteral("0")));
+    product.quantityAlert = parseInt(text(QStringLiteral("quantityalert"), QStringLiteral("0")), 0);
+    product.productType = text(QStringLiteral("producttype"), QStringLiteral("product"));
+    product.status = parseInt(text(QStringLiteral("status"), QStringLiteral("1")), 1);
     product.createdOn = now;
     product.isSynced = 0;
     return product;
