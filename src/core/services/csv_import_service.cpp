@@ -17,6 +17,7 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
