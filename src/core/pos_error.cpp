@@ -7,6 +7,13 @@ void PosError::rethrowAs(const QString& operation, const std::exception& cause)
     throw PosError(operation + QStringLiteral(" failed: ") + errorMessage(cause));
 }
 
+QString PosError::textOf(const std::exception& error)
+{
+    if (const auto* posError = dynamic_cast<const PosError*>(&error))
+        return posError->text();
+    return errorMessage(error);
+}
+
 QString errorMessage(const std::exception& error)
 {
     if (const auto* posError = dynamic_cast<const PosError*>(&error))

@@ -18,6 +18,10 @@ public:
     // Throws a PosError whose message is `operation` + " failed: " + the text of `cause`.
     [[noreturn]] static void rethrowAs(const QString& operation, const std::exception& cause);
 
+    // The text of any failure as a user sees it or a log line shows it: text() for the failures of
+    // the data and server layers, the exception's own text for anything else.
+    static QString textOf(const std::exception& error);
+
 private:
     QString m_message;
 };

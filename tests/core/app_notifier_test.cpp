@@ -1,5 +1,5 @@
 #include "app_notifier.h"
-#include "platform/clock.h"
+#include "support/manual_clock.h"
 
 #include <QSignalSpy>
 

@@ -1,5 +1,5 @@
 #include "date_range_presets.h"
-#include "platform/clock.h"
+#include "support/manual_clock.h"
 
 #include <QByteArray>
 

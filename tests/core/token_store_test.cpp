@@ -1,11 +1,11 @@
 #include "token_store.h"
 
-#include "platform/clock.h"
 #include "platform/preferences.h"
 #include "pos_error.h"
 #include "support/await.h"
 #include "support/fake_secret_store.h"
 #include "support/log_capture.h"
+#include "support/manual_clock.h"
 
 #include <gtest/gtest.h>
 

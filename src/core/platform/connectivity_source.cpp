@@ -1,8 +1,6 @@
 #include "platform/connectivity_source.h"
 
-#include "platform/qt_connectivity_source.h"
-
-#include <QCoreApplication>
+#include "platform/platform_connectivity_source.h"
 
 namespace {
 
@@ -14,7 +12,7 @@ ConnectivitySource& ConnectivitySource::shared()
 {
     if (installed)
         return *installed;
-    static QtConnectivitySource* platform = new QtConnectivitySource(QCoreApplication::instance());
+    static ConnectivitySource* platform = createPlatformConnectivitySource();
     return *platform;
 }
 

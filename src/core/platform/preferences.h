@@ -5,9 +5,8 @@
 
 #include <optional>
 
-// The application's small key-value preferences ("current_user_id", "bound_owner_id",
-// "remember_me", "saved_email", "is_registered"). Stored with QSettings in the user's
-// configuration directory; never a place for a secret.
+// The application's small key-value preferences, under the keys of preference_keys.h. Stored with
+// QSettings in the user's configuration directory; never a place for a secret.
 class Preferences
 {
 public:

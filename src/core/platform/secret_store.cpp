@@ -1,9 +1,6 @@
 #include "platform/secret_store.h"
 
-#include "platform/keychain_secret_store.h"
-#include "platform/keyring_or_memory_secret_store.h"
-
-#include <QCoreApplication>
+#include "platform/platform_secret_store.h"
 
 namespace {
 
@@ -15,10 +12,7 @@ SecretStore& SecretStore::shared()
 {
     if (installed)
         return *installed;
-    // The probe reads an entry that is never written, so it can neither find a secret nor ask to unlock one.
-    static auto* platform =
-        new KeyringOrMemorySecretStore(std::make_unique<KeychainSecretStore>(QStringLiteral("varnekpos")),
-                                       QStringLiteral("keyring_probe"), QCoreApplication::instance());
+    static SecretStore* platform = createPlatformSecretStore();
     return *platform;
 }
 

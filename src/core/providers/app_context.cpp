@@ -1,11 +1,12 @@
 #include "providers/app_context.h"
 
+#include "platform/preference_keys.h"
 #include "platform/preferences.h"
 #include "providers/dashboard_provider.h"
 #include "providers/network_provider.h"
+#include "providers/session_manager.h"
 #include "providers/settings_provider.h"
 #include "providers/user_provider.h"
-#include "session_manager.h"
 #include "sync/sync_manager.h"
 #include "sync/sync_steps.h"
 

@@ -4,8 +4,6 @@
 #include "platform/connectivity_source.h"
 #include "pos_error.h"
 
-#include <QPointer>
-
 NetworkProvider::NetworkProvider(QObject* parent) : QObject(parent)
 {
     init();
@@ -13,7 +11,7 @@ NetworkProvider::NetworkProvider(QObject* parent) : QObject(parent)
 
 QCoro::Task<void> NetworkProvider::init()
 {
-    const QPointer<NetworkProvider> self(this);
+    const ResultGuard::Ticket ticket = m_guard.ticket();
     ConnectivitySource& source = ConnectivitySource::shared();
     QStringList kinds;
     try {
@@ -24,7 +22,7 @@ QCoro::Task<void> NetworkProvider::init()
         qCWarning(lcNetwork).noquote() << "⚠️ Connectivity check failed:" << errorMessage(error);
         co_return;
     }
-    if (!self)
+    if (!ticket.isCurrent())
         co_return;
     updateStatus(kinds);
     connect(&source, &ConnectivitySource::changed, this, &NetworkProvider::updateStatus);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "providers/result_guard.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -24,4 +26,5 @@ private:
     void updateStatus(const QStringList& kinds);
 
     bool m_isOnline = true;
+    ResultGuard m_guard{this};
 };

@@ -8,18 +8,7 @@
 #include "services/server_side_services/remote_setting_service.h"
 #include "sync/sync_gate.h"
 
-#include <QPointer>
-
 namespace {
-
-// How a failure reads after "Failed to load settings: " or "Save failed: ": a failure of our own
-// layers as "Exception: <message>", any other as its own text.
-QString failureText(const std::exception& error)
-{
-    if (const auto* posError = dynamic_cast<const PosError*>(&error))
-        return posError->text();
-    return errorMessage(error);
-}
 
 bool isFilled(const std::optional<QString>& value)
 {
@@ -102,14 +91,14 @@ QCoro::Task<void> SettingsProvider::init()
 
 QCoro::Task<void> SettingsProvider::initAndLoad()
 {
-    const QPointer<SettingsProvider> self(this);
+    const ResultGuard::Ticket ticket = m_guard.ticket();
     try {
         auto opening = init();
         co_await std::move(opening);
     } catch (const std::exception& error) {
         qCWarning(lcStore).noquote() << "Settings store not ready:" << errorMessage(error);
     }
-    if (!self)
+    if (!ticket.isAlive())
         co_return;
     auto loading = loadSettings();
     co_await std::move(loading);
@@ -139,33 +128,37 @@ QCoro::Task<Settings> SettingsProvider::fetchFirstSettings()
     co_return taken;
 }
 
+QCoro::Task<SettingsProvider::LoadOutcome> SettingsProvider::readSettings()
+{
+    try {
+        auto reading = LocalSettingsService::instance().getSettings();
+        const std::optional<Settings> row = co_await std::move(reading);
+        if (row)
+            co_return LoadOutcome{*row, std::nullopt};
+        auto fetching = fetchFirstSettings();
+        Settings first = co_await std::move(fetching);
+        co_return LoadOutcome{std::move(first), std::nullopt};
+    } catch (const std::exception& error) {
+        co_return LoadOutcome{std::nullopt, QStringLiteral("Failed to load settings: ") + PosError::textOf(error)};
+    }
+}
+
 QCoro::Task<void> SettingsProvider::loadSettings(bool silent)
 {
-    const QPointer<SettingsProvider> self(this);
-    const quint64 generation = m_generation;
+    const ResultGuard::Ticket ticket = m_guard.ticket();
     if (!silent) {
         m_isLoading = true;
         Q_EMIT changed();
     }
-    try {
-        auto reading = LocalSettingsService::instance().getSettings();
-        const std::optional<Settings> row = co_await std::move(reading);
-        Settings record;
-        if (row) {
-            record = *row;
-        } else {
-            auto fetching = fetchFirstSettings();
-            record = co_await std::move(fetching);
-        }
-        if (!self)
-            co_return;
-        if (generation == m_generation)
-            takeLoaded(record);
-    } catch (const std::exception& error) {
-        if (!self)
-            co_return;
-        if (generation == m_generation)
-            m_error = QStringLiteral("Failed to load settings: ") + failureText(error);
+    auto reading = readSettings();
+    const LoadOutcome outcome = co_await std::move(reading);
+    if (!ticket.isAlive())
+        co_return;
+    if (ticket.isCurrent()) {
+        if (outcome.record)
+            takeLoaded(*outcome.record);
+        else
+            m_error = outcome.error;
     }
     if (!silent)
         m_isLoading = false;
@@ -207,7 +200,7 @@ QCoro::Task<void> SettingsProvider::pushAfterSave(QList<Section> sections, bool 
         co_await std::move(pushing);
     } catch (const std::exception& error) {
         qCWarning(lcSync).noquote() << QStringLiteral("⚠️ Settings cloud sync failed (saved locally): ") +
-                                           failureText(error);
+                                           PosError::textOf(error);
     }
 }
 
@@ -219,44 +212,51 @@ QCoro::Task<bool> SettingsProvider::saveSections(QList<Section> sections)
         qCInfo(lcStore) << "A settings save is still running; this save is refused";
         co_return false;
     }
-    const QPointer<SettingsProvider> self(this);
+    const ResultGuard::Ticket ticket = m_guard.ticket();
     const Settings snapshot = m_settings;
     m_isSaving = true;
     m_error.reset();
     Q_EMIT changed();
 
-    bool othersPending = true;
-    try {
-        auto reading = LocalSettingsService::instance().getSettings();
-        const std::optional<Settings> before = co_await std::move(reading);
-        othersPending = !before || before->isSynced != 1;
-        for (const Section section : sections) {
-            auto writing = writeLocally(section, snapshot);
-            co_await std::move(writing);
-        }
-    } catch (const std::exception& error) {
-        if (!self)
-            co_return false;
-        m_error = QStringLiteral("Save failed: ") + failureText(error);
+    auto writing = writeSections(sections, snapshot);
+    const WriteOutcome written = co_await std::move(writing);
+    if (!ticket.isAlive())
+        co_return !written.error;
+    if (written.error) {
+        m_error = written.error;
         m_isSaving = false;
         Q_EMIT changed();
         co_return false;
     }
-    if (!self)
-        co_return true;
 
-    auto pushing = pushAfterSave(sections, othersPending);
+    auto pushing = pushAfterSave(sections, written.othersPending);
     co_await std::move(pushing);
-    if (!self)
+    if (!ticket.isAlive())
         co_return true;
 
     auto reloading = loadSettings(true);
     co_await std::move(reloading);
-    if (!self)
+    if (!ticket.isAlive())
         co_return true;
     m_isSaving = false;
     Q_EMIT changed();
     co_return true;
+}
+
+QCoro::Task<SettingsProvider::WriteOutcome> SettingsProvider::writeSections(QList<Section> sections, Settings snapshot)
+{
+    try {
+        auto reading = LocalSettingsService::instance().getSettings();
+        const std::optional<Settings> before = co_await std::move(reading);
+        const bool othersPending = !before || before->isSynced != 1;
+        for (const Section section : sections) {
+            auto writing = writeLocally(section, snapshot);
+            co_await std::move(writing);
+        }
+        co_return WriteOutcome{othersPending, std::nullopt};
+    } catch (const std::exception& error) {
+        co_return WriteOutcome{true, QStringLiteral("Save failed: ") + PosError::textOf(error)};
+    }
 }
 
 QCoro::Task<bool> SettingsProvider::saveBusiness()
@@ -370,7 +370,7 @@ bool SettingsProvider::canShowLogo() const
 
 void SettingsProvider::reset()
 {
-    ++m_generation;
+    m_guard.invalidate();
     m_savedSettings.reset();
     m_settings = Settings();
     m_error.reset();

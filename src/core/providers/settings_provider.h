@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/settings.h"
+#include "providers/result_guard.h"
 #include "sync/settings_sync.h"
 
 #include <QObject>
@@ -125,13 +126,30 @@ Q_SIGNALS:
 private:
     using Section = SettingsSync::Section;
 
+    // What a load found: the record to take, or the failure to show.
+    struct LoadOutcome
+    {
+        std::optional<Settings> record;
+        std::optional<QString> error;
+    };
+    // What the local writes of a save did: whether the row held other unsent changes before, and
+    // the failure to show when a write failed.
+    struct WriteOutcome
+    {
+        bool othersPending = true;
+        std::optional<QString> error;
+    };
+
     // The bearer token when the device is online and a token is stored: the server may be called.
     static QCoro::Task<std::optional<QString>> canSync();
     // The record to take when the local table is empty: the server's, stored first as the local
     // row, when the device can synchronise and the server has one; otherwise an empty record.
     static QCoro::Task<Settings> fetchFirstSettings();
+    // The local row, or the server's first record when there is none.
+    static QCoro::Task<LoadOutcome> readSettings();
     // The steps of every save: writes `sections` of the working copy locally, pushes, reloads.
     QCoro::Task<bool> saveSections(QList<Section> sections);
+    static QCoro::Task<WriteOutcome> writeSections(QList<Section> sections, Settings snapshot);
     static QCoro::Task<void> writeLocally(Section section, Settings snapshot);
     // After a local save: sends the row when the device can synchronise. `sections` are what this
     // save wrote; the whole row goes when it held other unsent changes before. Never fails.
@@ -143,6 +161,6 @@ private:
     std::optional<QString> m_error;
     std::optional<Settings> m_savedSettings;
     Settings m_settings;
-    // Counts resets, so that a load that began before one does not bring back what it forgot.
-    quint64 m_generation = 0;
+    // Made stale by every reset, so that a load that began before one does not bring back what it forgot.
+    ResultGuard m_guard{this};
 };

@@ -2,9 +2,8 @@
 
 #include "models/user.h"
 #include "models/user_permission.h"
-#include "services/server_side_services/remote_user_service.h"
+#include "providers/result_guard.h"
 
-#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
@@ -14,25 +13,14 @@
 
 #include <optional>
 
-class LocalPermissionService;
 class LocalUserService;
+struct SignedInUser;
 
-// The preferences of the session.
-namespace sessionKeys {
-
-inline const QString currentUserId = QStringLiteral("current_user_id"); // local id of the signed-in user
-inline const QString boundOwnerId = QStringLiteral("bound_owner_id");   // server id of the owner of the data
-inline const QString rememberMe = QStringLiteral("remember_me");        // the login form fills in the identifier
-inline const QString savedEmail = QStringLiteral("saved_email");        // that identifier, in lower case
-inline const QString isRegistered = QStringLiteral("is_registered");    // an owner registered here
-
-} // namespace sessionKeys
-
-// The shared state holder of the signed-in user. This is its session half: sign-in (local first,
-// with a background server sign-in; through the server when nothing matches locally), the binding
-// of the installation to one owner with the wipe of another owner's data, resuming a stored
-// session, sign-out, owner registration, the password change, the signed-in user's permission rows
-// with the permission rule, and the gate of every server call.
+// The shared state holder of the signed-in user. This is its session half: the signed-in user and
+// its permission rows with the permission rule, the state of the running sign-in, registration or
+// password change, and the gate of every server call. The flows themselves (sign-in, the binding of
+// the installation to one owner, resuming a stored session, owner registration, the password
+// change) live in session/ and answer outcomes that this holder applies once.
 //
 // Its other half, the sub-users (the list `users`, its search text and role filter, creating and
 // editing sub-users with their rights, and the sub-user synchronisation step), belongs to the
@@ -89,8 +77,7 @@ public:
     // grants nothing. The role admin grants nothing by itself.
     bool hasPermission(const QString& module, const QString& action) const;
 
-    // The owner id of a server user object: its "parentId" when present, else its "id"; an integer
-    // as it is, anything else read as the decimal integer its text spells, none when it spells none.
+    // The owner id of a server user object (see ServerReply::ownerIdFrom).
     static std::optional<qint64> ownerIdFrom(const QJsonValue& user);
 
 Q_SIGNALS:
@@ -98,28 +85,17 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> autoLogin();
-    QCoro::Task<void> silentServerSync(QString identifier, QString password);
-    QCoro::Task<void> bindTenantOrWipe(qint64 ownerId);
-    QCoro::Task<void> loadPermissionsForCurrentUser();
-    // The sign-in through the server once nothing matched locally; the error text on refusal.
-    QCoro::Task<std::optional<QString>> serverLogin(QString identifier, QString password);
-    // The username to store with the row of a server sign-in.
-    QCoro::Task<std::optional<QString>> usernameForServerRow(QJsonObject user, QString identifier);
-    // Whether `password` verifies against the stored verifier of the row `userId`.
-    QCoro::Task<bool> currentPasswordMatches(qint64 userId, QString password);
-    // The token when online and one is stored; none otherwise, also when connectivity is unknown.
-    static QCoro::Task<std::optional<QString>> syncToken();
+    // Marks the row `userId` inactive in the store; false when there is no such row.
+    static QCoro::Task<bool> markInactive(qint64 userId);
 
-    // Makes `user` the signed-in user and stores its id as the session's.
-    void setSignedIn(const User& user);
+    void takeSignedIn(const SignedInUser& session);
     // Drops everything held in memory that came from the previous owner's tables.
     void resetTenantData();
     void begin();
     void finish(std::optional<QString> error = std::nullopt);
 
     LocalUserService& m_userStore;
-    RemoteUserService m_remote;
-    LocalPermissionService& m_permissionStore;
+    ResultGuard m_guard{this};
 
     bool m_isLoading = false;
     std::optional<QString> m_error;

@@ -13,14 +13,6 @@ namespace {
 
 const QString family = QStringLiteral("settings");
 
-// How a failure reads in a log line: a failure of our own layers as "Exception: <message>".
-QString failureText(const std::exception& error)
-{
-    if (const auto* posError = dynamic_cast<const PosError*>(&error))
-        return posError->text();
-    return errorMessage(error);
-}
-
 } // namespace
 
 QList<SettingsSync::Section> SettingsSync::allSections()
@@ -97,6 +89,6 @@ QCoro::Task<void> SettingsSync::sendUnsynced(QString token)
         auto pushing = sendAndMark(*row, allSections(), token);
         co_await std::move(pushing);
     } catch (const std::exception& error) {
-        qCWarning(lcSync).noquote() << QStringLiteral("⚠️ Settings flush failed: ") + failureText(error);
+        qCWarning(lcSync).noquote() << QStringLiteral("⚠️ Settings flush failed: ") + PosError::textOf(error);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "logging.h"
 #include "models/user.h"
+#include "platform/preference_keys.h"
 #include "platform/preferences.h"
 #include "pos_error.h"
 #include "services/local_permission_service.h"
@@ -33,7 +34,7 @@ QString usernameToSend(const User& user)
 
 QCoro::Task<std::optional<User>> signedInUser()
 {
-    const std::optional<qint64> id = Preferences::integer(QStringLiteral("current_user_id"));
+    const std::optional<qint64> id = Preferences::integer(sessionKeys::currentUserId);
     if (!id)
         co_return std::nullopt;
     auto reading = LocalUserService::instance().getUserById(*id);

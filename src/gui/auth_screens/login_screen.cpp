@@ -6,6 +6,7 @@
 #include "auth_screens/remote_register_screen.h"
 #include "auth_screens/sign_in_routes.h"
 #include "logging.h"
+#include "platform/preference_keys.h"
 #include "platform/preferences.h"
 #include "pos_error.h"
 #include "providers/app_context.h"

@@ -74,13 +74,6 @@ QEasingCurve easeIn()
     return curve;
 }
 
-QString failureText(const std::exception& error)
-{
-    if (const auto* posError = dynamic_cast<const PosError*>(&error))
-        return posError->text();
-    return QString::fromUtf8(error.what());
-}
-
 } // namespace
 
 QString SplashScreen::versionText()
@@ -300,7 +293,7 @@ QCoro::Task<void> SplashScreen::routeOnward()
     } catch (const std::exception& error) {
         if (!self)
             co_return;
-        AppNotifier::error(QStringLiteral("Error: ") + failureText(error));
+        AppNotifier::error(QStringLiteral("Error: ") + PosError::textOf(error));
         replaceWith(RouteTable::loginRoute());
     }
 }

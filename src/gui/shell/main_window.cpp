@@ -1,7 +1,7 @@
 #include "shell/main_window.h"
 
 #include "providers/app_context.h"
-#include "session_manager.h"
+#include "providers/session_manager.h"
 #include "shell/navigator.h"
 #include "shell/offline_gate.h"
 #include "shell/route_table.h"

@@ -12,12 +12,10 @@
 
 namespace {
 
-// A route whose screen is still to come: a placeholder titled like the screen. A management
-// screen's placeholder names the side-menu label of the real screen and shows the menu and header.
+// A route whose screen is still to come: a placeholder titled like the screen, with the header. A
+// management screen's placeholder names the side-menu label of the real screen and shows the menu.
 Navigator::Route placeholder(const QString& name, const QString& title, const QString& selectedItem = {})
 {
-    if (selectedItem.isEmpty())
-        return {name, [name, title]() -> QWidget* { return new PlaceholderScreen(title, name); }};
     return {name, [name, title, selectedItem]() -> QWidget* {
                 return PlaceholderScreen::managementScreen(title, name, selectedItem);
             }};

@@ -1,5 +1,5 @@
-#include "platform/clock.h"
 #include "platform/preferences.h"
+#include "support/manual_clock.h"
 #include "support/test_environment.h"
 
 #include <QDir>

@@ -1,10 +1,11 @@
 #include "providers/app_context.h"
 
+#include "platform/preference_keys.h"
 #include "platform/preferences.h"
+#include "providers/session_manager.h"
 #include "providers/settings_provider.h"
 #include "providers/user_provider.h"
 #include "services/local_settings_service.h"
-#include "session_manager.h"
 #include "support/await.h"
 #include "support/log_capture.h"
 

@@ -3,7 +3,6 @@
 #include "models/customer.h"
 #include "models/order.h"
 #include "models/product.h"
-#include "platform/clock.h"
 #include "providers/app_context.h"
 #include "providers/settings_provider.h"
 #include "services/database/database_service.h"
@@ -14,6 +13,7 @@
 #include "support/await.h"
 #include "support/dashboard_records.h"
 #include "support/log_capture.h"
+#include "support/manual_clock.h"
 
 #include <QSignalSpy>
 

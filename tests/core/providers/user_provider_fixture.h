@@ -2,7 +2,7 @@
 
 #include "models/user.h"
 #include "models/user_permission.h"
-#include "platform/clock.h"
+#include "platform/preference_keys.h"
 #include "platform/preferences.h"
 #include "providers/user_provider.h"
 #include "services/database/database_service.h"
@@ -15,6 +15,7 @@
 #include "support/fake_connectivity_source.h"
 #include "support/fake_secret_store.h"
 #include "support/fake_vendor_service.h"
+#include "support/manual_clock.h"
 #include "token_store.h"
 
 #include <QJsonDocument>

@@ -1,11 +1,11 @@
 #include "services/logo_store.h"
 
 #include "platform/app_paths.h"
-#include "platform/clock.h"
 #include "pos_error.h"
 #include "services/server_side_services/remote_call.h"
 #include "support/await.h"
 #include "support/log_capture.h"
+#include "support/manual_clock.h"
 #include "support/test_environment.h"
 
 #include <QDir>

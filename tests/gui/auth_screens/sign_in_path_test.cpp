@@ -7,6 +7,7 @@
 #include "auth_screens/remote_register_screen.h"
 #include "auth_screens/splash_screen.h"
 #include "dashboard_screen/home/dashboard_screen.h"
+#include "services/server_side_services/remote_user_service.h"
 #include "shell/main_window.h"
 #include "support/screenshots.h"
 #include "support/stand_in_service.h"

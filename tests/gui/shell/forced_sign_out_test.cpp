@@ -1,6 +1,6 @@
 // The forced sign-out as the window sees it: the navigator, connected the way the application root
 // connects it, is left with the login screen only.
-#include "session_manager.h"
+#include "providers/session_manager.h"
 #include "shell/navigator.h"
 
 #include <QJsonObject>

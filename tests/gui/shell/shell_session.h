@@ -5,7 +5,7 @@
 #include "models/user.h"
 #include "models/user_permission.h"
 #include "models/user_roles.h"
-#include "platform/clock.h"
+#include "platform/preference_keys.h"
 #include "platform/preferences.h"
 #include "providers/user_provider.h"
 #include "services/local_permission_service.h"
@@ -15,6 +15,7 @@
 #include "support/await.h"
 #include "support/fake_connectivity_source.h"
 #include "support/fake_secret_store.h"
+#include "support/manual_clock.h"
 #include "support/test_app_context.h"
 #include "token_store.h"
 

@@ -1,4 +1,4 @@
-#include "platform/clock.h"
+#include "support/manual_clock.h"
 #include "support/screenshots.h"
 #include "theme/scaler.h"
 #include "widgets/date_range_filter.h"

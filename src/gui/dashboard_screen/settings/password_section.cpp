@@ -1,8 +1,8 @@
 #include "dashboard_screen/settings/password_section.h"
 
 #include "app_notifier.h"
-#include "dashboard_screen/settings/busy_button.h"
-#include "dashboard_screen/settings/settings_form.h"
+#include "widgets/busy_button.h"
+#include "widgets/settings_form.h"
 #include "pos_error.h"
 #include "providers/app_context.h"
 #include "providers/user_provider.h"

@@ -1,6 +1,6 @@
 #include "dashboard_screen/settings/security_section.h"
 
-#include "dashboard_screen/settings/settings_form.h"
+#include "widgets/settings_form.h"
 #include "providers/settings_provider.h"
 
 #include <QLineEdit>

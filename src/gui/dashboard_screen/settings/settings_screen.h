@@ -8,9 +8,8 @@
 #include <qcoro/qcorotask.h>
 
 class BusyButton;
-class QHBoxLayout;
+class ManagementFrame;
 class QLabel;
-class QVBoxLayout;
 class SettingsProvider;
 
 // Where the owner, or a user with the right to edit settings, keeps the shop's settings. Until the
@@ -38,9 +37,6 @@ public:
     // The keys of the sections saved during this visit ("business", "receipt", "tax", "security").
     QSet<QString> savedKeys() const { return m_savedKeys; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     // Follows the settings holder: rebuilds the body when the mode changed, otherwise only folds
     // or opens first-run sections and updates the indicator and the footer.
@@ -64,13 +60,8 @@ private:
     QSet<QString> m_savedKeys;
     Mode m_mode = Mode::noPermission;
     bool m_built = false;
-    bool m_setUpStarted = false;
 
-    QHBoxLayout* m_row = nullptr;
-    QWidget* m_sideMenu = nullptr;
-    QVBoxLayout* m_column = nullptr;
-    QWidget* m_body = nullptr;
-    QWidget* m_footer = nullptr;
+    ManagementFrame* m_frame = nullptr;
     QLabel* m_footerText = nullptr;
     BusyButton* m_finish = nullptr;
     QLabel* m_syncIcon = nullptr;

@@ -1,8 +1,8 @@
 #include "dashboard_screen/settings/tax_section.h"
 
-#include "dashboard_screen/settings/choice_box.h"
-#include "dashboard_screen/settings/settings_form.h"
-#include "dashboard_screen/settings/toggle_row.h"
+#include "widgets/choice_box.h"
+#include "widgets/settings_form.h"
+#include "widgets/toggle_row.h"
 #include "models/number_text.h"
 #include "providers/settings_provider.h"
 

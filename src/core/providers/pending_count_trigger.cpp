@@ -1,4 +1,4 @@
-#include "sync/pending_count_trigger.h"
+#include "providers/pending_count_trigger.h"
 
 #include "providers/network_provider.h"
 #include "sync/sync_manager.h"

@@ -1,4 +1,4 @@
-#include "session_manager.h"
+#include "providers/session_manager.h"
 
 #include "app_notifier.h"
 #include "logging.h"
