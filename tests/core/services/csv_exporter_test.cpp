@@ -2,6 +2,7 @@
 
 #include "platform/app_paths.h"
 #include "platform/clock.h"
+#include "support/manual_clock.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,6 +3,7 @@
 #include "csv/csv_reader.h"
 #include "fuzz/csv_import_fuzzing.h"
 #include "platform/clock.h"
+#include "support/manual_clock.h"
 #include "services/csv_exporter.h"
 #include "services/database/database_service.h"
 #include "services/database/sql.h"
