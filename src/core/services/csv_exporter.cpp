@@ -14,7 +14,7 @@ bool CSVExporter::exportProductsToCSV(const QList<Product>& products)
     if (products.isEmpty())
         return false;
     const QByteArray bytes = productsText(products).toUtf8();
-    const QString folder = downloadsDirectory();
+    const QString folder = getDownloadsDirectory();
     if (folder.isEmpty())
         return false;
     const QString fileName =
@@ -50,7 +50,7 @@ QString CSVExporter::productsText(const QList<Product>& products)
     return writer.text();
 }
 
-QString CSVExporter::downloadsDirectory()
+QString CSVExporter::getDownloadsDirectory()
 {
     const QString downloads = AppPaths::downloadsDir();
     if (!downloads.isEmpty() && QDir().mkpath(downloads))

@@ -19,5 +19,5 @@ public:
 
 private:
     // The downloads folder, created when missing; else the documents folder; empty when neither.
-    static QString downloadsDirectory();
+    static QString getDownloadsDirectory();
 };
