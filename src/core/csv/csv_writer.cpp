@@ -33,7 +33,9 @@ void CsvWriter::addCell(const QString& cell)
 
 QString CsvWriter::quoted(const QString& text)
 {
-    const bool needsQuotes = text.contains(u',') || text.contains(u'"') || text.contains(u'\n') || text.contains(u'\r');
+    // A leading byte-order mark is quoted too: unquoted at the start of a file, a reader drops it.
+    const bool needsQuotes = text.contains(u',') || text.contains(u'"') || text.contains(u'\n') ||
+                             text.contains(u'\r') || text.startsWith(QChar(0xFEFF));
     if (!needsQuotes)
         return text;
     QString escaped = text;

@@ -17,7 +17,7 @@ public:
     const QString& text() const { return m_text; }
 
     // The field as written: enclosed in double quotes, with each quote doubled, when it holds a
-    // comma, a double quote, CR or LF; otherwise unchanged.
+    // comma, a double quote, CR or LF, or starts with a byte-order mark; otherwise unchanged.
     static QString quoted(const QString& text);
     // A text cell: an apostrophe before a text starting with = + - @, tab or CR (which a spreadsheet
     // would run as a formula), then quoted.

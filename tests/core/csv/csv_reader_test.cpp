@@ -93,6 +93,7 @@ TEST(CsvWriter, QuotesAndGuardsTextAndWritesNumbersPlainly)
         {"\rx", "\"'\rx\""},
         {"=a,b", "\"'=a,b\""},
         {"a=b", "a=b"},
+        {QChar(0xFEFF) + QString("x"), '"' + QChar(0xFEFF) + "x\""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CsvWriter::textCell(c.text), c.cell) << c.text.toStdString();
@@ -111,7 +112,7 @@ TEST(CsvWriter, QuotesAndGuardsTextAndWritesNumbersPlainly)
 // Texts drawn from an alphabet rich in everything that needs quoting or guarding.
 QString randomText(std::mt19937& random)
 {
-    static const QString alphabet = QStringLiteral("ab Z09,\"\r\n\t;=+-@'.čお☕");
+    static const QString alphabet = QStringLiteral("ab Z09,\"\r\n\t;=+-@'.čお☕") + QChar(0xFEFF);
     const int length = int(random() % 12);
     QString text;
     for (int i = 0; i < length; ++i)
