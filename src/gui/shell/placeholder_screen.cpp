@@ -1,5 +1,6 @@
 #include "shell/placeholder_screen.h"
 
+#include "providers/app_context.h"
 #include "shell/header.h"
 #include "shell/side_menu.h"
 
@@ -54,12 +55,12 @@ PlaceholderScreen::PlaceholderScreen(const QString& title, const QString& routeN
 }
 
 PlaceholderScreen* PlaceholderScreen::managementScreen(const QString& title, const QString& routeName,
-                                                       const QString& selectedItem)
+                                                       const QString& selectedItem, AppContext& context)
 {
     auto* screen = new PlaceholderScreen(title, routeName);
     if (!selectedItem.isEmpty())
-        screen->setSideMenu(new SideMenu(selectedItem));
-    screen->setHeader(new Header);
+        screen->setSideMenu(new SideMenu(selectedItem, context.users()));
+    screen->setHeader(new Header(context));
     return screen;
 }
 

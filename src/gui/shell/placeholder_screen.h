@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+class AppContext;
 class ManagementFrame;
 class QLabel;
 
@@ -19,9 +20,9 @@ public:
 
     // The stand-in of a management screen: the side menu highlighting `selectedItem` (the label the
     // real screen passes; none: no side menu, as on the point of sale) and the header around the
-    // title, with its profile menu and logout.
+    // title, with its profile menu and logout, both reading `context`.
     static PlaceholderScreen* managementScreen(const QString& title, const QString& routeName,
-                                               const QString& selectedItem);
+                                               const QString& selectedItem, AppContext& context);
 
     QString title() const { return m_title; }
     QString routeName() const { return m_routeName; }

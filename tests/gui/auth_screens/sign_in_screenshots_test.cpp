@@ -1,13 +1,13 @@
 // The sign-in screens at the design size and at the smallest window: pictures for review and the
 // checks that nothing is cut off.
-#include "gui/auth_screens/sign_in_screens_fixture.h"
+#include "support/gui/sign_in_screens_fixture.h"
 
 #include "auth_screens/forgot_password_screen.h"
 #include "auth_screens/login_screen.h"
 #include "auth_screens/remote_register_screen.h"
 #include "auth_screens/splash_logo.h"
 #include "auth_screens/splash_screen.h"
-#include "support/screenshots.h"
+#include "support/gui/screenshots.h"
 
 #include <QPushButton>
 #include <QScrollArea>
@@ -66,7 +66,7 @@ TEST_F(SignInScreenshotsTest, TheSignInScreensFitTheDesignSizeAndTheSmallestWind
     for (const QSize& size : {designSize, smallestSize}) {
         SCOPED_TRACE(sizeName(size).toStdString());
 
-        auto* splash = new SplashScreen(3600000);
+        auto* splash = new SplashScreen(app.context.users(), 3600000);
         openScreen(splash, SplashScreen::routeName(), size);
         splash->animation()->setCurrentTime(SplashScreen::kAnimationMs);
         settle();

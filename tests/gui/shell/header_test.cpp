@@ -1,6 +1,6 @@
 #include "shell/header.h"
 
-#include "gui/shell/shell_session.h"
+#include "support/gui/shell_session.h"
 #include "models/category.h"
 #include "models/permission_modules.h"
 #include "models/user_roles.h"
@@ -8,7 +8,8 @@
 #include "shell/sync_status_button.h"
 #include "support/fake_vendor_service.h"
 #include "support/recount_counter.h"
-#include "support/screenshots.h"
+#include "support/gui/screenshots.h"
+#include "support/test_gate.h"
 #include "sync/sync_manager.h"
 #include "theme/palette.h"
 #include "theme/scaler.h"
@@ -62,11 +63,11 @@ QCoro::Task<void> recordPass(QStringList* log)
     co_return;
 }
 
-// Records that the pass reached it, then waits until `gate`'s object name changes.
-QCoro::Task<void> waitAtGate(QStringList* log, QObject* gate)
+// Records that the pass reached it, then waits until `gate` opens.
+QCoro::Task<void> waitAtGate(QStringList* log, TestGate* gate)
 {
     log->append(QStringLiteral("pass"));
-    auto waiting = qCoro(gate, &QObject::objectNameChanged);
+    auto waiting = qCoro(gate, &TestGate::opened);
     co_await std::move(waiting);
 }
 
@@ -109,7 +110,7 @@ TEST(Header, TheProfileMenuShowsTheSignedInUser)
             ASSERT_GT(id, 0);
             session.signIn(id);
         }
-        Header header;
+        Header header(session.app.context);
         header.resize(1200, 72);
         header.show();
         EXPECT_EQ(header.initial(), c.initial);
@@ -132,7 +133,7 @@ TEST(Header, TheProfileMenuShowsTheSignedInUser)
 TEST(Header, TheProfileFollowsTheUserHolder)
 {
     ShellSession session;
-    Header header;
+    Header header(session.app.context);
     header.show();
     EXPECT_EQ(header.initial(), QStringLiteral("U"));
 
@@ -150,7 +151,7 @@ TEST(Header, TheProfileFollowsTheUserHolder)
 TEST(Header, TheBadgeFollowsTheConnectivity)
 {
     ShellSession session;
-    Header header;
+    Header header(session.app.context);
     header.show();
     EXPECT_EQ(header.networkText(), QStringLiteral("Online"));
     const auto colourOf = [&] {
@@ -190,7 +191,7 @@ TEST(Header, TheSyncButtonShowsThePendingCount)
         while (stored < c.pending)
             addUnsyncedCategory(QStringLiteral("Category %1").arg(++stored));
         // Each header shown asks for a fresh count once its first frame is drawn.
-        Header header;
+        Header header(session.app.context);
         header.show();
         SyncStatusButton* button = header.syncButton();
         ASSERT_TRUE(QTest::qWaitFor([&] { return button->label() == c.label; }, 5000)) << button->label().toStdString();
@@ -205,7 +206,7 @@ TEST(Header, EachShownHeaderRecountsOnceAfterItsFirstFrame)
     ShellSession session;
     SyncManager& manager = session.app.context.syncManager();
     RecountCounter recounts(manager);
-    Header first;
+    Header first(session.app.context);
     EXPECT_EQ(recounts.settle(), 0) << "nothing before it is shown";
     first.show();
     EXPECT_EQ(recounts.settle(), 1);
@@ -213,12 +214,12 @@ TEST(Header, EachShownHeaderRecountsOnceAfterItsFirstFrame)
     first.show();
     EXPECT_EQ(recounts.settle(), 0) << "once per header";
 
-    Header second;
+    Header second(session.app.context);
     second.show();
     EXPECT_EQ(recounts.settle(), 1);
 
     // A header that has left the screen before its frame ends asks nothing.
-    Header gone;
+    Header gone(session.app.context);
     gone.show();
     gone.hide();
     EXPECT_EQ(recounts.settle(), 0);
@@ -230,13 +231,13 @@ TEST(Header, ATapRunsAPassTheButtonFollowsItAndShowsTheFreshCount)
     ShellSession session;
     await(TokenStore::setToken(QStringLiteral("tok")));
     QStringList passes;
-    QObject gate;
+    TestGate gate;
     SyncManager& manager = session.app.context.syncManager();
     manager.setSteps({SyncStep{"gated", [&passes, &gate] { return waitAtGate(&passes, &gate); }}});
     addUnsyncedCategory(QStringLiteral("Tea"));
     addUnsyncedCategory(QStringLiteral("Rice"));
 
-    Header header;
+    Header header(session.app.context);
     header.show();
     SyncStatusButton* button = header.syncButton();
     ASSERT_TRUE(QTest::qWaitFor([&] { return button->label() == QStringLiteral("Sync (2)"); }, 5000));
@@ -255,7 +256,7 @@ TEST(Header, ATapRunsAPassTheButtonFollowsItAndShowsTheFreshCount)
     EXPECT_EQ(passes.size(), 1);
 
     addUnsyncedCategory(QStringLiteral("Salt"));
-    gate.setObjectName(QStringLiteral("open"));
+    gate.open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.isSyncing(); }, 10000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return button->label() == QStringLiteral("Sync (3)"); }, 5000))
         << button->label().toStdString();
@@ -272,7 +273,7 @@ TEST(Header, ATapOfflineOrWithoutATokenStartsNoPassAndChangesNothing)
     SyncManager& manager = session.app.context.syncManager();
     manager.setSteps({SyncStep{"recorded", [&passes] { return recordPass(&passes); }}});
     addUnsyncedCategory(QStringLiteral("Tea"));
-    Header header;
+    Header header(session.app.context);
     header.show();
     SyncStatusButton* button = header.syncButton();
     ASSERT_TRUE(QTest::qWaitFor([&] { return button->label() == QStringLiteral("Sync (1)"); }, 5000));
@@ -341,7 +342,7 @@ TEST(Header, AddNewTilesAndPosOpenTheirScreensWithTheSideMenusViewRights)
         session.signIn(c.user);
         for (const auto& [label, route] : tileRoutes) {
             SCOPED_TRACE(label.toStdString());
-            auto* header = new Header;
+            auto* header = new Header(session.app.context);
             navigator.replace(header, QStringLiteral("/start"));
             session.nextMoment();
             const qint64 toastBefore = ShellSession::lastToastKey();
@@ -376,7 +377,7 @@ TEST(Header, AddNewTilesAndPosOpenTheirScreensWithTheSideMenusViewRights)
 TEST(Header, TheAddNewCardHoldsItsTilesInOrderCentredInRowsOfFour)
 {
     ShellSession session;
-    Header header;
+    Header header(session.app.context);
     header.resize(1200, Scaler::h(72));
     header.show();
     EXPECT_EQ(header.addNewButton()->text(), QStringLiteral("Add New"));
@@ -418,7 +419,7 @@ TEST(Header, LogoutFromTheProfileMenuLandsOnTheLoginScreen)
     ShellSession session;
     session.signIn(session.addUser("ann@shop.pk", "Ann Lee", userRoles::owner));
     Navigator& navigator = session.navigator({"/", "/start"});
-    auto* header = new Header;
+    auto* header = new Header(session.app.context);
     navigator.replace(header, QStringLiteral("/start"));
     QMenu* menu = open(header->profileButton(), header->profileMenu());
     ASSERT_NE(menu, nullptr);
@@ -441,7 +442,7 @@ TEST(Header, Screenshots)
     Scaler::instance().setWindowSize({1440, 1024});
     QWidget window;
     window.resize(1440, 400);
-    auto* header = new Header(&window);
+    auto* header = new Header(session.app.context, &window);
     header->setGeometry(250, 0, 1190, Scaler::h(72));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

@@ -5,11 +5,11 @@
 #include "models/user_roles.h"
 #include "shell/header.h"
 #include "shell/route_table.h"
-#include "gui/shell/menu_entry_routes.h"
-#include "gui/shell/shell_session.h"
+#include "support/gui/menu_entry_routes.h"
+#include "support/gui/shell_session.h"
 #include "shell/side_menu.h"
 #include "shell/sync_status_button.h"
-#include "support/screenshots.h"
+#include "support/gui/screenshots.h"
 #include "theme/scaler.h"
 #include "theme/style_sheet.h"
 
@@ -76,9 +76,9 @@ QString shownTitle(const QWidget* screen)
 }
 
 // The application's routes in `stack`, shown at the design size.
-Navigator* showRoutes(QStackedWidget& stack)
+Navigator* showRoutes(QStackedWidget& stack, AppContext& context)
 {
-    auto* navigator = new Navigator(&stack, RouteTable::navigatorRoutes());
+    auto* navigator = new Navigator(&stack, RouteTable::navigatorRoutes(context));
     stack.resize(1440, 1024);
     stack.show();
     return navigator;
@@ -90,7 +90,7 @@ TEST(ManagementPlaceholder, EachShowsItsSideMenuLabelTheHeaderAndItsTitle)
 {
     ShellSession session;
     int checked = 0;
-    for (const Navigator::Route& route : RouteTable::getRoutes()) {
+    for (const Navigator::Route& route : RouteTable::getRoutes(session.app.context)) {
         SCOPED_TRACE(route.name.toStdString());
         std::unique_ptr<QWidget> screen(route.build());
         ASSERT_NE(screen, nullptr);
@@ -127,7 +127,7 @@ TEST(ManagementPlaceholder, ThePointOfSaleSignsOutThroughItsHeader)
     ShellSession session;
     session.signIn(session.addUser("ann@shop.pk", "Ann Lee", userRoles::owner));
     QStackedWidget stack;
-    Navigator* navigator = showRoutes(stack);
+    Navigator* navigator = showRoutes(stack, session.app.context);
     ASSERT_TRUE(navigator->replaceNamed(QStringLiteral("/pos-screen")));
     auto* header = navigator->currentScreen()->findChild<Header*>();
     ASSERT_NE(header, nullptr);
@@ -148,7 +148,7 @@ TEST(ManagementPlaceholder, EveryMenuEntryOpensItsScreenWithTheEntryHighlighted)
     ShellSession session;
     session.signIn(session.addUser("ann@shop.pk", "Ann Lee", userRoles::owner));
     QStackedWidget stack;
-    Navigator* navigator = showRoutes(stack);
+    Navigator* navigator = showRoutes(stack, session.app.context);
 
     for (const auto& [label, routeName] : menuEntryRoutes()) {
         SCOPED_TRACE(label.toStdString());
@@ -186,7 +186,8 @@ TEST(ManagementPlaceholder, FitsTheDesignFrameAndTheSmallestWindow)
         SCOPED_TRACE(size.width());
         Scaler::instance().setWindowSize(size);
         std::unique_ptr<PlaceholderScreen> screen(PlaceholderScreen::managementScreen(
-            QStringLiteral("Sales History"), QStringLiteral("/orderHistoryScreen"), QStringLiteral("Sales History")));
+            QStringLiteral("Sales History"), QStringLiteral("/orderHistoryScreen"), QStringLiteral("Sales History"),
+            session.app.context));
         screen->resize(size);
         screen->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));

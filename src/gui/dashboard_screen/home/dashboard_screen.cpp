@@ -4,13 +4,13 @@
 #include "models/number_text.h"
 #include "platform/clock.h"
 #include "pos_error.h"
-#include "dashboard_screen/settings/settings_screen.h"
 #include "providers/app_context.h"
 #include "providers/dashboard_provider.h"
 #include "providers/settings_provider.h"
 #include "shell/header.h"
 #include "shell/module_access.h"
 #include "shell/navigator.h"
+#include "shell/route_names.h"
 #include "shell/side_menu.h"
 #include "sync/sync_manager.h"
 #include "theme/icons.h"
@@ -37,8 +37,6 @@ namespace {
 
 using RecentOrder = DashboardScreen::RecentOrder;
 
-const QString salesHistoryRoute = QStringLiteral("/orderHistoryScreen");
-
 // "Rs " and the amount with exactly two decimals, without grouping: 1250.5 → "Rs 1250.50".
 QString money(double amount)
 {
@@ -59,26 +57,6 @@ QString avatarLetter(const QString& name)
 {
     const QString trimmed = name.trimmed();
     return trimmed.isEmpty() ? QStringLiteral("?") : trimmed.left(1);
-}
-
-// The holder's newest orders as rows of the transactions table.
-QList<RecentOrder> recentOrderRows(const QList<QVariantMap>& orders)
-{
-    QList<RecentOrder> rows;
-    for (const QVariantMap& order : orders) {
-        RecentOrder row;
-        row.id = order.value(QStringLiteral("id")).toLongLong();
-        const QString name = order.value(QStringLiteral("customerName")).toString();
-        if (!name.isNull())
-            row.customerName = name;
-        row.orderNumber = order.value(QStringLiteral("orderNumber")).toString();
-        row.paymentMethod = order.value(QStringLiteral("paymentMethod")).toString();
-        row.status = order.value(QStringLiteral("status")).toString();
-        row.amount = order.value(QStringLiteral("amount")).toDouble();
-        row.isSynced = order.value(QStringLiteral("isSynced")).toInt();
-        rows << row;
-    }
-    return rows;
 }
 
 // The columns of the newest orders, at relative widths 0.5 : 2 : 1.5 : 1.2 : 1.2 : 1.2.
@@ -131,7 +109,7 @@ QList<TableColumn<RecentOrder>> transactionColumns()
 
 } // namespace
 
-DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent)
+DashboardScreen::DashboardScreen(AppContext& context, QWidget* parent) : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("dashboardScreen"));
     auto* layout = new QVBoxLayout(this);
@@ -139,11 +117,11 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent)
     m_recentOrders = new TypedTableModel<RecentOrder>(transactionColumns(), this);
     m_frame = new ManagementFrame(this);
     m_frame->scrollArea()->setObjectName(QStringLiteral("dashboardScroll"));
-    m_frame->setHeader(new Header);
+    m_frame->setHeader(new Header(m_context));
     m_frame->onFirstFrame([this] { setUp(); });
     layout->addWidget(m_frame);
 
-    AppContext& app = AppContext::current();
+    AppContext& app = m_context;
     connect(&app.settings(), &SettingsProvider::changed, this, &DashboardScreen::updateSetupState);
     connect(&app.dashboard(), &DashboardProvider::changed, this, &DashboardScreen::rebuildContent);
     connect(&Scaler::instance(), &Scaler::changed, this, &DashboardScreen::rescale);
@@ -175,7 +153,7 @@ bool DashboardScreen::isShowingProgress() const
 // After the first frame: load the figures and follow the synchronisation passes from now on.
 void DashboardScreen::setUp()
 {
-    AppContext& app = AppContext::current();
+    AppContext& app = m_context;
     auto loading = initAndLoad(QPointer<DashboardProvider>(&app.dashboard()));
     Q_UNUSED(loading);
 
@@ -205,7 +183,7 @@ void DashboardScreen::onSyncChanged()
 {
     const bool syncing = m_syncManager && m_syncManager->isSyncing();
     if (m_wasSyncing && !syncing) {
-        auto loading = AppContext::current().dashboard().loadDashboardData();
+        auto loading = m_context.dashboard().loadDashboardData();
         Q_UNUSED(loading);
     }
     m_wasSyncing = syncing;
@@ -213,9 +191,9 @@ void DashboardScreen::onSyncChanged()
 
 void DashboardScreen::updateSetupState()
 {
-    const bool complete = AppContext::current().settings().isSetupComplete();
+    const bool complete = m_context.settings().isSetupComplete();
     if (complete != (sideMenu() != nullptr))
-        m_frame->setSideMenu(complete ? new SideMenu(QStringLiteral("Dashboard")) : nullptr);
+        m_frame->setSideMenu(complete ? new SideMenu(QStringLiteral("Dashboard"), m_context.users()) : nullptr);
     if (complete != (setupAlert() == nullptr))
         m_frame->setTopBand(complete ? nullptr : buildSetupAlert());
 }
@@ -229,7 +207,7 @@ void DashboardScreen::rescale()
 
 void DashboardScreen::rebuildContent()
 {
-    const DashboardProvider& figures = AppContext::current().dashboard();
+    const DashboardProvider& figures = m_context.dashboard();
     if (figures.isLoading()) {
         if (!isShowingProgress())
             m_frame->setPage(buildProgressPage());
@@ -253,16 +231,16 @@ QWidget* DashboardScreen::buildProgressPage()
 void DashboardScreen::openSettings()
 {
     if (Navigator* navigator = Navigator::of(this))
-        navigator->pushNamed(SettingsScreen::routeName());
+        navigator->pushNamed(routeNames::settings);
 }
 
 // The whole sales history, under the same view right as the side menu's "Sales History".
 void DashboardScreen::openSalesHistory()
 {
-    if (!ModuleAccess::allowOrWarn(QStringLiteral("sales")))
+    if (!ModuleAccess::allowOrWarn(m_context.users(), QStringLiteral("sales")))
         return;
     if (Navigator* navigator = Navigator::of(this))
-        navigator->replaceNamed(salesHistoryRoute);
+        navigator->replaceNamed(routeNames::orderHistory);
 }
 
 QWidget* DashboardScreen::buildContent(const DashboardProvider& figures)
@@ -327,7 +305,7 @@ QWidget* DashboardScreen::buildContent(const DashboardProvider& figures)
     layout->addLayout(listsRow);
     layout->addSpacing(Scaler::h(24));
 
-    layout->addWidget(buildRecentTransactionsCard(recentOrderRows(figures.recentOrders())));
+    layout->addWidget(buildRecentTransactionsCard(figures.recentOrders()));
     layout->addSpacing(Scaler::h(50));
     layout->addStretch(1);
     return page;
@@ -484,37 +462,36 @@ QWidget* DashboardScreen::buildListCard(const QString& title, const QList<QWidge
     return card;
 }
 
-QList<QWidget*> DashboardScreen::buildProductListItems(const QList<QVariantMap>& topProducts)
+QList<QWidget*> DashboardScreen::buildProductListItems(const QList<DashboardProvider::TopProduct>& topProducts)
 {
     QList<QWidget*> rows;
-    for (const QVariantMap& product : topProducts) {
-        const QString sold = QStringLiteral("%1 Sold").arg(product.value(QStringLiteral("quantity")).toLongLong());
+    for (const DashboardProvider::TopProduct& product : topProducts) {
+        const QString sold = QStringLiteral("%1 Sold").arg(product.quantity);
         rows << listRow(iconTile(QStringLiteral("shopping_bag"), 20, palette::accent, 40, QColor(palette::lightCyan)),
-                        product.value(QStringLiteral("name")).toString(),
-                        QStringLiteral("Rs ") + numbers::toText(product.value(QStringLiteral("price")).toDouble()),
+                        product.name, QStringLiteral("Rs ") + numbers::toText(product.price),
                         chip(sold, 13, palette::accent, palette::tint(palette::accent, 0.10)));
     }
     return rows;
 }
 
-QList<QWidget*> DashboardScreen::buildLowStockItems(const QList<QVariantMap>& lowStockItems)
+QList<QWidget*> DashboardScreen::buildLowStockItems(const QList<DashboardProvider::LowStockItem>& lowStockItems)
 {
     QList<QWidget*> rows;
-    for (const QVariantMap& item : lowStockItems) {
-        const QString pieces = QStringLiteral("%1 pcs").arg(item.value(QStringLiteral("quantity")).toLongLong());
+    for (const DashboardProvider::LowStockItem& item : lowStockItems) {
+        const QString pieces = QStringLiteral("%1 pcs").arg(item.quantity);
         rows << listRow(
             iconTile(QStringLiteral("warning_amber"), 20, palette::danger, 40, palette::tint(palette::danger, 0.10)),
-            item.value(QStringLiteral("name")).toString(), item.value(QStringLiteral("category")).toString(),
-            chip(pieces, 12, palette::danger, palette::tint(palette::danger, 0.10)));
+            item.name, item.category, chip(pieces, 12, palette::danger, palette::tint(palette::danger, 0.10)));
     }
     return rows;
 }
 
-QList<QWidget*> DashboardScreen::buildRecentCustomersItems(const QList<QVariantMap>& recentCustomers)
+QList<QWidget*>
+DashboardScreen::buildRecentCustomersItems(const QList<DashboardProvider::RecentCustomer>& recentCustomers)
 {
     QList<QWidget*> rows;
-    for (const QVariantMap& customer : recentCustomers) {
-        const QString name = customer.value(QStringLiteral("name")).toString();
+    for (const DashboardProvider::RecentCustomer& customer : recentCustomers) {
+        const QString& name = customer.name;
         const int side = Scaler::w(36);
         auto* avatar = new QLabel(avatarLetter(name));
         avatar->setObjectName(QStringLiteral("avatar"));
@@ -524,7 +501,7 @@ QList<QWidget*> DashboardScreen::buildRecentCustomersItems(const QList<QVariantM
         avatar->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: %3px;")
                                   .arg(palette::css(palette::cyan), palette::css(palette::cyan, 0.10))
                                   .arg(side / 2));
-        rows << listRow(avatar, name, customer.value(QStringLiteral("email")).toString(), nullptr);
+        rows << listRow(avatar, name, customer.email, nullptr);
     }
     return rows;
 }

@@ -1,19 +1,20 @@
 #pragma once
 
+#include "providers/dashboard_provider.h"
+#include "shell/route_names.h"
 #include "shell/side_menu.h"
 #include "widgets/row_table_model.h"
 
 #include <QList>
 #include <QPointer>
 #include <QRgb>
-#include <QVariantMap>
 #include <QWidget>
 
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
-class DashboardProvider;
+class AppContext;
 class ManagementFrame;
 class SyncManager;
 
@@ -27,20 +28,12 @@ class DashboardScreen : public QWidget
 
 public:
     // One of the newest orders, as the transactions table shows it.
-    struct RecentOrder
-    {
-        qint64 id = 0;
-        std::optional<QString> customerName;
-        QString orderNumber;
-        QString paymentMethod;
-        QString status;
-        double amount = 0;
-        int isSynced = 0;
-    };
+    using RecentOrder = DashboardProvider::RecentOrder;
 
-    static QString routeName() { return QStringLiteral("/dashboard-screen"); }
+    static QString routeName() { return QString::fromUtf8(routeNames::dashboard); }
 
-    explicit DashboardScreen(QWidget* parent = nullptr);
+    // Shows the figures and follows the passes of `context`, which outlives the screen.
+    explicit DashboardScreen(AppContext& context, QWidget* parent = nullptr);
 
     // The side menu, or nullptr while the setup is incomplete.
     SideMenu* sideMenu() const;
@@ -70,9 +63,9 @@ private:
     QWidget* buildSummaryCard(const QString& title, const QString& value, const QString& trend, const QString& icon,
                               bool isWarning);
     QWidget* buildListCard(const QString& title, const QList<QWidget*>& rows);
-    QList<QWidget*> buildProductListItems(const QList<QVariantMap>& topProducts);
-    QList<QWidget*> buildLowStockItems(const QList<QVariantMap>& lowStockItems);
-    QList<QWidget*> buildRecentCustomersItems(const QList<QVariantMap>& recentCustomers);
+    QList<QWidget*> buildProductListItems(const QList<DashboardProvider::TopProduct>& topProducts);
+    QList<QWidget*> buildLowStockItems(const QList<DashboardProvider::LowStockItem>& lowStockItems);
+    QList<QWidget*> buildRecentCustomersItems(const QList<DashboardProvider::RecentCustomer>& recentCustomers);
     QWidget* buildRecentTransactionsCard(const QList<RecentOrder>& recentOrders);
     QWidget* buildSetupAlert();
     QWidget* buildProgressPage();
@@ -82,6 +75,7 @@ private:
     // The progress page while it shows (the frame deletes a page it replaces).
     QPointer<QWidget> m_progressPage;
 
+    AppContext& m_context;
     QPointer<SyncManager> m_syncManager;
     bool m_wasSyncing = false;
 };

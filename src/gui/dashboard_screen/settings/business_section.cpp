@@ -19,9 +19,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-BusinessSection::BusinessSection(std::function<void()> onSaved, QWidget* parent)
+BusinessSection::BusinessSection(SettingsProvider& settings, std::function<void()> onSaved, QWidget* parent)
     : SettingsSection(QStringLiteral("businessSection"), QStringLiteral("business"),
-                      QStringLiteral("Business Information"), std::move(onSaved), parent)
+                      QStringLiteral("Business Information"), settings, std::move(onSaved), parent)
 {
     QVBoxLayout* layout = card();
 

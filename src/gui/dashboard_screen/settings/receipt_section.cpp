@@ -10,9 +10,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ReceiptSection::ReceiptSection(std::function<void()> onSaved, QWidget* parent)
+ReceiptSection::ReceiptSection(SettingsProvider& settings, std::function<void()> onSaved, QWidget* parent)
     : SettingsSection(QStringLiteral("receiptSection"), QStringLiteral("print"),
-                      QStringLiteral("Receipt & Printing Settings"), std::move(onSaved), parent)
+                      QStringLiteral("Receipt & Printing Settings"), settings, std::move(onSaved), parent)
 {
     QVBoxLayout* layout = card();
 

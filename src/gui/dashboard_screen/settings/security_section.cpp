@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-SecuritySection::SecuritySection(std::function<void()> onSaved, QWidget* parent)
+SecuritySection::SecuritySection(SettingsProvider& settings, std::function<void()> onSaved, QWidget* parent)
     : SettingsSection(QStringLiteral("securitySection"), QStringLiteral("shield"), QStringLiteral("Security & System"),
-                      std::move(onSaved), parent)
+                      settings, std::move(onSaved), parent)
 {
     QVBoxLayout* layout = card();
 

@@ -1,7 +1,6 @@
 #include "dashboard_screen/settings/settings_screen.h"
 
 #include "app_notifier.h"
-#include "dashboard_screen/home/dashboard_screen.h"
 #include "dashboard_screen/settings/business_section.h"
 #include "widgets/busy_button.h"
 #include "dashboard_screen/settings/password_section.h"
@@ -14,6 +13,7 @@
 #include "providers/user_provider.h"
 #include "shell/header.h"
 #include "shell/navigator.h"
+#include "shell/route_names.h"
 #include "shell/side_menu.h"
 #include "theme/icons.h"
 #include "theme/palette.h"
@@ -92,19 +92,19 @@ QWidget* buildDependencyNote()
 
 } // namespace
 
-SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent)
+SettingsScreen::SettingsScreen(AppContext& context, QWidget* parent) : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("settingsScreen"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_frame = new ManagementFrame(this);
     m_frame->scrollArea()->setObjectName(QStringLiteral("settingsScroll"));
-    m_frame->setHeader(new Header);
+    m_frame->setHeader(new Header(m_context));
     // After the first frame, so the screen shows at once with what the holder already holds.
     m_frame->onFirstFrame([this] { setUp(); });
     layout->addWidget(m_frame);
 
-    m_holder = &AppContext::current().settings();
+    m_holder = &m_context.settings();
     connect(m_holder, &SettingsProvider::changed, this, &SettingsScreen::refresh);
     refresh();
 }
@@ -118,7 +118,7 @@ QCoro::Task<void> SettingsScreen::setUp()
 void SettingsScreen::refresh()
 {
     const bool hasRight =
-        AppContext::current().users().hasPermission(QStringLiteral("settings"), QStringLiteral("edit"));
+        m_context.users().hasPermission(QStringLiteral("settings"), QStringLiteral("edit"));
     const bool setUp = m_holder->isSetupComplete();
     Mode mode = Mode::normal;
     if (!hasRight)
@@ -140,7 +140,7 @@ void SettingsScreen::refresh()
 void SettingsScreen::updateSideMenu(bool setUp)
 {
     if (setUp != (m_frame->sideMenu() != nullptr))
-        m_frame->setSideMenu(setUp ? new SideMenu(QStringLiteral("Settings")) : nullptr);
+        m_frame->setSideMenu(setUp ? new SideMenu(QStringLiteral("Settings"), m_context.users()) : nullptr);
 }
 
 void SettingsScreen::rebuildBody(Mode mode)
@@ -228,11 +228,11 @@ QWidget* SettingsScreen::buildSections(bool firstRun)
         }
         updateFirstRunSlots();
     } else {
-        layout->addWidget(new BusinessSection);
-        layout->addWidget(new ReceiptSection);
-        layout->addWidget(new SecuritySection);
-        layout->addWidget(new TaxSection);
-        layout->addWidget(new PasswordSection);
+        layout->addWidget(new BusinessSection(*m_holder));
+        layout->addWidget(new ReceiptSection(*m_holder));
+        layout->addWidget(new SecuritySection(*m_holder));
+        layout->addWidget(new TaxSection(*m_holder));
+        layout->addWidget(new PasswordSection(m_context.users()));
     }
     layout->addStretch(1);
     return page;
@@ -247,12 +247,12 @@ QWidget* SettingsScreen::firstRunSlotContent(const QString& key)
             return collapsedTile(key, section.tileTitle);
         const auto onSaved = [this, key] { markSaved(key); };
         if (key == QLatin1String("business"))
-            return new BusinessSection(onSaved);
+            return new BusinessSection(*m_holder, onSaved);
         if (key == QLatin1String("receipt"))
-            return new ReceiptSection(onSaved);
+            return new ReceiptSection(*m_holder, onSaved);
         if (key == QLatin1String("tax"))
-            return new TaxSection(onSaved);
-        return new SecuritySection(onSaved);
+            return new TaxSection(*m_holder, onSaved);
+        return new SecuritySection(*m_holder, onSaved);
     }
     return nullptr;
 }
@@ -377,7 +377,7 @@ QCoro::Task<void> SettingsScreen::completeSetup()
         co_return;
     }
     if (Navigator* navigator = Navigator::of(this))
-        navigator->replaceNamed(DashboardScreen::routeName());
+        navigator->replaceNamed(routeNames::dashboard);
 }
 
 QWidget* SettingsScreen::buildNoPermissionView()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/route_names.h"
+
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -10,6 +12,7 @@
 class BusyButton;
 class ManagementFrame;
 class QLabel;
+class AppContext;
 class SettingsProvider;
 
 // Where the owner, or a user with the right to edit settings, keeps the shop's settings. Until the
@@ -22,7 +25,7 @@ class SettingsScreen : public QWidget
     Q_OBJECT
 
 public:
-    static QString routeName() { return QStringLiteral("/settingsScreen"); }
+    static QString routeName() { return QString::fromUtf8(routeNames::settings); }
 
     enum class Mode {
         noPermission,
@@ -31,7 +34,8 @@ public:
         normal,
     };
 
-    explicit SettingsScreen(QWidget* parent = nullptr);
+    // Reads and saves the settings of `context`, which outlives the screen.
+    explicit SettingsScreen(AppContext& context, QWidget* parent = nullptr);
 
     Mode mode() const { return m_mode; }
     // The keys of the sections saved during this visit ("business", "receipt", "tax", "security").
@@ -56,6 +60,7 @@ private:
     QCoro::Task<void> setUp();
     QCoro::Task<void> completeSetup();
 
+    AppContext& m_context;
     SettingsProvider* m_holder = nullptr;
     QSet<QString> m_savedKeys;
     Mode m_mode = Mode::noPermission;

@@ -13,9 +13,9 @@
 
 #include <cmath>
 
-TaxSection::TaxSection(std::function<void()> onSaved, QWidget* parent)
+TaxSection::TaxSection(SettingsProvider& settings, std::function<void()> onSaved, QWidget* parent)
     : SettingsSection(QStringLiteral("taxSection"), QStringLiteral("currency_exchange"),
-                      QStringLiteral("Tax & Currency Settings"), std::move(onSaved), parent)
+                      QStringLiteral("Tax & Currency Settings"), settings, std::move(onSaved), parent)
 {
     QVBoxLayout* layout = card();
 

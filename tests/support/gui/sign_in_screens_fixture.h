@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/providers/user_provider_fixture.h"
+#include "support/user_provider_fixture.h"
 
 #include "app_notifier.h"
 #include "auth_screens/auth_frame.h"
@@ -196,7 +196,7 @@ private:
         settle();
         useWindowSize(size);
         stack = std::make_unique<QStackedWidget>();
-        navigator = new Navigator(stack.get(), RouteTable::navigatorRoutes());
+        navigator = new Navigator(stack.get(), RouteTable::navigatorRoutes(app.context));
         stack->resize(size);
         stack->show();
     }
