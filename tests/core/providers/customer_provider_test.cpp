@@ -1,6 +1,6 @@
 #include "providers/customer_provider.h"
 
-#include "core/sync/sync_test_kit.h"
+#include "support/sync_test_kit.h"
 #include "services/local_customer_service.h"
 #include "session_events.h"
 #include "support/log_capture.h"
