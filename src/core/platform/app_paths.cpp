@@ -1,4 +1,4 @@
-#include "platform/app_paths.h"
+#include "core/platform/app_paths.h"
 
 #include <QDir>
 #include <QStandardPaths>

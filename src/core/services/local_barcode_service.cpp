@@ -1,7 +1,7 @@
-#include "services/local_barcode_service.h"
+#include "core/services/local_barcode_service.h"
 
-#include "models/row_readers.h"
-#include "services/database/database_service.h"
+#include "core/models/row_readers.h"
+#include "core/services/database/database_service.h"
 
 namespace {
 

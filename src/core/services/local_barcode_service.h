@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/generated_barcode.h"
-#include "services/local_store.h"
+#include "core/models/generated_barcode.h"
+#include "core/services/local_store.h"
 
 // The local store of barcode labels made for products. No operation wraps its failures: the
 // database's error reaches the caller unchanged. Records are never filled from the server.

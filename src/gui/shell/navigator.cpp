@@ -1,6 +1,6 @@
-#include "shell/navigator.h"
+#include "gui/shell/navigator.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QStackedWidget>
 

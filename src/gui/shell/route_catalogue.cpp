@@ -1,16 +1,16 @@
-#include "shell/route_catalogue.h"
+#include "gui/shell/route_catalogue.h"
 
-#include "auth_screens/forgot_password_screen.h"
-#include "auth_screens/login_screen.h"
-#include "auth_screens/otp_verification_screen.h"
-#include "auth_screens/remote_register_screen.h"
-#include "auth_screens/reset_password_screen.h"
-#include "dashboard_screen/home/dashboard_screen.h"
-#include "dashboard_screen/settings/settings_screen.h"
-#include "models/permission_modules.h"
-#include "providers/app_context.h"
-#include "shell/placeholder_screen.h"
-#include "shell/route_names.h"
+#include "gui/auth_screens/forgot_password_screen.h"
+#include "gui/auth_screens/login_screen.h"
+#include "gui/auth_screens/otp_verification_screen.h"
+#include "gui/auth_screens/remote_register_screen.h"
+#include "gui/auth_screens/reset_password_screen.h"
+#include "gui/dashboard_screen/home/dashboard_screen.h"
+#include "gui/dashboard_screen/settings/settings_screen.h"
+#include "core/models/permission_modules.h"
+#include "core/providers/app_context.h"
+#include "gui/shell/placeholder_screen.h"
+#include "gui/shell/route_names.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "shell/route_table.h"
+#include "gui/shell/route_table.h"
 
-#include "auth_screens/splash_screen.h"
-#include "providers/app_context.h"
-#include "shell/route_catalogue.h"
+#include "gui/auth_screens/splash_screen.h"
+#include "core/providers/app_context.h"
+#include "gui/shell/route_catalogue.h"
 
 QList<Navigator::Route> RouteTable::getRoutes(AppContext& context)
 {

@@ -1,9 +1,9 @@
-#include "widgets/cell_delegate.h"
+#include "gui/widgets/cell_delegate.h"
 
-#include "theme/icons.h"
-#include "theme/palette.h"
-#include "theme/scaler.h"
-#include "widgets/row_table_model.h"
+#include "gui/theme/icons.h"
+#include "gui/theme/palette.h"
+#include "gui/theme/scaler.h"
+#include "gui/widgets/row_table_model.h"
 
 #include <QApplication>
 #include <QFontMetrics>

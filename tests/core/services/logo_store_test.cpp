@@ -1,8 +1,8 @@
-#include "services/logo_store.h"
+#include "core/services/logo_store.h"
 
-#include "platform/app_paths.h"
-#include "pos_error.h"
-#include "services/server_side_services/remote_call.h"
+#include "core/platform/app_paths.h"
+#include "core/pos_error.h"
+#include "core/services/server_side_services/remote_call.h"
 #include "support/await.h"
 #include "support/log_capture.h"
 #include "support/manual_clock.h"

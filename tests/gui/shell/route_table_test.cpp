@@ -1,12 +1,12 @@
-#include "shell/route_table.h"
+#include "gui/shell/route_table.h"
 
-#include "shell/main_window.h"
+#include "gui/shell/main_window.h"
 #include "support/test_app_context.h"
-#include "shell/placeholder_screen.h"
-#include "shell/route_catalogue.h"
+#include "gui/shell/placeholder_screen.h"
+#include "gui/shell/route_catalogue.h"
 #include "support/gui/screenshots.h"
-#include "theme/scaler.h"
-#include "theme/style_sheet.h"
+#include "gui/theme/scaler.h"
+#include "gui/theme/style_sheet.h"
 
 #include <QApplication>
 #include <QLabel>
