@@ -233,7 +233,7 @@ void ListScaffold::refresh(bool loading)
         page->setSizePolicy(QSizePolicy::Preferred,
                             page == m_content->currentWidget() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
     }
-    m_content->adjustSize();
+    m_content->updateGeometry();
     if (m_count)
         m_count->setText(QStringLiteral("1 - %1 of %1").arg(rows));
     for (const Filter& filter : m_filters)
