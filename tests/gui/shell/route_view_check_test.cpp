@@ -2,7 +2,7 @@
 #include "shell/navigator.h"
 #include "shell/route_catalogue.h"
 #include "shell/route_table.h"
-#include "shell_session.h"
+#include "support/gui/shell_session.h"
 
 #include <QPointer>
 #include <QStackedWidget>

@@ -1,5 +1,5 @@
-#include "support/fake_file_picker.h"
-#include "support/screenshots.h"
+#include "support/gui/fake_file_picker.h"
+#include "support/gui/screenshots.h"
 #include "theme/style_sheet.h"
 #include "widgets/autocomplete_field.h"
 #include "widgets/details_dialog.h"

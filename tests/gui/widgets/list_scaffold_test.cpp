@@ -1,5 +1,5 @@
 #include "app_notifier.h"
-#include "support/screenshots.h"
+#include "support/gui/screenshots.h"
 #include "theme/scaler.h"
 #include "theme/style_sheet.h"
 #include "widgets/choice_menu.h"
