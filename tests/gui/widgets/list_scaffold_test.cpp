@@ -121,6 +121,7 @@ struct FruitScreen
         kind.stretch = 2;
         TableColumn<Fruit> action{QStringLiteral("Action"), [](const Fruit&, int) -> QVariant { return {}; }};
         action.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        action.stretch = 0; // as wide as its icons
         action.delegate = [this](QObject* parent) {
             actions->setParent(parent);
             return actions;
@@ -350,15 +351,27 @@ TEST(ListScaffold, ARowActionClickReachesTheScreenWithItsRow)
     EXPECT_EQ(triggered.count(), 2);
 }
 
-TEST(ListScaffold, TheTableReadsTheHoldersListWithoutACopy)
+TEST(ListScaffold, TheTableReadsTheHoldersListWithoutACopyInWeightedColumns)
 {
     FruitHolder holder = fruits();
     FruitScreen screen(holder);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen.frame));
     EXPECT_EQ(&screen.model->rows(), &holder.filtered);
     EXPECT_EQ(screen.model->index(3, 2).data().toString(), QStringLiteral("Pending"));
     EXPECT_EQ(screen.model->index(0, 2).data().toString(), QStringLiteral("Synced"));
     RowTableView* view = screen.scaffold->table();
     EXPECT_EQ(view->rowHeight(0), view->rowHeight(3));
+
+    // Name 3, kind 2 and sync 2 share what the action column, as wide as its icons, leaves.
+    int total = 0;
+    for (int column = 0; column < 4; ++column)
+        total += view->columnWidth(column);
+    EXPECT_EQ(total, view->viewport()->width());
+    EXPECT_NEAR(view->columnWidth(0) * 2, view->columnWidth(1) * 3, 3);
+    const QRect cell = view->visualRect(screen.model->index(0, 3));
+    EXPECT_TRUE(cell.contains(screen.actions->iconRect(cell, 0, QStringLiteral("edit"))));
+    EXPECT_TRUE(cell.contains(screen.actions->iconRect(cell, 0, QStringLiteral("delete"))));
+    EXPECT_LT(view->columnWidth(3), view->columnWidth(1));
 }
 
 TEST(ThumbnailCache, DecodesAtThePaintedSizeAndLeavesThePlaceholderForWhatCannotBeRead)
