@@ -1,6 +1,7 @@
 #include "widgets/list_scaffold.h"
 
 #include "app_notifier.h"
+#include "logging.h"
 #include "theme/icons.h"
 #include "theme/palette.h"
 #include "theme/scaler.h"
@@ -260,7 +261,13 @@ QCoro::Task<void> ListScaffold::runSync()
         co_return;
     QPointer<ListScaffold> self(this);
     m_sync->setEnabled(false);
-    const SyncOutcome outcome = co_await m_setup.sync();
+    SyncOutcome outcome = SyncOutcome::notSent();
+    try {
+        outcome = co_await m_setup.sync();
+    } catch (const std::exception& error) {
+        // Nothing is known to have reached the service: the rows stay pending, and the button says so.
+        qCWarning(lcUi).noquote() << "⚠️ Sync failed:" << error.what();
+    }
     SyncNotice::show(outcome);
     if (self)
         m_sync->setEnabled(true);

@@ -1,5 +1,6 @@
 #include "app_notifier.h"
 #include "support/gui/screenshots.h"
+#include "support/manual_clock.h"
 #include "theme/scaler.h"
 #include "theme/style_sheet.h"
 #include "widgets/choice_menu.h"
@@ -28,6 +29,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -84,7 +86,11 @@ struct FruitScreen
         setup.addText = QStringLiteral("Add Fruit");
         setup.mayAdd = [this] { return mayAdd; };
         setup.addDenied = QStringLiteral("You don't have permission to add fruits.");
-        setup.sync = [this]() -> QCoro::Task<SyncOutcome> { co_return syncAnswer; };
+        setup.sync = [this]() -> QCoro::Task<SyncOutcome> {
+            if (syncThrows)
+                throw std::runtime_error("database is locked");
+            co_return syncAnswer;
+        };
         setup.emptyText = QStringLiteral("No fruits found");
         setup.emptyIcon = QStringLiteral("inventory_2");
         frame.resize(1440, 1024);
@@ -161,6 +167,7 @@ struct FruitScreen
     bool mayEdit = true;
     bool mayDelete = true;
     SyncOutcome syncAnswer = SyncOutcome::sent(0);
+    bool syncThrows = false;
     ManagementFrame frame;
     ListScaffold* scaffold = nullptr;
     ChoiceMenu* kindMenu = nullptr;
@@ -180,16 +187,27 @@ FruitHolder fruits()
     return holder;
 }
 
-// Toasts are recorded only while an overlay is attached.
+// Toasts are recorded only while an overlay is attached; the clock stands still until `nextMoment`
+// leaves the repeat window, so the same toast can show again.
 struct ToastOverlay
 {
-    ToastOverlay() { AppNotifier::instance().attachOverlay(&overlay); }
-    ~ToastOverlay() { AppNotifier::instance().detachOverlay(&overlay); }
+    ToastOverlay()
+    {
+        Clock::install(&clock);
+        AppNotifier::instance().attachOverlay(&overlay);
+    }
+    ~ToastOverlay()
+    {
+        AppNotifier::instance().detachOverlay(&overlay);
+        Clock::install(nullptr);
+    }
+    void nextMoment() { clock.advanceMs(AppNotifier::repeatWindowMs + 1000); }
     static QString last()
     {
         const auto toasts = AppNotifier::instance().toasts();
         return toasts.isEmpty() ? QString() : AppNotifier::identity(toasts.last().kind, toasts.last().message);
     }
+    ManualClock clock;
     QObject overlay;
 };
 
@@ -320,6 +338,17 @@ TEST(ListScaffold, SyncTellsWhatTheHolderSent)
         ASSERT_TRUE(QTest::qWaitFor([&] { return ToastOverlay::last() == AppNotifier::identity(c.kind, c.text); }));
         EXPECT_TRUE(screen.scaffold->syncButton()->isEnabled());
     }
+
+    // A sync that fails sent nothing anyone knows of: never "Sync completed".
+    screen.syncAnswer = SyncOutcome::sent(0);
+    screen.syncThrows = true;
+    toasts.nextMoment();
+    QTest::mouseClick(screen.scaffold->syncButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return ToastOverlay::last() ==
+               AppNotifier::identity(AppNotifType::warning, QStringLiteral("Offline: changes stay pending"));
+    }));
+    EXPECT_TRUE(screen.scaffold->syncButton()->isEnabled());
 }
 
 TEST(ListScaffold, ARowActionClickReachesTheScreenWithItsRow)
