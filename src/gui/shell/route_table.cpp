@@ -8,7 +8,8 @@ QList<Navigator::Route> RouteTable::getRoutes(AppContext& context)
 {
     QList<Navigator::Route> routes;
     for (const RouteCatalogue::Screen& screen : RouteCatalogue::screens())
-        routes.append({screen.route, [build = screen.build, &context] { return build(context); }});
+        routes.append({screen.route, [build = screen.build, &context] { return build(context); },
+                       RouteCatalogue::accessCheck(screen, context)});
     return routes;
 }
 

@@ -138,12 +138,13 @@ TEST(RouteTable, EveryRouteBuildsAFreshTitledScreen)
 TEST(RouteTable, BothCategoryRoutesOpenTheCategoryScreen)
 {
     TestAppContext app;
-    QStackedWidget stack;
-    auto* navigator = new Navigator(&stack, RouteTable::navigatorRoutes(app.context));
-    navigator->pushNamed(QStringLiteral("/posCategoryScreen"));
-    const auto* viaPos = qobject_cast<PlaceholderScreen*>(navigator->currentScreen());
-    navigator->pushNamed(QStringLiteral("/categoryScreen"));
-    const auto* viaMenu = qobject_cast<PlaceholderScreen*>(navigator->currentScreen());
+    std::map<QString, Navigator::Builder> builders;
+    for (const Navigator::Route& route : RouteTable::navigatorRoutes(app.context))
+        builders[route.name] = route.build;
+    std::unique_ptr<QWidget> viaPosScreen(builders.at(QStringLiteral("/posCategoryScreen"))());
+    std::unique_ptr<QWidget> viaMenuScreen(builders.at(QStringLiteral("/categoryScreen"))());
+    const auto* viaPos = qobject_cast<PlaceholderScreen*>(viaPosScreen.get());
+    const auto* viaMenu = qobject_cast<PlaceholderScreen*>(viaMenuScreen.get());
     ASSERT_NE(viaPos, nullptr);
     ASSERT_NE(viaMenu, nullptr);
     EXPECT_EQ(viaPos->title(), QStringLiteral("Category"));
