@@ -6,6 +6,7 @@
 #include "providers/settings_provider.h"
 #include "services/database/database_service.h"
 #include "theme/style_sheet.h"
+#include "widgets/wheel_guard.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -49,6 +50,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     appIdentity::apply();
     StyleSheet::apply(app);
+    WheelGuard::install(app);
 
     Root root;
     // The database closes when the application ends (it would open again on the next call).

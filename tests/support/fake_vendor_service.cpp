@@ -41,7 +41,10 @@ QStringList FakeVendorService::Request::fieldNames() const
     return names;
 }
 
-FakeVendorService::FakeVendorService() : m_server(std::make_unique<httplib::Server>())
+FakeVendorService::FakeVendorService() : FakeVendorService(SlowReading{}) {}
+
+FakeVendorService::FakeVendorService(SlowReading reading)
+    : m_reading(reading), m_pausesLeft(reading.pauses), m_server(std::make_unique<httplib::Server>())
 {
     // Reads the request itself (rather than httplib's parsed parts, kept sorted by name) so the
     // recorded form fields keep the order they had on the wire.
@@ -58,7 +61,8 @@ FakeVendorService::FakeVendorService() : m_server(std::make_unique<httplib::Serv
                     parts.push_back(part);
                     return true;
                 },
-                [&parts](const char* data, size_t length) {
+                [this, &parts](const char* data, size_t length) {
+                    paceReading(length);
                     parts.back().content.append(data, length);
                     return true;
                 });
@@ -72,7 +76,8 @@ FakeVendorService::FakeVendorService() : m_server(std::make_unique<httplib::Serv
                                                  QByteArray::fromStdString(part.content)});
             }
         } else if (reader) {
-            (*reader)([&recorded](const char* data, size_t length) {
+            (*reader)([this, &recorded](const char* data, size_t length) {
+                paceReading(length);
                 recorded.body.append(data, qsizetype(length));
                 return true;
             });
@@ -90,6 +95,16 @@ FakeVendorService::FakeVendorService() : m_server(std::make_unique<httplib::Serv
         if (answer.delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
         out.status = answer.status;
+        for (const auto& [name, value] : answer.headers)
+            out.set_header(name.toStdString(), value.toStdString());
+        if (answer.stallBody) {
+            out.set_content_provider(size_t(answer.body.size()), answer.contentType.toStdString(),
+                                     [this](size_t, size_t, httplib::DataSink&) {
+                                         stallUntilStopped();
+                                         return false;
+                                     });
+            return;
+        }
         out.set_content(answer.body.toStdString(), answer.contentType.toStdString());
     };
     auto withoutBody = [handler](const httplib::Request& in, httplib::Response& out) { handler(in, out, nullptr); };
@@ -101,6 +116,14 @@ FakeVendorService::FakeVendorService() : m_server(std::make_unique<httplib::Serv
     m_server->Put(".*", withBody);
     // One request per connection, so stopping never waits for an idle keep-alive connection.
     m_server->set_keep_alive_max_count(1);
+    if (m_reading.pauses > 0) {
+        m_server->set_socket_options([](auto socket) {
+            int yes = 1;
+            setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+            int receiveBuffer = 64 * 1024;
+            setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof(receiveBuffer));
+        });
+    }
     m_port = m_server->bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
     while (!m_server->is_running())
@@ -109,9 +132,32 @@ FakeVendorService::FakeVendorService() : m_server(std::make_unique<httplib::Serv
 
 FakeVendorService::~FakeVendorService()
 {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
+    }
+    m_stopping.notify_all();
     m_server->stop();
     if (m_thread.joinable())
         m_thread.join();
+}
+
+void FakeVendorService::paceReading(size_t length)
+{
+    if (m_pausesLeft <= 0 || m_reading.bytesBetweenPauses <= 0)
+        return;
+    m_readSincePause += qsizetype(length);
+    while (m_pausesLeft > 0 && m_readSincePause >= m_reading.bytesBetweenPauses) {
+        m_readSincePause -= m_reading.bytesBetweenPauses;
+        --m_pausesLeft;
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_reading.pauseMs));
+    }
+}
+
+void FakeVendorService::stallUntilStopped()
+{
+    std::unique_lock lock(m_mutex);
+    m_stopping.wait(lock, [this] { return m_stopped; });
 }
 
 QString FakeVendorService::endpoint() const
@@ -148,8 +194,9 @@ void FakeVendorService::clearRequests()
     m_requests.clear();
 }
 
-FakeVendorScope::FakeVendorScope(int timeoutMs)
-    : m_previousEndpoint(RestClient::instance().endpoint()), m_previousTimeout(RestClient::instance().timeoutMs())
+FakeVendorScope::FakeVendorScope(int timeoutMs, FakeVendorService::SlowReading reading)
+    : m_service(reading), m_previousEndpoint(RestClient::instance().endpoint()),
+      m_previousTimeout(RestClient::instance().timeoutMs())
 {
     RestClient::instance().setEndpoint(m_service.endpoint());
     RestClient::instance().setTimeoutMs(timeoutMs);

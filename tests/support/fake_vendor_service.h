@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QString>
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -24,6 +26,21 @@ public:
         QByteArray body = "{}";
         int delayMs = 0;
         QByteArray contentType = "application/json";
+        // Further reply headers (a redirect's "Location", a "Set-Cookie").
+        QList<std::pair<QByteArray, QByteArray>> headers = {};
+        // Sends the status and headers (with the body's length) and then nothing more until the
+        // service ends: a server that stalls mid-reply.
+        bool stallBody = false;
+    };
+
+    // How the service reads request bodies: after every `bytesBetweenPauses` bytes it waits
+    // `pauseMs`, `pauses` times, then reads the rest at full speed. A small receive buffer keeps
+    // the sender's progress in step with this reading.
+    struct SlowReading
+    {
+        qsizetype bytesBetweenPauses = 0;
+        int pauseMs = 0;
+        int pauses = 0;
     };
 
     struct FilePart
@@ -37,10 +54,10 @@ public:
     {
         QString method;
         QString path;
-        QMap<QString, QString> headers; // names in lower case
-        QByteArray body;                // JSON and bodyless requests
+        QMap<QString, QString> headers;            // names in lower case
+        QByteArray body;                           // JSON and bodyless requests
         QList<std::pair<QString, QString>> fields; // multipart text fields, in order
-        QMap<QString, FilePart> files;  // multipart file parts by field name
+        QMap<QString, FilePart> files;             // multipart file parts by field name
 
         QString header(const QString& name) const { return headers.value(name.toLower()); }
         // The body decoded as a JSON object (empty when it is not one).
@@ -50,6 +67,7 @@ public:
     };
 
     FakeVendorService();
+    explicit FakeVendorService(SlowReading reading);
     ~FakeVendorService();
     FakeVendorService(const FakeVendorService&) = delete;
     FakeVendorService& operator=(const FakeVendorService&) = delete;
@@ -66,10 +84,19 @@ public:
     void clearRequests();
 
 private:
+    void paceReading(size_t length);
+    void stallUntilStopped();
+
+    SlowReading m_reading;
+    // Where the paced reading is (only the server's threads touch it, one upload at a time).
+    std::atomic<int> m_pausesLeft = 0;
+    qsizetype m_readSincePause = 0;
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     int m_port = 0;
     mutable std::mutex m_mutex;
+    std::condition_variable m_stopping;
+    bool m_stopped = false;
     QMap<QString, Answer> m_answers;
     QList<Request> m_requests;
 };
@@ -78,7 +105,7 @@ private:
 class FakeVendorScope
 {
 public:
-    explicit FakeVendorScope(int timeoutMs = 2000);
+    explicit FakeVendorScope(int timeoutMs = 2000, FakeVendorService::SlowReading reading = {});
     ~FakeVendorScope();
     FakeVendorService& service() { return m_service; }
 

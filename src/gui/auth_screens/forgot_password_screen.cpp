@@ -1,9 +1,8 @@
 #include "auth_screens/forgot_password_screen.h"
 
 #include "auth_screens/auth_frame.h"
-#include "auth_screens/otp_verification_screen.h"
 #include "shell/navigator.h"
-#include "shell/route_table.h"
+#include "shell/route_names.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -38,11 +37,11 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget* parent) : QWidget(parent)
 void ForgotPasswordScreen::submit()
 {
     if (Navigator* navigator = Navigator::of(this))
-        navigator->pushNamed(OTPVerificationScreen::routeName());
+        navigator->pushNamed(routeNames::verifyCode);
 }
 
 void ForgotPasswordScreen::openLogin()
 {
     if (Navigator* navigator = Navigator::of(this))
-        navigator->pushNamed(RouteTable::loginRoute());
+        navigator->pushNamed(routeNames::login);
 }

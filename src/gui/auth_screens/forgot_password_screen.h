@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/route_names.h"
+
 #include <QWidget>
 
 class AuthFrame;
@@ -12,7 +14,7 @@ class ForgotPasswordScreen : public QWidget
     Q_OBJECT
 
 public:
-    static QString routeName() { return QStringLiteral("/forgot-password"); }
+    static QString routeName() { return QString::fromUtf8(routeNames::forgotPassword); }
 
     explicit ForgotPasswordScreen(QWidget* parent = nullptr);
 

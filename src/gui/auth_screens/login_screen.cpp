@@ -3,15 +3,14 @@
 #include "app_notifier.h"
 #include "auth_screens/auth_check_box.h"
 #include "auth_screens/auth_frame.h"
-#include "auth_screens/remote_register_screen.h"
 #include "auth_screens/sign_in_routes.h"
 #include "logging.h"
 #include "platform/preference_keys.h"
 #include "platform/preferences.h"
 #include "pos_error.h"
-#include "providers/app_context.h"
 #include "providers/user_provider.h"
 #include "shell/navigator.h"
+#include "shell/route_names.h"
 #include "sync/sync_manager.h"
 #include "theme/palette.h"
 #include "theme/scaler.h"
@@ -34,7 +33,8 @@ constexpr double gapAboveCheckBox = 18;
 
 } // namespace
 
-LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent)
+LoginScreen::LoginScreen(UserProvider& users, SyncManager& syncManager, QWidget* parent)
+    : QWidget(parent), m_users(&users), m_syncManager(&syncManager)
 {
     setObjectName(QStringLiteral("loginScreen"));
     auto* layout = new QVBoxLayout(this);
@@ -72,10 +72,8 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent)
     m_register->setObjectName(QStringLiteral("registerLink"));
     connect(m_register, &QPushButton::clicked, this, &LoginScreen::openRegistration);
 
-    if (AppContext* app = AppContext::find()) {
-        connect(&app->users(), &UserProvider::changed, this, &LoginScreen::showLoading);
-        showLoading();
-    }
+    connect(&users, &UserProvider::changed, this, &LoginScreen::showLoading);
+    showLoading();
     loadSavedCredentials();
 }
 
@@ -90,8 +88,8 @@ void LoginScreen::loadSavedCredentials()
 
 void LoginScreen::showLoading()
 {
-    if (AppContext* app = AppContext::find())
-        AuthFrame::setBusy(m_signIn, app->users().isLoading());
+    if (m_users)
+        AuthFrame::setBusy(m_signIn, m_users->isLoading());
 }
 
 QCoro::Task<void> LoginScreen::login()
@@ -104,9 +102,10 @@ QCoro::Task<void> LoginScreen::login()
     }
 
     const QPointer<LoginScreen> self(this);
-    AppContext& app = AppContext::current();
-    const QPointer<UserProvider> users = &app.users();
-    const QPointer<SyncManager> syncManager = &app.syncManager();
+    const QPointer<UserProvider> users = m_users;
+    const QPointer<SyncManager> syncManager = m_syncManager;
+    if (!users)
+        co_return;
     auto signingIn = users->loginUser(identifier.trimmed(), password, m_rememberMe->isChecked());
     const bool signedIn = co_await std::move(signingIn);
     if (!self || !users)
@@ -145,5 +144,5 @@ QCoro::Task<void> LoginScreen::flushInBackground(SyncManager* manager)
 void LoginScreen::openRegistration()
 {
     if (Navigator* navigator = Navigator::of(this))
-        navigator->replaceNamed(RemoteRegisterScreen::routeName());
+        navigator->replaceNamed(routeNames::remoteRegister);
 }

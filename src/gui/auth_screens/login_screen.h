@@ -1,5 +1,8 @@
 #pragma once
 
+#include "shell/route_names.h"
+
+#include <QPointer>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -9,6 +12,7 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class SyncManager;
+class UserProvider;
 
 // The sign-in screen: an e-mail address or a username and the password. A sign-in that works starts
 // a synchronisation pass and, a second later, opens the home dashboard (owners and admins) or the
@@ -22,9 +26,10 @@ public:
     // The wait between the success toast and leaving the screen.
     static constexpr int kLeaveDelayMs = 1000;
 
-    static QString routeName() { return QStringLiteral("/"); }
+    static QString routeName() { return QString::fromUtf8(routeNames::login); }
 
-    explicit LoginScreen(QWidget* parent = nullptr);
+    // Signs in through `users` and starts a pass of `syncManager` after a sign-in that works.
+    LoginScreen(UserProvider& users, SyncManager& syncManager, QWidget* parent = nullptr);
 
     AuthFrame* frame() const { return m_frame; }
     QLineEdit* identifierField() const { return m_identifier; }
@@ -41,6 +46,8 @@ private:
     // Runs a pass beside the navigation; the screen does not wait for it.
     static QCoro::Task<void> flushInBackground(SyncManager* manager);
 
+    QPointer<UserProvider> m_users;
+    QPointer<SyncManager> m_syncManager;
     AuthFrame* m_frame = nullptr;
     QLineEdit* m_identifier = nullptr;
     QLineEdit* m_password = nullptr;

@@ -1,8 +1,8 @@
 #include "auth_screens/otp_verification_screen.h"
 
 #include "auth_screens/auth_frame.h"
-#include "auth_screens/reset_password_screen.h"
 #include "shell/navigator.h"
+#include "shell/route_names.h"
 #include "theme/palette.h"
 #include "theme/scaler.h"
 
@@ -100,5 +100,5 @@ void OTPVerificationScreen::boxEdited(QLineEdit* box)
 void OTPVerificationScreen::verify()
 {
     if (Navigator* navigator = Navigator::of(this))
-        navigator->pushNamed(ResetPasswordScreen::routeName());
+        navigator->pushNamed(routeNames::resetPassword);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/route_names.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -14,7 +16,7 @@ class OTPVerificationScreen : public QWidget
     Q_OBJECT
 
 public:
-    static QString routeName() { return QStringLiteral("/verify-code"); }
+    static QString routeName() { return QString::fromUtf8(routeNames::verifyCode); }
     // The masked sample address of the explanation; never the user's own.
     static QString maskedSampleAddress() { return QStringLiteral("******@example.com"); }
 

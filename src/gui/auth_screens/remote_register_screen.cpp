@@ -3,11 +3,10 @@
 #include "app_notifier.h"
 #include "auth_screens/auth_check_box.h"
 #include "auth_screens/auth_frame.h"
-#include "providers/app_context.h"
 #include "providers/user_provider.h"
 #include "services/server_side_services/rest_client.h"
 #include "shell/navigator.h"
-#include "shell/route_table.h"
+#include "shell/route_names.h"
 #include "theme/palette.h"
 #include "theme/scaler.h"
 #include "widgets/auth_illustration.h"
@@ -64,8 +63,8 @@ QUrl RemoteRegisterScreen::legalPageUrl(const QString& path)
     return page;
 }
 
-RemoteRegisterScreen::RemoteRegisterScreen(QWidget* parent)
-    : QWidget(parent), m_urlOpener([](const QUrl& address) { return QDesktopServices::openUrl(address); })
+RemoteRegisterScreen::RemoteRegisterScreen(UserProvider& users, QWidget* parent)
+    : QWidget(parent), m_users(&users), m_urlOpener([](const QUrl& address) { return QDesktopServices::openUrl(address); })
 {
     setObjectName(QStringLiteral("remoteRegisterScreen"));
     auto* layout = new QVBoxLayout(this);
@@ -125,10 +124,8 @@ RemoteRegisterScreen::RemoteRegisterScreen(QWidget* parent)
         placeMessageBar();
     });
 
-    if (AppContext* app = AppContext::find()) {
-        connect(&app->users(), &UserProvider::changed, this, &RemoteRegisterScreen::showLoading);
-        showLoading();
-    }
+    connect(&users, &UserProvider::changed, this, &RemoteRegisterScreen::showLoading);
+    showLoading();
 }
 
 void RemoteRegisterScreen::addTermsRow()
@@ -167,8 +164,8 @@ void RemoteRegisterScreen::addTermsRow()
 
 void RemoteRegisterScreen::showLoading()
 {
-    if (AppContext* app = AppContext::find())
-        AuthFrame::setBusy(m_createAccount, app->users().isLoading());
+    if (m_users)
+        AuthFrame::setBusy(m_createAccount, m_users->isLoading());
 }
 
 QCoro::Task<void> RemoteRegisterScreen::registerAccount()
@@ -191,7 +188,9 @@ QCoro::Task<void> RemoteRegisterScreen::registerAccount()
     }
 
     const QPointer<RemoteRegisterScreen> self(this);
-    const QPointer<UserProvider> users = &AppContext::current().users();
+    const QPointer<UserProvider> users = m_users;
+    if (!users)
+        co_return;
     auto registering = users->ownerRegister(email.trimmed(), name.trimmed(), password, username.trimmed());
     const bool registered = co_await std::move(registering);
     if (!self || !users)
@@ -207,14 +206,14 @@ QCoro::Task<void> RemoteRegisterScreen::registerAccount()
     if (!self)
         co_return;
     if (Navigator* navigator = Navigator::of(this))
-        navigator->replaceNamed(RouteTable::loginRoute());
+        navigator->replaceNamed(routeNames::login);
 }
 
 void RemoteRegisterScreen::openLogin()
 {
     // On top: going back from the login screen returns to this form as it was.
     if (Navigator* navigator = Navigator::of(this))
-        navigator->pushNamed(RouteTable::loginRoute());
+        navigator->pushNamed(routeNames::login);
 }
 
 void RemoteRegisterScreen::openLegalUrl(const QUrl& address)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "shell/route_names.h"
+
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -13,6 +16,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class UserProvider;
 
 // The first-time setup: the shop's owner creates the account with the vendor's service. A
 // registration that works stores the owner here, binds the installation to that owner and, a
@@ -30,7 +34,7 @@ public:
 
     using UrlOpener = std::function<bool(const QUrl&)>;
 
-    static QString routeName() { return QStringLiteral("/remoteRegisterScreen"); }
+    static QString routeName() { return QString::fromUtf8(routeNames::remoteRegister); }
 
     // The vendor's pages on the web host of the configured service endpoint: "https://<host>/<path>".
     // A loopback endpoint (the local stand-in service) keeps its own scheme and port.
@@ -38,7 +42,8 @@ public:
     static QUrl termsUrl() { return legalPageUrl(QStringLiteral("/terms.html")); }
     static QUrl privacyUrl() { return legalPageUrl(QStringLiteral("/privacy.html")); }
 
-    explicit RemoteRegisterScreen(QWidget* parent = nullptr);
+    // Registers the owner through `users`.
+    explicit RemoteRegisterScreen(UserProvider& users, QWidget* parent = nullptr);
 
     // What opens a web page: the system's default browser unless replaced. Answers whether the page
     // opened.
@@ -70,6 +75,7 @@ private:
     void showMessage(const QString& text);
     void placeMessageBar();
 
+    QPointer<UserProvider> m_users;
     AuthFrame* m_frame = nullptr;
     QLineEdit* m_name = nullptr;
     QLineEdit* m_username = nullptr;

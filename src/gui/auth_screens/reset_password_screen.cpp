@@ -2,7 +2,7 @@
 
 #include "auth_screens/auth_frame.h"
 #include "shell/navigator.h"
-#include "shell/route_table.h"
+#include "shell/route_names.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,5 +38,5 @@ ResetPasswordScreen::ResetPasswordScreen(QWidget* parent) : QWidget(parent)
 void ResetPasswordScreen::openLogin()
 {
     if (Navigator* navigator = Navigator::of(this))
-        navigator->pushNamed(RouteTable::loginRoute());
+        navigator->pushNamed(routeNames::login);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/route_names.h"
+
 #include <QWidget>
 
 class AuthFrame;
@@ -11,7 +13,7 @@ class ResetPasswordScreen : public QWidget
     Q_OBJECT
 
 public:
-    static QString routeName() { return QStringLiteral("/reset-password"); }
+    static QString routeName() { return QString::fromUtf8(routeNames::resetPassword); }
 
     explicit ResetPasswordScreen(QWidget* parent = nullptr);
 

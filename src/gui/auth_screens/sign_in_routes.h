@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dashboard_screen/home/dashboard_screen.h"
 #include "models/user_roles.h"
+#include "shell/route_names.h"
 
 #include <QString>
 
@@ -10,20 +10,14 @@
 // Where the sign-in screens send a user once signed in.
 namespace signInRoutes {
 
-// The point-of-sale screen's route (its screen comes with the point of sale).
-inline QString pointOfSale()
-{
-    return QStringLiteral("/pos-screen");
-}
-
 // The home dashboard for owners and admins, the point-of-sale screen for staff; none for any other
 // role, which has no screen of its own.
 inline std::optional<QString> homeForRole(const QString& role)
 {
     if (role == userRoles::owner || role == userRoles::admin)
-        return DashboardScreen::routeName();
+        return QString::fromUtf8(routeNames::dashboard);
     if (role == userRoles::staff)
-        return pointOfSale();
+        return QString::fromUtf8(routeNames::pos);
     return std::nullopt;
 }
 

@@ -1,17 +1,15 @@
 #include "auth_screens/splash_screen.h"
 
 #include "app_notifier.h"
-#include "auth_screens/remote_register_screen.h"
 #include "auth_screens/sign_in_routes.h"
 #include "auth_screens/splash_logo.h"
 #include "logging.h"
 #include "pos_error.h"
-#include "providers/app_context.h"
 #include "providers/user_provider.h"
 #include "services/update_service.h"
 #include "shell/downloading_popup.h"
 #include "shell/navigator.h"
-#include "shell/route_table.h"
+#include "shell/route_names.h"
 #include "shell/update_dialogs.h"
 #include "shell/update_offer_dialog.h"
 #include "theme/palette.h"
@@ -81,7 +79,8 @@ QString SplashScreen::versionText()
     return QStringLiteral("Version ") + UpdateService::runningVersion();
 }
 
-SplashScreen::SplashScreen(int waitMs, QWidget* parent) : QWidget(parent), m_waitMs(qMax(0, waitMs))
+SplashScreen::SplashScreen(UserProvider& users, int waitMs, QWidget* parent)
+    : QWidget(parent), m_users(&users), m_waitMs(qMax(0, waitMs))
 {
     setObjectName(QStringLiteral("splashScreen"));
     setAutoFillBackground(true);
@@ -274,7 +273,9 @@ QCoro::Task<void> SplashScreen::routeOnward()
 {
     const QPointer<SplashScreen> self(this);
     try {
-        const QPointer<UserProvider> users = &AppContext::current().users();
+        const QPointer<UserProvider> users = m_users;
+        if (!users)
+            co_return;
         auto resuming = users->init();
         co_await std::move(resuming);
         if (!self || !users)
@@ -284,17 +285,17 @@ QCoro::Task<void> SplashScreen::routeOnward()
         if (!self || !users)
             co_return;
         if (!ownerExists) {
-            replaceWith(RemoteRegisterScreen::routeName());
+            replaceWith(routeNames::remoteRegister);
             co_return;
         }
         const std::optional<User> user = users->currentUser();
-        replaceWith(user ? signInRoutes::homeForRole(user->role).value_or(RouteTable::loginRoute())
-                         : RouteTable::loginRoute());
+        replaceWith(user ? signInRoutes::homeForRole(user->role).value_or(QString::fromUtf8(routeNames::login))
+                         : QString::fromUtf8(routeNames::login));
     } catch (const std::exception& error) {
         if (!self)
             co_return;
         AppNotifier::error(QStringLiteral("Error: ") + PosError::textOf(error));
-        replaceWith(RouteTable::loginRoute());
+        replaceWith(QString::fromUtf8(routeNames::login));
     }
 }
 

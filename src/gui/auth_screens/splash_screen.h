@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/route_names.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -14,6 +16,7 @@ class Spinner;
 class SplashLogo;
 class UpdatePresenter;
 class UpdateService;
+class UserProvider;
 
 // The first screen of every run. It shows the product's name while the application settles, gives
 // the update check its chance, lets the last run's session resume, and then puts the screen that
@@ -33,11 +36,12 @@ public:
     // How far below its place the centre block starts, as a share of its own height.
     static constexpr double kSlideShare = 0.3;
 
-    static QString routeName() { return QStringLiteral("splash"); }
+    static QString routeName() { return QString::fromUtf8(routeNames::splash); }
     // "Version 1.0.0": the version the update check compares.
     static QString versionText();
 
-    explicit SplashScreen(int waitMs = kWaitMs, QWidget* parent = nullptr);
+    // `users` resumes the session and answers whether an owner exists.
+    explicit SplashScreen(UserProvider& users, int waitMs = kWaitMs, QWidget* parent = nullptr);
     ~SplashScreen() override;
 
     // The update check used by the routing: the application's service with its dialogs over this
@@ -72,6 +76,7 @@ private:
     QCoro::Task<void> routeOnward();
     void replaceWith(const QString& route);
 
+    QPointer<UserProvider> m_users;
     int m_waitMs;
     bool m_started = false;
     UpdateService* m_updateService = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/dimmed_dialog.h"
+#include "widgets/dimmed_dialog.h"
 
 #include <QPointer>
 

@@ -1,13 +1,13 @@
 #include "shell/header.h"
 
-#include "models/permission_modules.h"
 #include "models/user_roles.h"
 #include "providers/app_context.h"
 #include "providers/network_provider.h"
 #include "providers/user_provider.h"
 #include "shell/module_access.h"
 #include "shell/navigator.h"
-#include "shell/route_table.h"
+#include "shell/route_catalogue.h"
+#include "shell/route_names.h"
 #include "shell/sign_out.h"
 #include "shell/sync_status_button.h"
 #include "theme/icons.h"
@@ -87,15 +87,13 @@ struct Profile
     QString initial;
 };
 
-Profile currentProfile()
+Profile currentProfile(const UserProvider& users)
 {
     Profile profile{QStringLiteral("User"), QString(), QString(userRoles::admin), QString()};
-    if (AppContext* context = AppContext::find()) {
-        if (const std::optional<User> user = context->users().currentUser()) {
-            profile.name = user->name.trimmed();
-            profile.email = user->email;
-            profile.role = user->role;
-        }
+    if (const std::optional<User> user = users.currentUser()) {
+        profile.name = user->name.trimmed();
+        profile.email = user->email;
+        profile.role = user->role;
     }
     profile.initial = profile.name.isEmpty() ? QStringLiteral("U") : profile.name.left(1).toUpper();
     return profile;
@@ -111,14 +109,13 @@ QString avatarStyle(const QString& selector, int radius)
 
 } // namespace
 
-Header::Header(QWidget* parent) : QWidget(parent)
+Header::Header(AppContext& context, QWidget* parent) : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("header"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#header { background: %1; border: none; border-bottom: 1px solid %2; }")
                       .arg(palette::css(palette::white), palette::css(palette::paleTeal)));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    AppContext& context = AppContext::current();
 
     auto* bar = new QHBoxLayout(this);
     bar->setSpacing(0);
@@ -141,13 +138,13 @@ Header::Header(QWidget* parent) : QWidget(parent)
     m_posButton->setCursor(Qt::PointingHandCursor);
     m_posButton->setIcon(Icons::icon(QStringLiteral("point_of_sale"), QColor(palette::white)));
     // The point-of-sale screen checks its own rights; the button is open to every signed-in user.
-    connect(m_posButton, &QPushButton::clicked, this, [this] { safeNavigate(QStringLiteral("/pos-screen")); });
+    connect(m_posButton, &QPushButton::clicked, this, [this] { safeNavigate(QString::fromUtf8(routeNames::pos)); });
     bar->addWidget(m_posButton);
 
     auto* secondGap = new QWidget(this);
     bar->addWidget(secondGap);
 
-    m_syncButton = new SyncStatusButton(context.syncManager(), this);
+    m_syncButton = new SyncStatusButton(m_context.syncManager(), this);
     bar->addWidget(m_syncButton);
 
     auto* thirdGap = new QWidget(this);
@@ -209,8 +206,8 @@ Header::Header(QWidget* parent) : QWidget(parent)
         m_profileButton->setStyleSheet(avatarStyle(QStringLiteral("#profileButton"), diameter / 2));
     };
 
-    connect(&context.network(), &NetworkProvider::changed, this, &Header::refreshNetworkStatus);
-    connect(&context.users(), &UserProvider::changed, this, &Header::refreshProfile);
+    connect(&m_context.network(), &NetworkProvider::changed, this, &Header::refreshNetworkStatus);
+    connect(&m_context.users(), &UserProvider::changed, this, &Header::refreshProfile);
     connect(&Scaler::instance(), &Scaler::changed, this, &Header::rescale);
     rescale();
 }
@@ -233,16 +230,15 @@ QString Header::initial() const
 
 QList<Header::Tile> Header::tiles()
 {
-    using namespace permissionModules;
+    namespace r = routeNames;
     return {
-        {QStringLiteral("Category"), QStringLiteral("category_outlined"), category, QStringLiteral("/categoryScreen")},
-        {QStringLiteral("Product"), QStringLiteral("add_box_outlined"), products,
-         QStringLiteral("/createProductScreen")},
-        {QStringLiteral("Sales"), QStringLiteral("point_of_sale"), sales, QStringLiteral("/salesDashboardScreen")},
-        {QStringLiteral("Customer"), QStringLiteral("people_outline"), customers, QStringLiteral("/customersScreen")},
-        {QStringLiteral("Supplier"), QStringLiteral("person_outline"), suppliers, QStringLiteral("/suppliersScreen")},
-        {QStringLiteral("Employee"), QStringLiteral("badge_outlined"), employees, QStringLiteral("/employeesScreen")},
-        {QStringLiteral("Barcode"), QStringLiteral("qr_code_scanner"), barcode, QStringLiteral("/printBarcodeScreen")},
+        {QStringLiteral("Category"), QStringLiteral("category_outlined"), r::category},
+        {QStringLiteral("Product"), QStringLiteral("add_box_outlined"), r::createProduct},
+        {QStringLiteral("Sales"), QStringLiteral("point_of_sale"), r::salesDashboard},
+        {QStringLiteral("Customer"), QStringLiteral("people_outline"), r::customers},
+        {QStringLiteral("Supplier"), QStringLiteral("person_outline"), r::suppliers},
+        {QStringLiteral("Employee"), QStringLiteral("badge_outlined"), r::employees},
+        {QStringLiteral("Barcode"), QStringLiteral("qr_code_scanner"), r::printBarcode},
     };
 }
 
@@ -412,14 +408,17 @@ void Header::popUp(QMenu* menu, QWidget* anchor, double offset)
 
 void Header::openTile(const Tile& tile)
 {
-    if (!tile.module.isEmpty() && !ModuleAccess::allowOrWarn(tile.module))
+    const RouteCatalogue::Screen* screen = RouteCatalogue::find(tile.route);
+    if (!screen)
+        return;
+    if (!screen->module.isEmpty() && !ModuleAccess::allowOrWarn(m_context.users(), screen->module))
         return;
     safeNavigate(tile.route);
 }
 
 void Header::refreshNetworkStatus()
 {
-    const bool online = AppContext::current().network().isOnline();
+    const bool online = m_context.network().isOnline();
     const QRgb colour = online ? palette::success : palette::danger;
     m_networkLabel->setText(online ? QStringLiteral("Online") : QStringLiteral("Offline"));
     setTextColour(m_networkLabel, colour);
@@ -433,7 +432,7 @@ void Header::refreshNetworkStatus()
 
 void Header::refreshProfile()
 {
-    const Profile profile = currentProfile();
+    const Profile profile = currentProfile(m_context.users());
     m_profileButton->setText(profile.initial);
     if (auto* avatar = m_profileMenu->findChild<QLabel*>(QStringLiteral("profileAvatar")))
         avatar->setText(profile.initial);
@@ -462,13 +461,13 @@ QCoro::Task<void> Header::logout()
     m_signingOut = true;
     const QPointer<Header> self(this);
     // On failure the user stays on this screen; nothing is navigated.
-    auto signingOut = SignOut::run(AppContext::current().users(), this);
+    auto signingOut = SignOut::run(m_context.users(), this);
     const bool signedOut = co_await std::move(signingOut);
     if (!self)
         co_return;
     m_signingOut = false;
     if (signedOut)
-        safeNavigate(RouteTable::loginRoute());
+        safeNavigate(QString::fromUtf8(routeNames::login));
 }
 
 void Header::safeNavigate(const QString& route)

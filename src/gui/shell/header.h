@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+class AppContext;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -19,13 +20,15 @@ class SyncStatusButton;
 // "POS" button, the synchronisation button, the Online/Offline badge and the profile menu with the
 // signed-in user's name, e-mail and role and "Logout". Every screen it opens replaces the current
 // one once the frame being drawn has ended. A quick link to a screen behind a permission module
-// opens only for a user who may view that module, as the side menu's entries do.
+// opens only for a user who may view that module (the catalogue's module of its screen), as the side
+// menu's entries do.
 class Header : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit Header(QWidget* parent = nullptr);
+    // Reads the user, the connectivity and the synchronisation from `context`, which outlives it.
+    explicit Header(AppContext& context, QWidget* parent = nullptr);
 
     // "OWNER", "ADMIN", "STAFF"; any other role upper-cased.
     static QString roleLabel(const QString& role);
@@ -49,7 +52,6 @@ private:
     {
         QString label;
         QString icon;
-        QString module; // empty: no right needed
         QString route;
     };
     static QList<Tile> tiles();
@@ -69,6 +71,7 @@ private:
     // After the frame being drawn, the route's screen in place of the current one.
     void safeNavigate(const QString& route);
 
+    AppContext& m_context;
     QPushButton* m_addNewButton = nullptr;
     QPushButton* m_posButton = nullptr;
     SyncStatusButton* m_syncButton = nullptr;

@@ -2,6 +2,7 @@
 
 #include "providers/app_context.h"
 #include "providers/session_manager.h"
+#include "shell/back_navigation.h"
 #include "shell/navigator.h"
 #include "shell/offline_gate.h"
 #include "shell/route_table.h"
@@ -21,11 +22,12 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
     m_screens = new QStackedWidget;
     auto* trigger = new SyncTrigger(m_screens, context.syncManager(), context.network());
     setCentralWidget(new OfflineGate(trigger, this));
-    m_navigator = new Navigator(m_screens, RouteTable::navigatorRoutes());
+    m_navigator = new Navigator(m_screens, RouteTable::navigatorRoutes(context));
     m_navigator->pushNamed(RouteTable::splashRoute());
 
     connect(&SessionManager::instance(), &SessionManager::loginScreenRequested, m_navigator,
             [navigator = m_navigator] { navigator->pushNamedAndRemoveAll(RouteTable::loginRoute()); });
     ShortcutDispatcher::install(this);
+    BackNavigation::install(this, m_navigator);
     new ToastHost(this);
 }

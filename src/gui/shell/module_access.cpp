@@ -1,18 +1,16 @@
 #include "shell/module_access.h"
 
 #include "app_notifier.h"
-#include "providers/app_context.h"
 #include "providers/user_provider.h"
 
-bool ModuleAccess::canView(const QString& module)
+bool ModuleAccess::canView(const UserProvider& users, const QString& module)
 {
-    AppContext* context = AppContext::find();
-    return context && context->users().hasPermission(module, QStringLiteral("view"));
+    return users.hasPermission(module, QStringLiteral("view"));
 }
 
-bool ModuleAccess::allowOrWarn(const QString& module)
+bool ModuleAccess::allowOrWarn(const UserProvider& users, const QString& module)
 {
-    if (canView(module))
+    if (canView(users, module))
         return true;
     AppNotifier::warning(deniedMessage());
     return false;

@@ -76,7 +76,7 @@ bool Navigator::pushNamedAndRemoveAll(const QString& name)
         return false;
     pruneDeleted();
     const QList<Entry> removed = std::exchange(m_entries, {});
-    addOnTop(screen, name);
+    addOnTop(screen, name, false);
     for (const Entry& entry : removed)
         discard(entry.screen);
     showTop();
@@ -88,7 +88,7 @@ void Navigator::push(QWidget* screen, const QString& name)
     if (!screen)
         return;
     pruneDeleted();
-    addOnTop(screen, name);
+    addOnTop(screen, name, true);
     showTop();
 }
 
@@ -100,7 +100,7 @@ void Navigator::replace(QWidget* screen, const QString& name)
     QPointer<QWidget> previous;
     if (!m_entries.isEmpty())
         previous = m_entries.takeLast().screen;
-    addOnTop(screen, name);
+    addOnTop(screen, name, false);
     discard(previous);
     showTop();
 }
@@ -121,6 +121,20 @@ bool Navigator::pop()
     discard(m_entries.takeLast().screen);
     showTop();
     return true;
+}
+
+bool Navigator::canGoBack() const
+{
+    for (auto entry = m_entries.crbegin(); entry != m_entries.crend(); ++entry) {
+        if (entry->screen)
+            return entry->pushed && canPop();
+    }
+    return false;
+}
+
+bool Navigator::goBack()
+{
+    return canGoBack() && pop();
 }
 
 int Navigator::depth() const
@@ -164,9 +178,9 @@ void Navigator::pruneDeleted()
     m_entries.removeIf([](const Entry& entry) { return entry.screen.isNull(); });
 }
 
-void Navigator::addOnTop(QWidget* screen, const QString& name)
+void Navigator::addOnTop(QWidget* screen, const QString& name, bool pushed)
 {
-    m_entries.append({name, screen});
+    m_entries.append({name, screen, pushed});
     if (m_stack)
         m_stack->addWidget(screen);
 }

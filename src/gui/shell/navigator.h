@@ -52,6 +52,11 @@ public:
     bool canPop() const;
     bool pop();
 
+    // The user's back navigation: pops the current screen only when it was pushed on top of
+    // another, never out of a screen that replaced its predecessor.
+    bool canGoBack() const;
+    bool goBack();
+
     int depth() const;
     QWidget* currentScreen() const;
     QString currentRouteName() const;
@@ -67,11 +72,13 @@ private:
     {
         QString name;
         QPointer<QWidget> screen;
+        // Opened on top of the screen beneath it rather than in its place.
+        bool pushed = false;
     };
 
     QWidget* build(const QString& name) const;
     void pruneDeleted();
-    void addOnTop(QWidget* screen, const QString& name);
+    void addOnTop(QWidget* screen, const QString& name, bool pushed);
     void discard(QWidget* screen);
     void showTop();
 

@@ -1,22 +1,25 @@
 #pragma once
 
 #include "shell/navigator.h"
+#include "shell/route_names.h"
 
 #include <QList>
 #include <QString>
 
-// The application's named routes: the names by which screens open one another, each with the
-// builder of its screen. A route whose screen is not built yet shows a placeholder with its title.
+class AppContext;
+
+// The navigator's named routes: the screens of the route catalogue, each builder handed the
+// application's shared holders. A route whose screen is not built yet shows a placeholder.
 class RouteTable
 {
 public:
     // The name of the navigator's first route.
-    static QString splashRoute() { return QStringLiteral("splash"); }
+    static QString splashRoute() { return QString::fromUtf8(routeNames::splash); }
     // The login route, to which every sign-out returns.
-    static QString loginRoute() { return QStringLiteral("/"); }
+    static QString loginRoute() { return QString::fromUtf8(routeNames::login); }
 
     // A fresh list of the 35 named routes of the screens, in their fixed order.
-    static QList<Navigator::Route> getRoutes();
+    static QList<Navigator::Route> getRoutes(AppContext& context);
     // What the navigator knows: "splash" followed by `getRoutes()`.
-    static QList<Navigator::Route> navigatorRoutes();
+    static QList<Navigator::Route> navigatorRoutes(AppContext& context);
 };

@@ -75,7 +75,12 @@ const QList<std::pair<QString, QString>>& ShortcutGuideDialog::entries()
     return list;
 }
 
-ShortcutGuideDialog::ShortcutGuideDialog(QWidget* parent) : DimmedDialog(parent, Scaler::w(widthUnits))
+int ShortcutGuideDialog::panelWidth()
+{
+    return qMax(Scaler::w(widthUnits), 480);
+}
+
+ShortcutGuideDialog::ShortcutGuideDialog(QWidget* parent) : DimmedDialog(parent, panelWidth())
 {
     setObjectName(QStringLiteral("shortcutGuideDialog"));
     QVBoxLayout* layout = panelLayout();
@@ -112,7 +117,7 @@ ShortcutGuideDialog::ShortcutGuideDialog(QWidget* parent) : DimmedDialog(parent,
     const int gap = Scaler::w(10);
     grid->setHorizontalSpacing(gap);
     grid->setVerticalSpacing(gap);
-    const int cellWidth = (Scaler::w(widthUnits) - 2 * margin - (columns - 1) * gap) / columns;
+    const int cellWidth = (panelWidth() - 2 * margin - (columns - 1) * gap) / columns;
     const QSize cellSize(cellWidth, qRound(cellWidth / cellAspect));
     int index = 0;
     for (const auto& [key, label] : entries()) {

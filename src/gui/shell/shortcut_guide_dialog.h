@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/dimmed_dialog.h"
+#include "widgets/dimmed_dialog.h"
 
 #include <QList>
 #include <QString>
@@ -19,6 +19,9 @@ class ShortcutGuideDialog : public DimmedDialog
 
 public:
     static constexpr double widthUnits = 600;
+    // The panel's width in pixels: 600 design units, but never so narrow that the labels, which stop
+    // shrinking at 11 px, no longer fit their cells.
+    static int panelWidth();
     // A cell is this many times as wide as high.
     static constexpr double cellAspect = 3.2;
 

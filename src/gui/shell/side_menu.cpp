@@ -1,10 +1,9 @@
 #include "shell/side_menu.h"
 
-#include "models/permission_modules.h"
-#include "providers/app_context.h"
 #include "shell/module_access.h"
 #include "shell/navigator.h"
-#include "shell/route_table.h"
+#include "shell/route_catalogue.h"
+#include "shell/route_names.h"
 #include "shell/sign_out.h"
 #include "theme/app_images.h"
 #include "theme/icons.h"
@@ -51,22 +50,12 @@ constexpr double arrowIconSize = 20;
 constexpr int scrollDurationMs = 250;
 
 const QString productsGroup = QStringLiteral("Products");
-const QString mobileLoad = QStringLiteral("Mobile Load");
 
 // The labels of the report screens, each of which highlights "Reports".
 const QStringList reportLabels = {
     QStringLiteral("Reports"),         QStringLiteral("Sales Report"),     QStringLiteral("Inventory Report"),
     QStringLiteral("Purchase Report"), QStringLiteral("Invoice Report"),   QStringLiteral("Supplier Report"),
     QStringLiteral("Profit & Loss"),   QStringLiteral("Customers Report"), QStringLiteral("Daily Sales Summary"),
-};
-
-// An entry that opens a screen behind a permission module.
-struct Entry
-{
-    QString label;
-    QString icon;
-    QString module;
-    QString route;
 };
 
 // The scroll curve of the standard ease-out.
@@ -91,9 +80,18 @@ void setTextColour(QLabel* label, QRgb colour)
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(palette::css(colour)));
 }
 
+// The catalogue entry of a route the menu opens; every such route has one.
+const RouteCatalogue::Screen& screenOf(const char* route)
+{
+    const RouteCatalogue::Screen* screen = RouteCatalogue::find(QString::fromUtf8(route));
+    Q_ASSERT(screen);
+    return *screen;
+}
+
 } // namespace
 
-SideMenu::SideMenu(const QString& selectedItem, QWidget* parent) : QWidget(parent), m_selectedItem(selectedItem)
+SideMenu::SideMenu(const QString& selectedItem, UserProvider& users, QWidget* parent)
+    : QWidget(parent), m_selectedItem(selectedItem), m_users(users)
 {
     setObjectName(QStringLiteral("sideMenu"));
     setAttribute(Qt::WA_StyledBackground);
@@ -127,53 +125,42 @@ SideMenu::SideMenu(const QString& selectedItem, QWidget* parent) : QWidget(paren
     m_scrollArea->setWidget(m_list);
     column->addWidget(m_scrollArea, 1);
 
-    const auto opening = [this](const QString& module, const QString& route) {
-        return [this, module, route] { navigateWithPermission(module, route); };
+    // An entry shows the label its screen highlights and the icon the catalogue gives it.
+    const auto menuItem = [this](const char* route) {
+        const RouteCatalogue::Screen& screen = screenOf(route);
+        buildMenuItem(screen.menuIcon, m_selectedItem == screen.menuLabel, screen.menuLabel,
+                      [this, name = screen.route] { open(name); });
     };
-    const auto menuItem = [this, &opening](const Entry& entry) {
-        buildMenuItem(entry.icon, m_selectedItem == entry.label, entry.label, opening(entry.module, entry.route));
-    };
-    using namespace permissionModules;
+    namespace r = routeNames;
 
     buildSectionHeader(QStringLiteral("Main"));
-    menuItem({QStringLiteral("Dashboard"), QStringLiteral("dashboard_outlined"), dashboard,
-              QStringLiteral("/dashboard-screen")});
+    menuItem(r::dashboard);
 
     buildSectionHeader(QStringLiteral("Inventory"));
-    buildExpandableMenuItem(m_selectedItem == productsGroup || m_selectedItem == QStringLiteral("Add Product"));
-    menuItem(
-        {QStringLiteral("Purchases"), QStringLiteral("timelapse"), purchases, QStringLiteral("/purchaseListScreen")});
-    menuItem(
-        {QStringLiteral("Low Stocks"), QStringLiteral("low_priority"), lowStocks, QStringLiteral("/lowStocksScreen")});
-    menuItem(
-        {QStringLiteral("Category"), QStringLiteral("category_outlined"), category, QStringLiteral("/categoryScreen")});
-    menuItem({QStringLiteral("Print Barcode"), QStringLiteral("qr_code_scanner"), barcode,
-              QStringLiteral("/printBarcodeScreen")});
-    buildMenuItem(QStringLiteral("phone_android"), m_selectedItem == mobileLoad, mobileLoad,
-                  [this] { openMobileLoad(); });
+    buildExpandableMenuItem(m_selectedItem == productsGroup || m_selectedItem == screenOf(r::createProduct).menuLabel);
+    menuItem(r::purchaseList);
+    menuItem(r::lowStocks);
+    menuItem(r::category);
+    menuItem(r::printBarcode);
+    menuItem(r::mobileLoad);
 
     buildSectionHeader(QStringLiteral("Sales"));
-    menuItem(
-        {QStringLiteral("Sales"), QStringLiteral("point_of_sale"), sales, QStringLiteral("/salesDashboardScreen")});
+    menuItem(r::salesDashboard);
 
     buildSectionHeader(QStringLiteral("People"));
-    menuItem(
-        {QStringLiteral("Customers"), QStringLiteral("people_outline"), customers, QStringLiteral("/customersScreen")});
-    menuItem(
-        {QStringLiteral("Suppliers"), QStringLiteral("person_outline"), suppliers, QStringLiteral("/suppliersScreen")});
+    menuItem(r::customers);
+    menuItem(r::suppliers);
 
     buildSectionHeader(QStringLiteral("Reports"));
-    menuItem({QStringLiteral("Cash Register"), QStringLiteral("point_of_sale"), cashRegister,
-              QStringLiteral("/cashRegisterScreen")});
-    menuItem({QStringLiteral("Sales History"), QStringLiteral("receipt_long"), sales,
-              QStringLiteral("/orderHistoryScreen")});
-    buildMenuItem(QStringLiteral("bar_chart_rounded"), reportLabels.contains(m_selectedItem), QStringLiteral("Reports"),
-                  opening(reports, QStringLiteral("/reportsHubScreen")));
+    menuItem(r::cashRegister);
+    menuItem(r::orderHistory);
+    const RouteCatalogue::Screen& reportsHub = screenOf(r::reportsHub);
+    buildMenuItem(reportsHub.menuIcon, reportLabels.contains(m_selectedItem), reportsHub.menuLabel,
+                  [this, name = reportsHub.route] { open(name); });
 
     buildSectionHeader(QStringLiteral("Management"));
-    menuItem(
-        {QStringLiteral("Users"), QStringLiteral("app_registration_rounded"), users, QStringLiteral("/userScreen")});
-    menuItem({QStringLiteral("Settings"), QStringLiteral("settings"), settings, QStringLiteral("/settingsScreen")});
+    menuItem(r::users);
+    menuItem(r::settings);
     buildMenuItem(QStringLiteral("logout"), false, QStringLiteral("Logout"), [this] { logout(); });
 
     m_listLayout->addStretch(1);
@@ -303,13 +290,11 @@ void SideMenu::buildExpandableMenuItem(bool highlighted)
     auto* children = new QVBoxLayout(m_productsChildren);
     children->setContentsMargins(0, 0, 0, 0);
     children->setSpacing(0);
-    children->addWidget(buildSubMenuItem(m_selectedItem == productsGroup, QStringLiteral("View Products"), [this] {
-        navigateWithPermission(permissionModules::products, QStringLiteral("/product-screen"));
-    }));
-    children->addWidget(
-        buildSubMenuItem(m_selectedItem == QStringLiteral("Add Product"), QStringLiteral("Add Product"), [this] {
-            navigateWithPermission(permissionModules::products, QStringLiteral("/createProductScreen"));
-        }));
+    children->addWidget(buildSubMenuItem(m_selectedItem == productsGroup, QStringLiteral("View Products"),
+                                         [this] { open(QString::fromUtf8(routeNames::products)); }));
+    const RouteCatalogue::Screen& addProduct = screenOf(routeNames::createProduct);
+    children->addWidget(buildSubMenuItem(m_selectedItem == addProduct.menuLabel, addProduct.menuLabel,
+                                         [this, name = addProduct.route] { open(name); }));
     m_listLayout->addWidget(m_productsChildren);
     m_productsExpanded = highlighted;
     m_productsChildren->setVisible(highlighted);
@@ -324,32 +309,30 @@ QPushButton* SideMenu::buildSubMenuItem(bool highlighted, const QString& label, 
     return button;
 }
 
-void SideMenu::navigateWithPermission(const QString& module, const QString& route)
+void SideMenu::open(const QString& route)
 {
-    if (!ModuleAccess::allowOrWarn(module))
+    const RouteCatalogue::Screen* screen = RouteCatalogue::find(route);
+    if (!screen)
         return;
+    if (screen->module.isEmpty()) {
+        // Open to every signed-in user ("Mobile Load"); on its own screen the entry does nothing.
+        if (m_selectedItem == screen->menuLabel)
+            return;
+    } else if (!ModuleAccess::allowOrWarn(m_users, screen->module)) {
+        return;
+    }
     if (Navigator* navigator = Navigator::of(this))
         navigator->replaceNamed(route);
 }
 
-void SideMenu::openMobileLoad()
-{
-    // Open to every signed-in user; on the mobile-load screen itself the entry does nothing.
-    if (m_selectedItem == mobileLoad)
-        return;
-    if (Navigator* navigator = Navigator::of(this))
-        navigator->replaceNamed(QStringLiteral("/mobileLoadScreen"));
-}
-
 QCoro::Task<void> SideMenu::logout()
 {
-    AppContext* context = AppContext::find();
-    if (!context || m_signingOut)
+    if (m_signingOut)
         co_return;
     m_signingOut = true;
     const QPointer<SideMenu> self(this);
     // On failure the user stays where they are; nothing is navigated.
-    auto signingOut = SignOut::run(context->users(), this);
+    auto signingOut = SignOut::run(m_users, this);
     const bool signedOut = co_await std::move(signingOut);
     if (!self)
         co_return;
@@ -357,7 +340,7 @@ QCoro::Task<void> SideMenu::logout()
     if (!signedOut)
         co_return;
     if (Navigator* navigator = Navigator::of(this))
-        navigator->replaceNamed(RouteTable::loginRoute());
+        navigator->replaceNamed(routeNames::login);
 }
 
 void SideMenu::setProductsExpanded(bool expanded)

@@ -14,6 +14,7 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
+class UserProvider;
 
 // The navigation column at the left of every management screen. `selectedItem` is the label of the
 // entry that the screen highlights, compared exactly; the report screens pass their own titles,
@@ -28,7 +29,8 @@ class SideMenu : public QWidget
     Q_OBJECT
 
 public:
-    explicit SideMenu(const QString& selectedItem, QWidget* parent = nullptr);
+    // `users` decides which entries open and signs out from "Logout"; it outlives the menu.
+    SideMenu(const QString& selectedItem, UserProvider& users, QWidget* parent = nullptr);
 
     QString selectedItem() const { return m_selectedItem; }
 
@@ -71,8 +73,8 @@ private:
     QPushButton* buildSubMenuItem(bool highlighted, const QString& label, std::function<void()> onTap);
     Row& addRow(const QString& label, bool highlighted, bool subEntry);
 
-    void navigateWithPermission(const QString& module, const QString& route);
-    void openMobileLoad();
+    // The catalogue screen of `route`, in place of the current one, when the user may view it.
+    void open(const QString& route);
     QCoro::Task<void> logout();
     void setProductsExpanded(bool expanded);
     void bringHighlightIntoView();
@@ -80,6 +82,7 @@ private:
     void paintRow(const Row& row);
 
     QString m_selectedItem;
+    UserProvider& m_users;
     QScrollArea* m_scrollArea = nullptr;
     QWidget* m_list = nullptr;
     QVBoxLayout* m_listLayout = nullptr;

@@ -1,6 +1,7 @@
 #include "shell/toast_host.h"
 
 #include "app_notifier.h"
+#include "shell/header.h"
 #include "shell/toast_card.h"
 
 #include <QEvent>
@@ -132,8 +133,19 @@ void ToastHost::place()
 {
     if (!m_panel)
         return;
-    const QPoint topRight = m_window->mapToGlobal(QPoint(m_window->width(), 0));
+    const QPoint topRight = m_window->mapToGlobal(QPoint(m_window->width(), headerBottom()));
     m_panel->move(topRight.x() - m_panel->width(), topRight.y());
+}
+
+// The toasts keep clear of the header's buttons (profile, sync, network): they start under the
+// header of the screen shown, or at the window's top on screens without one.
+int ToastHost::headerBottom() const
+{
+    for (const Header* header : m_window->findChildren<Header*>()) {
+        if (header->isVisible())
+            return header->mapTo(m_window, QPoint(0, header->height())).y();
+    }
+    return 0;
 }
 
 void ToastHost::followModalDialog()

@@ -40,6 +40,8 @@ private:
     void createPanel();
     void dropPanel();
     void layoutCards();
+    // Where the toasts start: under the visible screen's header, if any (window coordinates).
+    int headerBottom() const;
     void place();
     void followModalDialog();
 

@@ -2,10 +2,7 @@
 
 #include "shell/downloading_popup.h"
 #include "shell/update_offer_dialog.h"
-
-#include <qcoro/qcorosignal.h>
-
-#include <memory>
+#include "widgets/awaited_dialog.h"
 
 UpdateDialogs::UpdateDialogs(QWidget* window) : m_window(window) {}
 
@@ -14,21 +11,8 @@ QCoro::Task<bool> UpdateDialogs::showUpdateDialog(bool forceUpdate)
     auto* dialog = new UpdateOfferDialog(forceUpdate, m_window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_offer = dialog;
-    // One answer per dialog; a dialog that disappears unanswered (its window closed) counts as left.
-    auto answered = std::make_shared<bool>(false);
-    connect(dialog, &QDialog::finished, this, [this, answered](int result) {
-        *answered = true;
-        Q_EMIT offerAnswered(result == QDialog::Accepted);
-    });
-    connect(dialog, &QObject::destroyed, this, [this, answered] {
-        if (!*answered)
-            Q_EMIT offerAnswered(false);
-    });
-
-    auto answer = qCoro(this, &UpdateDialogs::offerAnswered);
-    dialog->open();
-    const std::optional<bool> accepted = co_await std::move(answer);
-    co_return accepted.value_or(false);
+    auto answer = AwaitedDialog::open(dialog);
+    co_return co_await std::move(answer) == QDialog::Accepted;
 }
 
 void UpdateDialogs::showDownloadingPopup(UpdateProgress* progress)

@@ -25,9 +25,6 @@ public:
     UpdateOfferDialog* offerDialog() const { return m_offer; }
     DownloadingPopup* downloadingPopup() const { return m_popup; }
 
-Q_SIGNALS:
-    void offerAnswered(bool accepted);
-
 private:
     QPointer<QWidget> m_window;
     QPointer<UpdateOfferDialog> m_offer;

@@ -41,9 +41,15 @@ int Scaler::sp(double size)
 QFont Scaler::font(double size, QFont::Weight weight)
 {
     QFont font = QApplication::font();
-    font.setPixelSize(sp(size));
+    font.setPixelSize(qMax(minimumTextPixels, sp(size)));
     font.setWeight(weight);
     return font;
+}
+
+void Scaler::onRescale(QObject* owner, const std::function<void()>& apply)
+{
+    apply();
+    QObject::connect(&instance(), &Scaler::changed, owner, apply);
 }
 
 void Scaler::setWindowSize(const QSize& size)

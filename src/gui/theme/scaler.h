@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QSize>
 
+#include <functional>
+
 class QWidget;
 
 // Turns lengths of the 1440 x 1024 design frame into pixels of the main window: widths by the
@@ -24,10 +26,18 @@ public:
     // and small gaps survive a small window.
     static int w(double units);
     static int h(double units);
-    // A text size of the design in pixels (follows the width factor, at least 1).
+    // The smallest text, in pixels, that stays readable in the smallest window.
+    static constexpr int minimumTextPixels = 11;
+
+    // A size of the design in pixels that follows the width factor (at least 1): icon sizes.
     static int sp(double size);
-    // The application font at a design text size and weight.
+    // The application font at a design text size and weight; it never draws smaller than
+    // `minimumTextPixels`, whatever the window width.
     static QFont font(double size, QFont::Weight weight = QFont::Normal);
+
+    // Runs `apply` now and again whenever the factors change, while `owner` lives: the one way a
+    // widget keeps the sizes it set itself in step with the window.
+    static void onRescale(QObject* owner, const std::function<void()>& apply);
 
     double widthFactor() const { return m_widthFactor; }
     double heightFactor() const { return m_heightFactor; }

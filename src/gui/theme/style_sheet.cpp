@@ -13,11 +13,22 @@ QString fill(QString sheet)
 {
     using namespace palette;
     const std::pair<const char*, QString> colours[] = {
-        {"{accent}", css(accent)},           {"{accentDark}", css(accentDark)}, {"{accentTint}", css(accent, 0.10)},
-        {"{accentPressed}", css(darkTeal)},  {"{paleTeal}", css(paleTeal)},     {"{lightCyan}", css(lightCyan)},
-        {"{darkTeal}", css(darkTeal)},       {"{blueGrey}", css(blueGrey)},     {"{danger}", css(danger)},
-        {"{dangerTint}", css(danger, 0.10)}, {"{white}", css(white)},           {"{grey}", css(grey)},
-        {"{greyLight}", css(greyLight)},     {"{greyText}", css(greyText)},
+        {"{accent}", css(accent)},
+        {"{accentDark}", css(accentDark)},
+        {"{accentTint}", css(accent, 0.10)},
+        {"{accentPressed}", css(darkTeal)},
+        {"{paleTeal}", css(paleTeal)},
+        {"{lightCyan}", css(lightCyan)},
+        {"{darkTeal}", css(darkTeal)},
+        {"{blueGrey}", css(blueGrey)},
+        {"{danger}", css(danger)},
+        {"{dangerTint}", css(danger, 0.10)},
+        {"{white}", css(white)},
+        {"{grey}", css(grey)},
+        {"{greyLight}", css(greyLight)},
+        {"{greyText}", css(greyText)},
+        {"{warning}", css(warning)},
+        {"{warningDark}", QColor(warning).darker(115).name()},
     };
     for (const auto& [name, value] : colours)
         sheet.replace(QLatin1String(name), value);
@@ -40,6 +51,9 @@ QPushButton:focus { outline: none; }
 
 QPushButton[variant="dark"] { background-color: {accentDark}; }
 QPushButton[variant="dark"]:hover { background-color: {accentPressed}; }
+
+QPushButton[variant="warning"] { background-color: {warning}; }
+QPushButton[variant="warning"]:hover { background-color: {warningDark}; }
 
 QPushButton[variant="danger"] { background-color: {danger}; }
 QPushButton[variant="danger"]:hover { background-color: {danger}; border: 1px solid {darkTeal}; }
@@ -107,6 +121,9 @@ QFrame[card="true"] {
     border-radius: 12px;
 }
 
+QFrame[divider="true"] { background: {paleTeal}; border: none; }
+QFrame[band="footer"] { background-color: {white}; border: none; border-top: 1px solid {paleTeal}; }
+
 QTableView, QTableWidget, QTreeView, QListView {
     background-color: {white};
     alternate-background-color: {lightCyan};
@@ -125,6 +142,10 @@ QHeaderView::section {
     border-bottom: 1px solid {paleTeal};
     padding: 8px;
 }
+QTableView[rows="lined"] { background-color: transparent; }
+QTableView[rows="lined"]::item { border-bottom: 1px solid {paleTeal}; padding: 0px; }
+QTableView[rows="lined"] QHeaderView::section { background-color: transparent; padding: 8px 6px; }
+
 QTableCornerButton::section { background-color: {white}; border: none; }
 
 QScrollArea { background: transparent; border: none; }

@@ -9,8 +9,10 @@ class QApplication;
 // scaler; a style sheet font would override them.
 //
 // Variants are chosen with dynamic properties set before the widget is shown:
-//   QPushButton  "variant": "outlined", "text", "link", "danger", "dark" (default: filled accent)
-//   QFrame       "card": true (white, rounded, pale-teal border)
+//   QPushButton  "variant": "outlined", "text", "link", "danger", "warning", "dark" (default: filled accent)
+//   QFrame       "card": true (white, rounded, pale-teal border); "divider": true (a pale line);
+//                "band": "footer" (a white bar with a pale line on top)
+//   QTableView   "rows": "lined" (no ground of its own, a pale line under every row)
 class StyleSheet
 {
 public:

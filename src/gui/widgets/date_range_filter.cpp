@@ -5,6 +5,7 @@
 #include "theme/scaler.h"
 #include "widgets/date_range_picker_dialog.h"
 #include "widgets/elided_label.h"
+#include "widgets/labels.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -32,15 +33,6 @@ const Entry entries[] = {
 };
 
 const QString dayFormat = QStringLiteral("dd-MM-yyyy");
-
-QLabel* iconLabel(const QString& name, int size, QRgb colour, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setPixmap(Icons::pixmap(name, size, QColor(colour)));
-    label->setFixedSize(size, size);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
 
 } // namespace
 
@@ -71,15 +63,16 @@ DateRangeFilter::DateRangeFilter(std::optional<DateRange> range, const QString& 
     auto* row = new QHBoxLayout(m_box);
     row->setContentsMargins(Scaler::w(12), 0, Scaler::w(10), 0);
     row->setSpacing(Scaler::w(8));
-    const int iconSize = qMax(16, Scaler::sp(20));
-    row->addWidget(iconLabel(QStringLiteral("calendar_today"), iconSize, palette::accent, m_box));
+    // The icons stay legible in a small window.
+    const int minimumIcon = 16;
+    row->addWidget(iconLabel(QStringLiteral("calendar_today"), 20, palette::accent, minimumIcon));
     m_text = new ElidedLabel(QString(), m_box);
     m_text->setObjectName(QStringLiteral("dateRangeText"));
     m_text->setFont(Scaler::font(14));
     m_text->setStyleSheet(QStringLiteral("color: %1;").arg(palette::css(palette::darkTeal)));
     m_text->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(m_text, 1);
-    row->addWidget(iconLabel(QStringLiteral("keyboard_arrow_down"), iconSize, palette::blueGrey, m_box));
+    row->addWidget(iconLabel(QStringLiteral("keyboard_arrow_down"), 20, palette::blueGrey, minimumIcon));
     layout->addWidget(m_box);
 
     m_menu = new QMenu(this);

@@ -6,6 +6,7 @@
 #include "support/fake_secret_store.h"
 #include "support/fake_vendor_service.h"
 #include "sync/product_sync.h"
+#include "core/sync/sync_test_kit.h"
 #include "token_store.h"
 
 #include <QDateTime>
@@ -27,15 +28,7 @@ protected:
 
     qint64 add(const QString& sku, std::optional<qint64> serverId = std::nullopt)
     {
-        Product product;
-        product.name = QStringLiteral("Item ") + sku;
-        product.sku = sku;
-        product.category = QStringLiteral("General");
-        product.unit = QStringLiteral("pc");
-        product.createdBy = QStringLiteral("1");
-        product.salePrice = 3;
-        product.createdOn = QDateTime::currentDateTimeUtc();
-        const qint64 id = await(LocalProductService::instance().addProduct(product));
+        const qint64 id = sync_test::addProduct(sku);
         if (serverId)
             await(LocalProductService::instance().updateServerId(id, *serverId));
         return id;

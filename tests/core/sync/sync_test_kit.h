@@ -1,15 +1,18 @@
 #pragma once
 
+#include "models/product.h"
 #include "pos_error.h"
 #include "services/database/database_service.h"
 #include "services/database/sql.h"
 #include "services/local_pending_delete_service.h"
+#include "services/local_product_service.h"
 #include "support/await.h"
 #include "support/fake_connectivity_source.h"
 #include "support/fake_secret_store.h"
 #include "support/fake_vendor_service.h"
 #include "token_store.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
@@ -88,6 +91,20 @@ inline QList<std::pair<QString, qint64>> queuedDeletes()
         queued.append(
             {entry.value(QStringLiteral("entity")).toString(), entry.value(QStringLiteral("serverId")).toLongLong()});
     return queued;
+}
+
+// A new unsynchronised product "Item <sku>" in the local store; its local id.
+inline qint64 addProduct(const QString& sku)
+{
+    Product product;
+    product.name = QStringLiteral("Item ") + sku;
+    product.sku = sku;
+    product.category = QStringLiteral("General");
+    product.unit = QStringLiteral("pc");
+    product.createdBy = QStringLiteral("1");
+    product.salePrice = 3;
+    product.createdOn = QDateTime::currentDateTimeUtc();
+    return await(LocalProductService::instance().addProduct(product));
 }
 
 inline QJsonObject body(const FakeVendorService::Request& request)

@@ -7,6 +7,7 @@
 #include "shell/navigator.h"
 #include "shell/route_table.h"
 #include "support/screenshots.h"
+#include "support/test_app_context.h"
 #include "theme/palette.h"
 #include "theme/scaler.h"
 #include "theme/style_sheet.h"
@@ -46,7 +47,7 @@ protected:
         StyleSheet::apply(*qobject_cast<QApplication*>(QCoreApplication::instance()));
         Scaler::instance().setWindowSize(window);
         stack = std::make_unique<QStackedWidget>();
-        navigator = new Navigator(stack.get(), RouteTable::navigatorRoutes());
+        navigator = new Navigator(stack.get(), RouteTable::navigatorRoutes(app.context));
         stack->resize(window);
         stack->show();
         ASSERT_TRUE(navigator->pushNamed(route));
@@ -111,6 +112,7 @@ protected:
         EXPECT_TRUE(logo->isVisible());
     }
 
+    TestAppContext app;
     std::unique_ptr<QStackedWidget> stack;
     Navigator* navigator = nullptr;
 };

@@ -275,7 +275,7 @@ TEST(AuthFrame, SizesFollowTheScaleWhenTheWindowChanges)
     QCoreApplication::processEvents();
     EXPECT_EQ(field->height(), 24);
     EXPECT_EQ(button->height(), 25);
-    EXPECT_EQ(button->font().pixelSize(), 8);
+    EXPECT_EQ(button->font().pixelSize(), Scaler::minimumTextPixels); // 8 by the scale
     EXPECT_EQ(frame.findChild<SvgPicture*>(QStringLiteral("logo"))->width(), 90);
     EXPECT_EQ(placeIn(frame, field).left(), 40);
 }

@@ -27,7 +27,7 @@ protected:
     std::unique_ptr<MainWindow> startApplication(AppContext& context)
     {
         auto window = std::make_unique<MainWindow>(context);
-        window->navigator()->replace(new SplashScreen(0), RouteTable::splashRoute());
+        window->navigator()->replace(new SplashScreen(context.users(), 0), RouteTable::splashRoute());
         window->resize(1280, 860);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));

@@ -196,7 +196,7 @@ private:
         settle();
         useWindowSize(size);
         stack = std::make_unique<QStackedWidget>();
-        navigator = new Navigator(stack.get(), RouteTable::navigatorRoutes());
+        navigator = new Navigator(stack.get(), RouteTable::navigatorRoutes(app.context));
         stack->resize(size);
         stack->show();
     }

@@ -66,7 +66,7 @@ TEST_F(SignInScreenshotsTest, TheSignInScreensFitTheDesignSizeAndTheSmallestWind
     for (const QSize& size : {designSize, smallestSize}) {
         SCOPED_TRACE(sizeName(size).toStdString());
 
-        auto* splash = new SplashScreen(3600000);
+        auto* splash = new SplashScreen(app.context.users(), 3600000);
         openScreen(splash, SplashScreen::routeName(), size);
         splash->animation()->setCurrentTime(SplashScreen::kAnimationMs);
         settle();

@@ -32,7 +32,7 @@ class SplashScreenTest : public SignInScreenTest
 protected:
     SplashScreen* openSplash(int waitMs = 0)
     {
-        auto* splash = new SplashScreen(waitMs);
+        auto* splash = new SplashScreen(app.context.users(), waitMs);
         openScreen(splash, splashRoute);
         return splash;
     }
@@ -127,7 +127,7 @@ TEST_F(SplashScreenTest, TheUpdateCheckWaitsForTheStartPause)
 TEST_F(SplashScreenTest, TheAppsOwnWaitIsTwoSeconds)
 {
     EXPECT_EQ(SplashScreen::kWaitMs, 2000);
-    SplashScreen splash;
+    SplashScreen splash(app.context.users());
     splash.resize(800, 600);
     splash.show();
     QTest::qWait(1200);
@@ -260,7 +260,7 @@ protected:
     SplashScreen* openWithOffer()
     {
         fake.service().script("GET", updatePath, 200, offer("9.0.0", fake.service().endpoint() + "/files/pos_update"));
-        auto* splash = new SplashScreen(0);
+        auto* splash = new SplashScreen(app.context.users(), 0);
         splash->setUpdateCheck(&service, presenter);
         openScreen(splash, splashRoute);
         EXPECT_TRUE(QTest::qWaitFor([&] { return presenter->offers().size() == 1; }, 5000));

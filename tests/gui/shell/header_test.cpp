@@ -109,7 +109,7 @@ TEST(Header, TheProfileMenuShowsTheSignedInUser)
             ASSERT_GT(id, 0);
             session.signIn(id);
         }
-        Header header;
+        Header header(session.app.context);
         header.resize(1200, 72);
         header.show();
         EXPECT_EQ(header.initial(), c.initial);
@@ -132,7 +132,7 @@ TEST(Header, TheProfileMenuShowsTheSignedInUser)
 TEST(Header, TheProfileFollowsTheUserHolder)
 {
     ShellSession session;
-    Header header;
+    Header header(session.app.context);
     header.show();
     EXPECT_EQ(header.initial(), QStringLiteral("U"));
 
@@ -150,7 +150,7 @@ TEST(Header, TheProfileFollowsTheUserHolder)
 TEST(Header, TheBadgeFollowsTheConnectivity)
 {
     ShellSession session;
-    Header header;
+    Header header(session.app.context);
     header.show();
     EXPECT_EQ(header.networkText(), QStringLiteral("Online"));
     const auto colourOf = [&] {
@@ -190,7 +190,7 @@ TEST(Header, TheSyncButtonShowsThePendingCount)
         while (stored < c.pending)
             addUnsyncedCategory(QStringLiteral("Category %1").arg(++stored));
         // Each header shown asks for a fresh count once its first frame is drawn.
-        Header header;
+        Header header(session.app.context);
         header.show();
         SyncStatusButton* button = header.syncButton();
         ASSERT_TRUE(QTest::qWaitFor([&] { return button->label() == c.label; }, 5000)) << button->label().toStdString();
@@ -205,7 +205,7 @@ TEST(Header, EachShownHeaderRecountsOnceAfterItsFirstFrame)
     ShellSession session;
     SyncManager& manager = session.app.context.syncManager();
     RecountCounter recounts(manager);
-    Header first;
+    Header first(session.app.context);
     EXPECT_EQ(recounts.settle(), 0) << "nothing before it is shown";
     first.show();
     EXPECT_EQ(recounts.settle(), 1);
@@ -213,12 +213,12 @@ TEST(Header, EachShownHeaderRecountsOnceAfterItsFirstFrame)
     first.show();
     EXPECT_EQ(recounts.settle(), 0) << "once per header";
 
-    Header second;
+    Header second(session.app.context);
     second.show();
     EXPECT_EQ(recounts.settle(), 1);
 
     // A header that has left the screen before its frame ends asks nothing.
-    Header gone;
+    Header gone(session.app.context);
     gone.show();
     gone.hide();
     EXPECT_EQ(recounts.settle(), 0);
@@ -236,7 +236,7 @@ TEST(Header, ATapRunsAPassTheButtonFollowsItAndShowsTheFreshCount)
     addUnsyncedCategory(QStringLiteral("Tea"));
     addUnsyncedCategory(QStringLiteral("Rice"));
 
-    Header header;
+    Header header(session.app.context);
     header.show();
     SyncStatusButton* button = header.syncButton();
     ASSERT_TRUE(QTest::qWaitFor([&] { return button->label() == QStringLiteral("Sync (2)"); }, 5000));
@@ -272,7 +272,7 @@ TEST(Header, ATapOfflineOrWithoutATokenStartsNoPassAndChangesNothing)
     SyncManager& manager = session.app.context.syncManager();
     manager.setSteps({SyncStep{"recorded", [&passes] { return recordPass(&passes); }}});
     addUnsyncedCategory(QStringLiteral("Tea"));
-    Header header;
+    Header header(session.app.context);
     header.show();
     SyncStatusButton* button = header.syncButton();
     ASSERT_TRUE(QTest::qWaitFor([&] { return button->label() == QStringLiteral("Sync (1)"); }, 5000));
@@ -341,7 +341,7 @@ TEST(Header, AddNewTilesAndPosOpenTheirScreensWithTheSideMenusViewRights)
         session.signIn(c.user);
         for (const auto& [label, route] : tileRoutes) {
             SCOPED_TRACE(label.toStdString());
-            auto* header = new Header;
+            auto* header = new Header(session.app.context);
             navigator.replace(header, QStringLiteral("/start"));
             session.nextMoment();
             const qint64 toastBefore = ShellSession::lastToastKey();
@@ -376,7 +376,7 @@ TEST(Header, AddNewTilesAndPosOpenTheirScreensWithTheSideMenusViewRights)
 TEST(Header, TheAddNewCardHoldsItsTilesInOrderCentredInRowsOfFour)
 {
     ShellSession session;
-    Header header;
+    Header header(session.app.context);
     header.resize(1200, Scaler::h(72));
     header.show();
     EXPECT_EQ(header.addNewButton()->text(), QStringLiteral("Add New"));
@@ -418,7 +418,7 @@ TEST(Header, LogoutFromTheProfileMenuLandsOnTheLoginScreen)
     ShellSession session;
     session.signIn(session.addUser("ann@shop.pk", "Ann Lee", userRoles::owner));
     Navigator& navigator = session.navigator({"/", "/start"});
-    auto* header = new Header;
+    auto* header = new Header(session.app.context);
     navigator.replace(header, QStringLiteral("/start"));
     QMenu* menu = open(header->profileButton(), header->profileMenu());
     ASSERT_NE(menu, nullptr);
@@ -441,7 +441,7 @@ TEST(Header, Screenshots)
     Scaler::instance().setWindowSize({1440, 1024});
     QWidget window;
     window.resize(1440, 400);
-    auto* header = new Header(&window);
+    auto* header = new Header(session.app.context, &window);
     header->setGeometry(250, 0, 1190, Scaler::h(72));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

@@ -197,3 +197,36 @@ TEST_F(NavigatorTest, AnnouncesEachNewCurrentRoute)
     EXPECT_EQ(changes.at(2).at(0).toString(), QStringLiteral("/dashboard"));
     EXPECT_EQ(changes.at(3).at(0).toString(), QStringLiteral("/"));
 }
+
+TEST_F(NavigatorTest, GoingBackLeavesOnlyAScreenPushedOnAnother)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(Navigator&)> open;
+        QStringList stackAfterBack;
+    } cases[] = {
+        {"pushed", [](Navigator& n) { n.pushNamed(QStringLiteral("/dashboard")); }, {"/"}},
+        {"replaced", [](Navigator& n) { n.replaceNamed(QStringLiteral("/dashboard")); }, {"/dashboard"}},
+        {"after removing all",
+         [](Navigator& n) { n.pushNamedAndRemoveAll(QStringLiteral("/dashboard")); },
+         {"/dashboard"}},
+        {"replaced on a pushed one",
+         [](Navigator& n) {
+             n.pushNamed(QStringLiteral("/dashboard"));
+             n.replaceNamed(QStringLiteral("splash"));
+         },
+         {"/", "splash"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        navigator->pushNamedAndRemoveAll(QStringLiteral("/"));
+        EXPECT_FALSE(navigator->canGoBack()) << "the only screen";
+        c.open(*navigator);
+        const bool expected = c.stackAfterBack.size() < navigator->depth();
+        EXPECT_EQ(navigator->canGoBack(), expected);
+        EXPECT_EQ(navigator->goBack(), expected);
+        flushDeletes();
+        EXPECT_EQ(navigator->stackNames(), c.stackAfterBack);
+    }
+}

@@ -15,9 +15,11 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -64,13 +66,22 @@ const std::map<QString, Stand> kManagementStands = {
     {"/dailySalesReportScreen", {"Daily Sales Summary", "Daily Sales Summary"}},
 };
 
-// Screens without the side menu and header: sign-in, registration and the point of sale.
-const QStringList kBareRoutes = {"/", "/remoteRegisterScreen", "/pos-screen"};
+// Screens without the side menu and header: sign-in and registration.
+const QStringList kBareRoutes = {"/", "/remoteRegisterScreen"};
 
 QString shownTitle(const QWidget* screen)
 {
     const auto* title = screen->findChild<QLabel*>(QStringLiteral("placeholderTitle"));
     return title ? title->text() : QString();
+}
+
+// The application's routes in `stack`, shown at the design size.
+Navigator* showRoutes(QStackedWidget& stack, AppContext& context)
+{
+    auto* navigator = new Navigator(&stack, RouteTable::navigatorRoutes(context));
+    stack.resize(1440, 1024);
+    stack.show();
+    return navigator;
 }
 
 } // namespace
@@ -79,7 +90,7 @@ TEST(ManagementPlaceholder, EachShowsItsSideMenuLabelTheHeaderAndItsTitle)
 {
     ShellSession session;
     int checked = 0;
-    for (const Navigator::Route& route : RouteTable::getRoutes()) {
+    for (const Navigator::Route& route : RouteTable::getRoutes(session.app.context)) {
         SCOPED_TRACE(route.name.toStdString());
         std::unique_ptr<QWidget> screen(route.build());
         ASSERT_NE(screen, nullptr);
@@ -95,6 +106,14 @@ TEST(ManagementPlaceholder, EachShowsItsSideMenuLabelTheHeaderAndItsTitle)
             EXPECT_EQ(header->parentWidget(), placeholder->headerSlot());
             EXPECT_EQ(shownTitle(screen.get()), stand->second.title);
             ++checked;
+        } else if (route.name == QStringLiteral("/pos-screen")) {
+            // The point of sale's stand-in has the header (a way out), but no side menu.
+            ASSERT_NE(placeholder, nullptr);
+            EXPECT_EQ(screen->findChild<SideMenu*>(), nullptr);
+            const auto* header = screen->findChild<Header*>();
+            ASSERT_NE(header, nullptr);
+            EXPECT_EQ(header->parentWidget(), placeholder->headerSlot());
+            EXPECT_EQ(shownTitle(screen.get()), QStringLiteral("Point of Sale"));
         } else if (kBareRoutes.contains(route.name) && placeholder) {
             EXPECT_EQ(screen->findChild<SideMenu*>(), nullptr);
             EXPECT_EQ(screen->findChild<Header*>(), nullptr);
@@ -103,14 +122,33 @@ TEST(ManagementPlaceholder, EachShowsItsSideMenuLabelTheHeaderAndItsTitle)
     EXPECT_EQ(checked, int(kManagementStands.size()));
 }
 
+TEST(ManagementPlaceholder, ThePointOfSaleSignsOutThroughItsHeader)
+{
+    ShellSession session;
+    session.signIn(session.addUser("ann@shop.pk", "Ann Lee", userRoles::owner));
+    QStackedWidget stack;
+    Navigator* navigator = showRoutes(stack, session.app.context);
+    ASSERT_TRUE(navigator->replaceNamed(QStringLiteral("/pos-screen")));
+    auto* header = navigator->currentScreen()->findChild<Header*>();
+    ASSERT_NE(header, nullptr);
+    ASSERT_TRUE(header->isVisible());
+
+    QTest::mouseClick(header->profileButton(), Qt::LeftButton);
+    QMenu* menu = header->profileMenu();
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 3000));
+    QTest::mouseClick(menu->findChild<QPushButton*>(QStringLiteral("profileLogout")), Qt::LeftButton);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return navigator->currentRouteName() == QStringLiteral("/"); }, 10000));
+    EXPECT_EQ(navigator->depth(), 1);
+    EXPECT_FALSE(session.users().currentUser().has_value());
+}
+
 TEST(ManagementPlaceholder, EveryMenuEntryOpensItsScreenWithTheEntryHighlighted)
 {
     ShellSession session;
     session.signIn(session.addUser("ann@shop.pk", "Ann Lee", userRoles::owner));
     QStackedWidget stack;
-    auto* navigator = new Navigator(&stack, RouteTable::navigatorRoutes());
-    stack.resize(1440, 1024);
-    stack.show();
+    Navigator* navigator = showRoutes(stack, session.app.context);
 
     for (const auto& [label, routeName] : menuEntryRoutes()) {
         SCOPED_TRACE(label.toStdString());
@@ -148,7 +186,8 @@ TEST(ManagementPlaceholder, FitsTheDesignFrameAndTheSmallestWindow)
         SCOPED_TRACE(size.width());
         Scaler::instance().setWindowSize(size);
         std::unique_ptr<PlaceholderScreen> screen(PlaceholderScreen::managementScreen(
-            QStringLiteral("Sales History"), QStringLiteral("/orderHistoryScreen"), QStringLiteral("Sales History")));
+            QStringLiteral("Sales History"), QStringLiteral("/orderHistoryScreen"), QStringLiteral("Sales History"),
+            session.app.context));
         screen->resize(size);
         screen->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));

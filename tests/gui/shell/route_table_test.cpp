@@ -3,6 +3,7 @@
 #include "shell/main_window.h"
 #include "support/test_app_context.h"
 #include "shell/placeholder_screen.h"
+#include "shell/route_catalogue.h"
 #include "support/screenshots.h"
 #include "theme/scaler.h"
 #include "theme/style_sheet.h"
@@ -68,16 +69,39 @@ TEST(RouteTable, HoldsTheThirtyFiveNamedRoutesInOrder)
         "/customersReportScreen",
         "/dailySalesReportScreen",
     };
-    EXPECT_EQ(namesOf(RouteTable::getRoutes()), expected);
+    TestAppContext app;
+    EXPECT_EQ(namesOf(RouteTable::getRoutes(app.context)), expected);
+}
+
+TEST(RouteCatalogue, HoldsOneEntryPerRouteThatTheTableFollows)
+{
+    TestAppContext app;
+    const QList<RouteCatalogue::Screen>& screens = RouteCatalogue::screens();
+    QSet<QString> routes;
+    for (const RouteCatalogue::Screen& screen : screens) {
+        SCOPED_TRACE(screen.route.toStdString());
+        routes.insert(screen.route);
+        EXPECT_FALSE(screen.title.isEmpty());
+        EXPECT_TRUE(bool(screen.build));
+        EXPECT_EQ(RouteCatalogue::find(screen.route), &screen);
+        // An entry of the side menu names the module whose right it asks, "Mobile Load" excepted.
+        if (!screen.menuIcon.isEmpty() && screen.menuLabel != QStringLiteral("Mobile Load"))
+            EXPECT_FALSE(screen.module.isEmpty());
+    }
+    EXPECT_EQ(routes.size(), screens.size());
+    EXPECT_EQ(RouteCatalogue::find(QStringLiteral("splash")), nullptr);
+    EXPECT_EQ(RouteCatalogue::find(QStringLiteral("/nowhere")), nullptr);
+    EXPECT_EQ(namesOf(RouteTable::getRoutes(app.context)).size(), screens.size());
 }
 
 TEST(RouteTable, TheNavigatorKnowsSplashFirstAndThirtySixNamesInAll)
 {
-    const QStringList names = namesOf(RouteTable::navigatorRoutes());
+    TestAppContext app;
+    const QStringList names = namesOf(RouteTable::navigatorRoutes(app.context));
     ASSERT_EQ(names.size(), 36);
     EXPECT_EQ(names.first(), QStringLiteral("splash"));
     EXPECT_EQ(QSet<QString>(names.cbegin(), names.cend()).size(), 36);
-    EXPECT_EQ(names.mid(1), namesOf(RouteTable::getRoutes()));
+    EXPECT_EQ(names.mid(1), namesOf(RouteTable::getRoutes(app.context)));
 }
 
 TEST(RouteTable, EveryRouteBuildsAFreshTitledScreen)
@@ -94,7 +118,7 @@ TEST(RouteTable, EveryRouteBuildsAFreshTitledScreen)
         {QStringLiteral("/dashboard-screen"), "DashboardScreen"},
         {QStringLiteral("/settingsScreen"), "SettingsScreen"},
     };
-    for (const Navigator::Route& route : RouteTable::navigatorRoutes()) {
+    for (const Navigator::Route& route : RouteTable::navigatorRoutes(app.context)) {
         SCOPED_TRACE(route.name.toStdString());
         std::unique_ptr<QWidget> first(route.build());
         std::unique_ptr<QWidget> second(route.build());
@@ -115,7 +139,7 @@ TEST(RouteTable, BothCategoryRoutesOpenTheCategoryScreen)
 {
     TestAppContext app;
     QStackedWidget stack;
-    auto* navigator = new Navigator(&stack, RouteTable::navigatorRoutes());
+    auto* navigator = new Navigator(&stack, RouteTable::navigatorRoutes(app.context));
     navigator->pushNamed(QStringLiteral("/posCategoryScreen"));
     const auto* viaPos = qobject_cast<PlaceholderScreen*>(navigator->currentScreen());
     navigator->pushNamed(QStringLiteral("/categoryScreen"));

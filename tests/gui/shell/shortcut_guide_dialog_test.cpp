@@ -143,7 +143,7 @@ TEST_F(ShortcutGuideDialogTest, AtEveryWindowSizeEachLabelStaysInsideItsCell)
         ShortcutGuideDialog* dialog = open();
         const QList<Cell> cells = cellsOf(dialog);
         ASSERT_EQ(cells.size(), 18);
-        EXPECT_EQ(dialog->panel()->width(), Scaler::w(600));
+        EXPECT_EQ(dialog->panel()->width(), qMax(Scaler::w(600), 480));
         for (const Cell& cell : cells) {
             const auto* badge = cell.frame->findChild<QLabel*>(QStringLiteral("keyBadge"));
             const auto* label = cell.frame->findChild<ElidedLabel*>(QStringLiteral("keyLabel"));

@@ -45,9 +45,9 @@ QColor textColour(QLabel* label)
 }
 
 // Puts a fresh menu on the navigator as the current screen, its product group open.
-SideMenu* showMenu(Navigator& navigator, const QString& selectedItem)
+SideMenu* showMenu(Navigator& navigator, const QString& selectedItem, UserProvider& users)
 {
-    auto* menu = new SideMenu(selectedItem);
+    auto* menu = new SideMenu(selectedItem, users);
     navigator.replace(menu, QStringLiteral("/start"));
     if (!menu->isProductsExpanded())
         QTest::mouseClick(menu->entry(QStringLiteral("Products")), Qt::LeftButton);
@@ -59,7 +59,7 @@ SideMenu* showMenu(Navigator& navigator, const QString& selectedItem)
 TEST(SideMenu, ListsSixSectionsWithTheirEntriesInOrder)
 {
     ShellSession session;
-    const SideMenu menu(QStringLiteral("Dashboard"));
+    const SideMenu menu(QStringLiteral("Dashboard"), session.app.context.users());
     EXPECT_EQ(menu.sectionTitles(), QStringList({"MAIN", "INVENTORY", "SALES", "PEOPLE", "REPORTS", "MANAGEMENT"}));
     EXPECT_EQ(menu.entryLabels(),
               QStringList({"Dashboard", "Products", "View Products", "Add Product", "Purchases", "Low Stocks",
@@ -98,7 +98,7 @@ TEST(SideMenu, HighlightsTheEntryOfTheScreenThatShowsIt)
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selectedItem.toStdString());
-        SideMenu menu(c.selectedItem);
+        SideMenu menu(c.selectedItem, session.app.context.users());
         menu.resize(Scaler::w(250), 1024);
         menu.show();
         QStringList highlighted;
@@ -161,7 +161,7 @@ TEST(SideMenu, OpensAnEntryOnlyWithTheViewRightOfItsModule)
             session.signIn(*c.user);
         for (const auto& [label, route] : menuEntryRoutes()) {
             SCOPED_TRACE(label.toStdString());
-            SideMenu* menu = showMenu(navigator, QStringLiteral("Employees"));
+            SideMenu* menu = showMenu(navigator, QStringLiteral("Employees"), session.app.context.users());
             session.nextMoment();
             const qint64 toastBefore = ShellSession::lastToastKey();
 
@@ -189,14 +189,14 @@ TEST(SideMenu, TheHighlightedEntryOpensAFreshCopyExceptMobileLoad)
     session.signIn(session.addUser("ann@shop.pk", "Ann Lee", userRoles::owner));
     Navigator& navigator = session.navigator(allRoutes());
 
-    auto* customers = new SideMenu(QStringLiteral("Customers"));
+    auto* customers = new SideMenu(QStringLiteral("Customers"), session.app.context.users());
     navigator.replace(customers, QStringLiteral("/customersScreen"));
     QTest::mouseClick(customers->entry(QStringLiteral("Customers")), Qt::LeftButton);
     EXPECT_EQ(navigator.currentRouteName(), QStringLiteral("/customersScreen"));
     EXPECT_NE(navigator.currentScreen(), customers);
     EXPECT_EQ(navigator.depth(), 1);
 
-    auto* mobileLoad = new SideMenu(QStringLiteral("Mobile Load"));
+    auto* mobileLoad = new SideMenu(QStringLiteral("Mobile Load"), session.app.context.users());
     navigator.replace(mobileLoad, QStringLiteral("/mobileLoadScreen"));
     QTest::mouseClick(mobileLoad->entry(QStringLiteral("Mobile Load")), Qt::LeftButton);
     QCoreApplication::processEvents();
@@ -208,7 +208,7 @@ TEST(SideMenu, TheProductsTitleOnlyOpensAndClosesItsGroup)
     ShellSession session;
     session.signIn(session.addUser("ann@shop.pk", "Ann Lee", userRoles::owner));
     Navigator& navigator = session.navigator(allRoutes());
-    auto* menu = new SideMenu(QStringLiteral("Dashboard"));
+    auto* menu = new SideMenu(QStringLiteral("Dashboard"), session.app.context.users());
     navigator.replace(menu, QStringLiteral("/start"));
     ASSERT_FALSE(menu->isProductsExpanded());
     EXPECT_FALSE(menu->entry(QStringLiteral("Add Product"))->isVisible());
@@ -225,7 +225,7 @@ TEST(SideMenu, TheProductsTitleOnlyOpensAndClosesItsGroup)
     EXPECT_EQ(navigator.currentScreen(), menu);
 
     // Highlighted, the group starts open and closes the same way.
-    auto* products = new SideMenu(QStringLiteral("Add Product"));
+    auto* products = new SideMenu(QStringLiteral("Add Product"), session.app.context.users());
     navigator.replace(products, QStringLiteral("/start"));
     ASSERT_TRUE(products->isProductsExpanded());
     QTest::mouseClick(products->entry(QStringLiteral("Products")), Qt::LeftButton);
@@ -250,7 +250,7 @@ TEST(SideMenu, LogoutSignsOutAndLandsOnTheLoginScreenLeavingTheShiftOpen)
     ASSERT_TRUE(session.secrets.secrets.contains(QStringLiteral("auth_token")));
 
     Navigator& navigator = session.navigator(allRoutes());
-    auto* menu = new SideMenu(QStringLiteral("Settings"));
+    auto* menu = new SideMenu(QStringLiteral("Settings"), session.app.context.users());
     navigator.replace(menu, QStringLiteral("/settingsScreen"));
 
     QTest::mouseClick(menu->entry(QStringLiteral("Logout")), Qt::LeftButton);
@@ -282,7 +282,7 @@ TEST(SideMenu, BringsTheHighlightedEntryIntoTheMiddleAfterTheFirstFrame)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selectedItem.toStdString());
-        SideMenu menu(c.selectedItem);
+        SideMenu menu(c.selectedItem, session.app.context.users());
         menu.resize(menu.width(), 300);
         menu.show();
         QScrollBar* bar = menu.scrollArea()->verticalScrollBar();

@@ -1,5 +1,7 @@
 #include "app_notifier.h"
 #include "shell/main_window.h"
+#include "shell/header.h"
+#include "shell/navigator.h"
 #include "shell/toast_card.h"
 #include "shell/toast_host.h"
 #include "support/manual_clock.h"
@@ -128,6 +130,24 @@ TEST_F(ToastHostTest, ShowsACardPerToastOldestAtTheTopRight)
         previousBottom = rect.bottom();
     }
     saveScreenshot(panel, QStringLiteral("toasts"));
+}
+
+TEST_F(ToastHostTest, CardsKeepClearOfTheHeaderButtons)
+{
+    ASSERT_TRUE(m_window->navigator()->replaceNamed(QStringLiteral("/pos-screen")));
+    auto* header = m_window->navigator()->currentScreen()->findChild<Header*>();
+    ASSERT_NE(header, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([header] { return header->isVisible(); }, 3000));
+    AppNotifier::success("Login successful!");
+    AppNotifier::info("Syncing");
+    ASSERT_TRUE(waitUntilSettled());
+
+    const QRect bar(header->mapToGlobal(QPoint(0, 0)), header->size());
+    for (ToastCard* card : cards()) {
+        EXPECT_GT(onScreen(card).top(), bar.bottom());
+        EXPECT_EQ(windowTopRight().x() - onScreen(card).right() - 1, ToastHost::edgeMargin);
+    }
+    EXPECT_EQ(onScreen(cards().first()).top() - bar.bottom() - 1, ToastHost::edgeMargin);
 }
 
 TEST_F(ToastHostTest, CardsAreBetween280And360WideAndLongMessagesWrap)

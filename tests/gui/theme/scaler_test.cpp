@@ -42,7 +42,29 @@ TEST(Scaler, WidthsFollowTheWidthHeightsTheHeightAndTextTheWidth)
         EXPECT_EQ(Scaler::w(c.width), c.expectedWidth);
         EXPECT_EQ(Scaler::h(c.height), c.expectedHeight);
         EXPECT_EQ(Scaler::sp(c.text), c.expectedText);
-        EXPECT_EQ(Scaler::font(c.text).pixelSize(), c.expectedText);
+        EXPECT_EQ(Scaler::font(c.text).pixelSize(), qMax(c.expectedText, Scaler::minimumTextPixels));
+    }
+}
+
+// Sizes of icons follow the width all the way down; text stops at a readable size.
+TEST(Scaler, TextNeverDrawsSmallerThanElevenPixels)
+{
+    struct TextCase
+    {
+        QSize window;
+        double size;
+        int expectedIcon;
+        int expectedText;
+    };
+    const TextCase cases[] = {
+        {{800, 600}, 11, 6, 11},    {{800, 600}, 24, 13, 13}, {{1440, 1024}, 11, 11, 11},
+        {{1440, 1024}, 10, 10, 11}, {{720, 512}, 28, 14, 14},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 at %2").arg(c.size).arg(c.window.width()).toStdString());
+        Scaler::instance().setWindowSize(c.window);
+        EXPECT_EQ(Scaler::sp(c.size), c.expectedIcon);
+        EXPECT_EQ(Scaler::font(c.size, QFont::Bold).pixelSize(), c.expectedText);
     }
 }
 

@@ -19,7 +19,9 @@ void logStatus(const QString& label, int status)
 void logBody(const QString& label, const QString& body)
 {
     constexpr int kShown = 160;
-    qCDebug(lcNetwork).noquote() << label + (body.size() > kShown ? body.left(kShown) + QStringLiteral("…") : body);
+    // Masked before it is cut, so a secret value is matched whole.
+    const QString shown = maskedSecrets(body);
+    qCDebug(lcNetwork).noquote() << label + (shown.size() > kShown ? shown.left(kShown) + QStringLiteral("…") : shown);
 }
 
 QCoro::Task<RestReply> expect(QCoro::Task<RestReply> sending, QList<int> accepted, QString failureMessage,
@@ -28,7 +30,7 @@ QCoro::Task<RestReply> expect(QCoro::Task<RestReply> sending, QList<int> accepte
     RestReply reply = co_await std::move(sending);
     logStatus(label, reply.status);
     if (!accepted.contains(reply.status))
-        throw RemoteRefusal(failureMessage.isEmpty() ? reply.text() : failureMessage, reply.status);
+        throw RemoteRefusal(failureMessage.isEmpty() ? maskedSecrets(reply.text()) : failureMessage, reply.status);
     co_return reply;
 }
 

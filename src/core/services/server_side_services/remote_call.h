@@ -27,13 +27,13 @@ namespace remote {
 // Writes "<label><status>" to the debug console; nothing when `label` is empty.
 void logStatus(const QString& label, int status);
 
-// Writes "<label>" and the start of a reply body to the debug console: enough to see what the
-// server said, never a whole reply.
+// Writes "<label>" and the start of a reply body to the debug console, its secrets masked: enough
+// to see what the server said, never a whole reply.
 void logBody(const QString& label, const QString& body);
 
 // Awaits `sending`, writes the diagnostic line, and returns the reply when its status is one of
-// `accepted`; otherwise throws RemoteRefusal(failureMessage, status), with the reply body as the
-// message when `failureMessage` is empty. Transport failures pass unchanged.
+// `accepted`; otherwise throws RemoteRefusal(failureMessage, status), with the reply body (its
+// secrets masked) as the message when `failureMessage` is empty. Transport failures pass unchanged.
 QCoro::Task<RestReply> expect(QCoro::Task<RestReply> sending, QList<int> accepted, QString failureMessage,
                               QString label = {});
 

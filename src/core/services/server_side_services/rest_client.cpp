@@ -1,6 +1,7 @@
 #include "services/server_side_services/rest_client.h"
 
 #include "logging.h"
+#include "services/server_side_services/no_cookie_jar.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,27 +25,42 @@ QString timeoutText(int limitMs)
     return QStringLiteral("Request timed out: no reply within the time limit of %1 ms").arg(limitMs);
 }
 
-// Waits for `reply` bounded by `limitMs`; with `untilHeaders` the limit ends once the status and
-// headers are in. Returns the reply's status and body, or throws the transport failure.
-QCoro::Task<RestReply> finish(QNetworkReply* reply, int limitMs, bool untilHeaders)
+// Waits for `reply` bounded by `limitMs` in two ways: no stretch of `limitMs` without a byte moving
+// in either direction (so a long upload that keeps moving is never cut, and a server that stops
+// mid-way is), and the reply body complete within `limitMs` of its headers (so a trickling body
+// cannot hold the call either). Returns the reply's status and body, or throws the transport failure.
+QCoro::Task<RestReply> finish(QNetworkReply* reply, int limitMs)
 {
     // The coroutine resumes inside the reply's finished signal: delete it later, never here.
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply,
                                                                          [](QNetworkReply* r) { r->deleteLater(); });
     bool timedOut = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, reply, [&timedOut, reply] {
+    const auto expire = [&timedOut, reply] {
         timedOut = true;
         reply->abort();
+    };
+    QTimer idle;
+    idle.setSingleShot(true);
+    QObject::connect(&idle, &QTimer::timeout, reply, expire);
+    QTimer bodyDeadline;
+    bodyDeadline.setSingleShot(true);
+    QObject::connect(&bodyDeadline, &QTimer::timeout, reply, expire);
+
+    const auto moved = [&idle, limitMs] { idle.start(limitMs); };
+    QObject::connect(reply, &QNetworkReply::uploadProgress, &idle, moved);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &idle, moved);
+    QObject::connect(reply, &QNetworkReply::readyRead, &idle, moved);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &bodyDeadline, [&bodyDeadline, moved, limitMs] {
+        moved();
+        if (!bodyDeadline.isActive())
+            bodyDeadline.start(limitMs);
     });
-    if (untilHeaders)
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer, &QTimer::stop);
-    timer.start(limitMs);
+    idle.start(limitMs);
 
     if (!reply->isFinished())
         co_await reply;
-    timer.stop();
+    idle.stop();
+    bodyDeadline.stop();
 
     if (timedOut)
         throw TimeoutError(timeoutText(limitMs).toStdString());
@@ -62,10 +78,10 @@ QJsonValue RestReply::json() const
     // Wrapped in a list so that a bare value (a number, a text) decodes too.
     const QJsonDocument document = QJsonDocument::fromJson("[" + body + "]", &error);
     if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1)
-        throw JsonDecodeError(QStringLiteral("The reply is not valid JSON: %1")
-                                  .arg(error.error != QJsonParseError::NoError ? error.errorString()
-                                                                               : QStringLiteral("empty body"))
-                                  .toStdString());
+        throw JsonDecodeError(
+            QStringLiteral("The reply is not valid JSON: %1")
+                .arg(error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("empty body"))
+                .toStdString());
     return document.array().first();
 }
 
@@ -93,7 +109,12 @@ RestClient& RestClient::instance()
 
 RestClient::RestClient() : m_endpoint(QStringLiteral(VARNEK_API_ENDPOINT))
 {
-    m_network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // The service's calls never redirect. Following one would carry the bearer token, a typed
+    // password or a whole body to wherever the answer points, and take that place's reply for the
+    // service's: a 3xx comes back as the reply, which no call accepts.
+    m_network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    // The service knows a client by its bearer token alone; a cookie a server sets is never kept.
+    m_network.setCookieJar(new NoCookieJar(&m_network));
 }
 
 QString RestClient::baseAddress() const
@@ -141,9 +162,9 @@ QCoro::Task<RestReply> RestClient::send(QByteArray method, QString path, std::op
     if (token)
         request.setRawHeader(QByteArrayLiteral("Authorization"), bearer(*token));
     const QByteArray payload = body ? QJsonDocument(*body).toJson(QJsonDocument::Compact) : QByteArray();
-    QNetworkReply* reply = body ? m_network.sendCustomRequest(request, method, payload)
-                                : m_network.sendCustomRequest(request, method);
-    auto waiting = finish(reply, m_timeoutMs, false);
+    QNetworkReply* reply =
+        body ? m_network.sendCustomRequest(request, method, payload) : m_network.sendCustomRequest(request, method);
+    auto waiting = finish(reply, m_timeoutMs);
     co_return co_await std::move(waiting);
 }
 
@@ -181,7 +202,7 @@ QCoro::Task<RestReply> RestClient::sendForm(QByteArray method, QString path, QLi
     }
     QNetworkReply* reply = m_network.sendCustomRequest(request, method, form);
     form->setParent(reply);
-    auto waiting = finish(reply, m_timeoutMs, true);
+    auto waiting = finish(reply, m_timeoutMs);
     co_return co_await std::move(waiting);
 }
 
@@ -190,6 +211,6 @@ QCoro::Task<RestReply> RestClient::get(QUrl url)
     if (!isAllowedEndpoint(url))
         throw TransportError("The address must use https");
     QNetworkReply* reply = m_network.get(QNetworkRequest(url));
-    auto waiting = finish(reply, m_timeoutMs, false);
+    auto waiting = finish(reply, m_timeoutMs);
     co_return co_await std::move(waiting);
 }

@@ -66,6 +66,9 @@ struct FilePart
 // The one client of the vendor's REST service: base address (the build's endpoint + "/api/v1"),
 // bearer header, one time limit per request (12 s), JSON, bodyless and multipart requests.
 // Stateless between calls: no cache, no cookie, nothing kept from one request to the next.
+// Redirects are never followed: a 3xx is returned as the reply (and no call accepts one).
+// The time limit: a request fails with TimeoutError when no byte moves either way for the limit,
+// or when the reply body is not complete within the limit of its headers.
 class RestClient
 {
 public:
@@ -85,12 +88,12 @@ public:
 
     // A JSON request (POST or PUT with `body`) or a bodyless one (GET or DELETE, no body). The
     // bearer header goes when `token` is given; "Content-Type: application/json" when
-    // `jsonContentType` is set. Returns the reply whatever its status; transport failures throw.
+    // `jsonContentType` is set. Returns the reply whatever its status (a redirect included);
+    // transport failures throw.
     QCoro::Task<RestReply> send(QByteArray method, QString path, std::optional<QJsonObject> body,
                                 std::optional<QString> token, bool jsonContentType = true);
 
-    // A multipart form: the text fields in order, then the optional "image" part. The limit
-    // covers sending and the reply's headers; the body is then read without a further limit.
+    // A multipart form: the text fields in order, then the optional "image" part.
     QCoro::Task<RestReply> sendForm(QByteArray method, QString path, QList<FormField> fields,
                                     std::optional<FilePart> image, QString token);
 

@@ -4,24 +4,27 @@
 #include "models/number_text.h"
 #include "platform/clock.h"
 #include "pos_error.h"
-#include "dashboard_screen/settings/settings_screen.h"
 #include "providers/app_context.h"
 #include "providers/dashboard_provider.h"
 #include "providers/settings_provider.h"
 #include "shell/header.h"
 #include "shell/module_access.h"
 #include "shell/navigator.h"
+#include "shell/route_names.h"
 #include "shell/side_menu.h"
 #include "sync/sync_manager.h"
 #include "theme/icons.h"
 #include "theme/palette.h"
 #include "theme/scaler.h"
+#include "widgets/cards.h"
+#include "widgets/cell_delegate.h"
 #include "widgets/elided_label.h"
+#include "widgets/labels.h"
+#include "widgets/management_frame.h"
+#include "widgets/row_table_view.h"
 #include "widgets/spinner.h"
 
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -32,7 +35,7 @@
 
 namespace {
 
-const QString salesHistoryRoute = QStringLiteral("/orderHistoryScreen");
+using RecentOrder = DashboardScreen::RecentOrder;
 
 // "Rs " and the amount with exactly two decimals, without grouping: 1250.5 → "Rs 1250.50".
 QString money(double amount)
@@ -48,135 +51,6 @@ QString shortDate(const QDate& date)
     return QStringLiteral("%1 %2 %3").arg(date.day()).arg(QLatin1String(months[date.month() - 1])).arg(date.year());
 }
 
-QString colourRule(QRgb rgb, double opacity = 1.0)
-{
-    return QStringLiteral("color: %1; background: transparent;").arg(palette::css(rgb, opacity));
-}
-
-QLabel* textLabel(const QString& text, double size, QFont::Weight weight, QRgb colour, double opacity = 1.0)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(Scaler::font(size, weight));
-    label->setStyleSheet(colourRule(colour, opacity));
-    return label;
-}
-
-ElidedLabel* elidedLabel(const QString& text, double size, QFont::Weight weight, QRgb colour)
-{
-    auto* label = new ElidedLabel(text);
-    label->setFont(Scaler::font(size, weight));
-    label->setStyleSheet(colourRule(colour));
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    return label;
-}
-
-// An icon of `iconSize` design units centred in a square (or circle) of `side` units on `ground`.
-QLabel* iconTile(const QString& icon, double iconSize, QRgb colour, double side, const QColor& ground,
-                 bool round = false)
-{
-    const int pixels = Scaler::w(side);
-    auto* tile = new QLabel;
-    tile->setFixedSize(pixels, pixels);
-    tile->setAlignment(Qt::AlignCenter);
-    tile->setPixmap(Icons::pixmap(icon, Scaler::sp(iconSize), QColor(colour)));
-    tile->setProperty("iconName", icon);
-    tile->setStyleSheet(QStringLiteral("background: rgba(%1, %2, %3, %4); border-radius: %5px;")
-                            .arg(ground.red())
-                            .arg(ground.green())
-                            .arg(ground.blue())
-                            .arg(ground.alpha())
-                            .arg(round ? pixels / 2 : Scaler::w(10)));
-    return tile;
-}
-
-QLabel* iconLabel(const QString& icon, double size, QRgb colour)
-{
-    auto* label = new QLabel;
-    label->setPixmap(Icons::pixmap(icon, Scaler::sp(size), QColor(colour)));
-    label->setProperty("iconName", icon);
-    label->setStyleSheet(QStringLiteral("background: transparent;"));
-    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    return label;
-}
-
-// A small rounded label with a tinted ground.
-QLabel* chip(const QString& text, double size, QRgb colour, const QString& ground)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(Scaler::font(size, QFont::Bold));
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: %3px; padding: %4px %5px;")
-                             .arg(palette::css(colour), ground)
-                             .arg(Scaler::w(8))
-                             .arg(Scaler::h(4))
-                             .arg(Scaler::w(10)));
-    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    return label;
-}
-
-// A white rounded card with a soft shadow, named after its title so a reader can find it.
-QFrame* whiteCard(const QString& title)
-{
-    auto* card = new QFrame;
-    card->setObjectName(QStringLiteral("dashboardCard"));
-    card->setProperty("cardTitle", title);
-    card->setStyleSheet(QStringLiteral("QFrame#dashboardCard { background: %1; border-radius: %2px; }")
-                            .arg(palette::css(palette::white))
-                            .arg(Scaler::w(12)));
-    auto* shadow = new QGraphicsDropShadowEffect(card);
-    shadow->setBlurRadius(Scaler::w(18));
-    shadow->setOffset(0, Scaler::h(3));
-    shadow->setColor(QColor(0, 96, 100, 28));
-    card->setGraphicsEffect(shadow);
-    return card;
-}
-
-QFrame* divider()
-{
-    auto* line = new QFrame;
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(palette::css(palette::paleTeal)));
-    return line;
-}
-
-QLabel* emptyText(const QString& text, double size)
-{
-    QLabel* label = textLabel(text, size, QFont::Normal, palette::blueGrey);
-    label->setObjectName(QStringLiteral("emptyText"));
-    label->setAlignment(Qt::AlignCenter);
-    label->setContentsMargins(0, Scaler::h(16), 0, Scaler::h(16));
-    return label;
-}
-
-// One row of a list card: a leading tile, a title over a subtitle, and an optional trailing badge.
-QWidget* listRow(QWidget* leading, const QString& title, const QString& subtitle, QWidget* trailing)
-{
-    auto* row = new QWidget;
-    row->setObjectName(QStringLiteral("listRow"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(Scaler::w(12));
-    layout->addWidget(leading);
-
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(Scaler::h(2));
-    ElidedLabel* name = elidedLabel(title, 14, QFont::Medium, palette::darkTeal);
-    name->setObjectName(QStringLiteral("rowTitle"));
-    texts->addWidget(name);
-    ElidedLabel* detail = elidedLabel(subtitle, 12, QFont::Normal, palette::blueGrey);
-    detail->setObjectName(QStringLiteral("rowSubtitle"));
-    texts->addWidget(detail);
-    layout->addLayout(texts, 1);
-
-    if (trailing) {
-        trailing->setObjectName(QStringLiteral("rowBadge"));
-        layout->addWidget(trailing, 0, Qt::AlignVCenter);
-    }
-    return row;
-}
-
 // The letter of a customer's avatar: the first character of the name, or of what follows the
 // separating space when the first name is empty; "?" for a name without any letter.
 QString avatarLetter(const QString& name)
@@ -185,46 +59,89 @@ QString avatarLetter(const QString& name)
     return trimmed.isEmpty() ? QStringLiteral("?") : trimmed.left(1);
 }
 
+// The holder's newest orders as rows of the transactions table.
+QList<RecentOrder> recentOrderRows(const QList<QVariantMap>& orders)
+{
+    QList<RecentOrder> rows;
+    for (const QVariantMap& order : orders) {
+        RecentOrder row;
+        row.id = order.value(QStringLiteral("id")).toLongLong();
+        const QString name = order.value(QStringLiteral("customerName")).toString();
+        if (!name.isNull())
+            row.customerName = name;
+        row.orderNumber = order.value(QStringLiteral("orderNumber")).toString();
+        row.paymentMethod = order.value(QStringLiteral("paymentMethod")).toString();
+        row.status = order.value(QStringLiteral("status")).toString();
+        row.amount = order.value(QStringLiteral("amount")).toDouble();
+        row.isSynced = order.value(QStringLiteral("isSynced")).toInt();
+        rows << row;
+    }
+    return rows;
+}
+
+// The columns of the newest orders, at relative widths 0.5 : 2 : 1.5 : 1.2 : 1.2 : 1.2.
+QList<TableColumn<RecentOrder>> transactionColumns()
+{
+    using Kind = CellDelegate::Kind;
+    const auto look = [](CellDelegate::Look look) {
+        return [look](QObject* parent) -> QAbstractItemDelegate* { return new CellDelegate(look, parent); };
+    };
+    const auto completed = [](const RecentOrder& order) { return order.status == QLatin1String("completed"); };
+    const auto synced = [](const RecentOrder& order) { return order.isSynced == 1; };
+    return {
+        {QStringLiteral("#"), [](const RecentOrder&, int index) { return QString::number(index + 1); },
+         Qt::AlignLeft | Qt::AlignVCenter, 5, look({.colour = palette::blueGrey})},
+        {QStringLiteral("Customer"),
+         [](const RecentOrder& order, int) {
+             const QString name = order.customerName.value_or(QString()).trimmed();
+             return name.isEmpty() ? QStringLiteral("Walk in Customer") : name;
+         },
+         Qt::AlignLeft | Qt::AlignVCenter, 20,
+         look({.kind = Kind::twoLines, .weight = QFont::Medium, .tileIcon = QStringLiteral("person")}),
+         [](const RecentOrder& order) { return QVariant(QStringLiteral("Order: ") + order.orderNumber); }},
+        {QStringLiteral("Payment"), [](const RecentOrder& order, int) { return order.paymentMethod; },
+         Qt::AlignLeft | Qt::AlignVCenter, 15, look({.kind = Kind::twoLines, .detailColour = palette::accent}),
+         [](const RecentOrder& order) { return QVariant(QStringLiteral("#%1").arg(order.id)); }},
+        {QStringLiteral("Status"),
+         [completed](const RecentOrder& order, int) {
+             return completed(order) ? QStringLiteral("Success") : QStringLiteral("Pending");
+         },
+         Qt::AlignLeft | Qt::AlignVCenter, 12,
+         look({.kind = Kind::chip, .size = 12, .weight = QFont::Bold, .chipMinimumWidth = 80}),
+         [completed](const RecentOrder& order) {
+             return QVariant::fromValue(
+                 CellChip{QColor(completed(order) ? palette::success : palette::pending), QString()});
+         }},
+        {QStringLiteral("Sync"),
+         [synced](const RecentOrder& order, int) {
+             return synced(order) ? QStringLiteral("Synced") : QStringLiteral("Pending");
+         },
+         Qt::AlignLeft | Qt::AlignVCenter, 12, look({.kind = Kind::filledChip, .size = 11, .weight = QFont::Medium}),
+         [synced](const RecentOrder& order) {
+             return QVariant::fromValue(synced(order)
+                                            ? CellChip{QColor(palette::success), QStringLiteral("check_circle")}
+                                            : CellChip{QColor(palette::pending), QStringLiteral("sync_problem")});
+         }},
+        {QStringLiteral("Amount"), [](const RecentOrder& order, int) { return money(order.amount); },
+         Qt::AlignRight | Qt::AlignVCenter, 12, look({.weight = QFont::Bold})},
+    };
+}
+
 } // namespace
 
-DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent)
+DashboardScreen::DashboardScreen(AppContext& context, QWidget* parent) : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("dashboardScreen"));
-    setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(palette::lightCyan));
-    setPalette(colours);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_recentOrders = new TypedTableModel<RecentOrder>(transactionColumns(), this);
+    m_frame = new ManagementFrame(this);
+    m_frame->scrollArea()->setObjectName(QStringLiteral("dashboardScroll"));
+    m_frame->setHeader(new Header(m_context));
+    m_frame->onFirstFrame([this] { setUp(); });
+    layout->addWidget(m_frame);
 
-    m_row = new QHBoxLayout(this);
-    m_row->setContentsMargins(0, 0, 0, 0);
-    m_row->setSpacing(0);
-    m_column = new QVBoxLayout;
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
-    m_row->addLayout(m_column, 1);
-
-    m_column->addWidget(new Header(this));
-
-    m_content = new QStackedWidget(this);
-    m_progressPage = new QWidget(m_content);
-    m_progressPage->setObjectName(QStringLiteral("dashboardProgress"));
-    auto* progressLayout = new QVBoxLayout(m_progressPage);
-    auto* spinner = new Spinner(m_progressPage);
-    spinner->setColor(QColor(palette::accent));
-    spinner->setDiameter(Scaler::w(40));
-    progressLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    m_content->addWidget(m_progressPage);
-
-    m_scroll = new QScrollArea(m_content);
-    m_scroll->setObjectName(QStringLiteral("dashboardScroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_content->addWidget(m_scroll);
-    m_column->addWidget(m_content, 1);
-
-    AppContext& app = AppContext::current();
+    AppContext& app = m_context;
     connect(&app.settings(), &SettingsProvider::changed, this, &DashboardScreen::updateSetupState);
     connect(&app.dashboard(), &DashboardProvider::changed, this, &DashboardScreen::rebuildContent);
     connect(&Scaler::instance(), &Scaler::changed, this, &DashboardScreen::rescale);
@@ -233,29 +150,30 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent)
     rebuildContent();
 }
 
+SideMenu* DashboardScreen::sideMenu() const
+{
+    return qobject_cast<SideMenu*>(m_frame->sideMenu());
+}
+
+QWidget* DashboardScreen::setupAlert() const
+{
+    return m_frame->topBand();
+}
+
 QWidget* DashboardScreen::contentPage() const
 {
-    return m_scroll->widget();
+    return isShowingProgress() ? nullptr : m_frame->page();
 }
 
 bool DashboardScreen::isShowingProgress() const
 {
-    return m_content->currentWidget() == m_progressPage;
-}
-
-void DashboardScreen::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    QTimer::singleShot(0, this, &DashboardScreen::setUp);
+    return m_frame->page() && m_frame->page() == m_progressPage;
 }
 
 // After the first frame: load the figures and follow the synchronisation passes from now on.
 void DashboardScreen::setUp()
 {
-    AppContext& app = AppContext::current();
+    AppContext& app = m_context;
     auto loading = initAndLoad(QPointer<DashboardProvider>(&app.dashboard()));
     Q_UNUSED(loading);
 
@@ -285,7 +203,7 @@ void DashboardScreen::onSyncChanged()
 {
     const bool syncing = m_syncManager && m_syncManager->isSyncing();
     if (m_wasSyncing && !syncing) {
-        auto loading = AppContext::current().dashboard().loadDashboardData();
+        auto loading = m_context.dashboard().loadDashboardData();
         Q_UNUSED(loading);
     }
     m_wasSyncing = syncing;
@@ -293,65 +211,56 @@ void DashboardScreen::onSyncChanged()
 
 void DashboardScreen::updateSetupState()
 {
-    const bool complete = AppContext::current().settings().isSetupComplete();
-    if (complete && !m_sideMenu) {
-        m_sideMenu = new SideMenu(QStringLiteral("Dashboard"), this);
-        m_row->insertWidget(0, m_sideMenu);
-    } else if (!complete && m_sideMenu) {
-        m_sideMenu->hide();
-        m_sideMenu->deleteLater();
-        m_sideMenu = nullptr;
-    }
-    if (!complete && !m_setupAlert) {
-        m_setupAlert = buildSetupAlert();
-        m_column->insertWidget(1, m_setupAlert);
-    } else if (complete && m_setupAlert) {
-        m_setupAlert->hide();
-        m_setupAlert->deleteLater();
-        m_setupAlert = nullptr;
-    }
+    const bool complete = m_context.settings().isSetupComplete();
+    if (complete != (sideMenu() != nullptr))
+        m_frame->setSideMenu(complete ? new SideMenu(QStringLiteral("Dashboard"), m_context.users()) : nullptr);
+    if (complete != (setupAlert() == nullptr))
+        m_frame->setTopBand(complete ? nullptr : buildSetupAlert());
 }
 
 void DashboardScreen::rescale()
 {
-    if (m_setupAlert) {
-        m_setupAlert->hide();
-        m_setupAlert->deleteLater();
-        m_setupAlert = nullptr;
-    }
+    m_frame->setTopBand(nullptr);
     updateSetupState();
     rebuildContent();
 }
 
 void DashboardScreen::rebuildContent()
 {
-    const DashboardProvider& figures = AppContext::current().dashboard();
+    const DashboardProvider& figures = m_context.dashboard();
     if (figures.isLoading()) {
-        m_content->setCurrentWidget(m_progressPage);
+        if (!isShowingProgress())
+            m_frame->setPage(buildProgressPage());
         return;
     }
-    QWidget* page = buildContent(figures);
-    if (QWidget* old = m_scroll->takeWidget())
-        old->deleteLater();
-    m_scroll->setWidget(page);
-    // The scroll area paints its widget's ground; the screen's own colour is meant to show through.
-    page->setAutoFillBackground(false);
-    m_content->setCurrentWidget(m_scroll);
+    m_frame->setPage(buildContent(figures));
+}
+
+QWidget* DashboardScreen::buildProgressPage()
+{
+    m_progressPage = new QWidget;
+    m_progressPage->setObjectName(QStringLiteral("dashboardProgress"));
+    auto* progressLayout = new QVBoxLayout(m_progressPage);
+    auto* spinner = new Spinner(m_progressPage);
+    spinner->setColor(QColor(palette::accent));
+    spinner->setDiameter(Scaler::w(40));
+    progressLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    return m_progressPage;
 }
 
 void DashboardScreen::openSettings()
 {
     if (Navigator* navigator = Navigator::of(this))
-        navigator->pushNamed(SettingsScreen::routeName());
+        navigator->pushNamed(routeNames::settings);
 }
 
 // The whole sales history, under the same view right as the side menu's "Sales History".
 void DashboardScreen::openSalesHistory()
 {
-    if (!ModuleAccess::allowOrWarn(QStringLiteral("sales")))
+    if (!ModuleAccess::allowOrWarn(m_context.users(), QStringLiteral("sales")))
         return;
     if (Navigator* navigator = Navigator::of(this))
-        navigator->replaceNamed(salesHistoryRoute);
+        navigator->replaceNamed(routeNames::orderHistory);
 }
 
 QWidget* DashboardScreen::buildContent(const DashboardProvider& figures)
@@ -416,7 +325,7 @@ QWidget* DashboardScreen::buildContent(const DashboardProvider& figures)
     layout->addLayout(listsRow);
     layout->addSpacing(Scaler::h(24));
 
-    layout->addWidget(buildRecentTransactionsCard(figures.recentOrders()));
+    layout->addWidget(buildRecentTransactionsCard(recentOrderRows(figures.recentOrders())));
     layout->addSpacing(Scaler::h(50));
     layout->addStretch(1);
     return page;
@@ -581,7 +490,7 @@ QList<QWidget*> DashboardScreen::buildProductListItems(const QList<QVariantMap>&
         rows << listRow(iconTile(QStringLiteral("shopping_bag"), 20, palette::accent, 40, QColor(palette::lightCyan)),
                         product.value(QStringLiteral("name")).toString(),
                         QStringLiteral("Rs ") + numbers::toText(product.value(QStringLiteral("price")).toDouble()),
-                        chip(sold, 13, palette::accent, palette::css(palette::accent, 0.10)));
+                        chip(sold, 13, palette::accent, palette::tint(palette::accent, 0.10)));
     }
     return rows;
 }
@@ -594,7 +503,7 @@ QList<QWidget*> DashboardScreen::buildLowStockItems(const QList<QVariantMap>& lo
         rows << listRow(
             iconTile(QStringLiteral("warning_amber"), 20, palette::danger, 40, palette::tint(palette::danger, 0.10)),
             item.value(QStringLiteral("name")).toString(), item.value(QStringLiteral("category")).toString(),
-            chip(pieces, 12, palette::danger, palette::css(palette::danger, 0.10)));
+            chip(pieces, 12, palette::danger, palette::tint(palette::danger, 0.10)));
     }
     return rows;
 }
@@ -618,7 +527,7 @@ QList<QWidget*> DashboardScreen::buildRecentCustomersItems(const QList<QVariantM
     return rows;
 }
 
-QWidget* DashboardScreen::buildRecentTransactionsCard(const QList<QVariantMap>& recentOrders)
+QWidget* DashboardScreen::buildRecentTransactionsCard(const QList<RecentOrder>& recentOrders)
 {
     const QString title = QStringLiteral("Recent Transactions");
     QFrame* card = whiteCard(title);
@@ -644,112 +553,11 @@ QWidget* DashboardScreen::buildRecentTransactionsCard(const QList<QVariantMap>& 
         layout->addWidget(emptyText(QStringLiteral("No transactions available"), 14));
         return card;
     }
-
-    auto* table = new QWidget;
+    m_recentOrders->setRows(recentOrders);
+    auto* table = new RowTableView(m_recentOrders);
     table->setObjectName(QStringLiteral("transactionTable"));
-    auto* grid = new QGridLayout(table);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(Scaler::w(12));
-    grid->setVerticalSpacing(Scaler::h(12));
-    // Relative widths 0.5 : 2 : 1.5 : 1.2 : 1.2 : 1.2.
-    const int stretches[] = {5, 20, 15, 12, 12, 12};
-    const QString headers[] = {QStringLiteral("#"),      QStringLiteral("Customer"), QStringLiteral("Payment"),
-                               QStringLiteral("Status"), QStringLiteral("Sync"),     QStringLiteral("Amount")};
-    for (int column = 0; column < 6; ++column) {
-        grid->setColumnStretch(column, stretches[column]);
-        QLabel* header = textLabel(headers[column], 12, QFont::Bold, palette::blueGrey);
-        header->setObjectName(QStringLiteral("columnHeader"));
-        header->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        grid->addWidget(header, 0, column, column == 5 ? Qt::AlignRight : Qt::AlignLeft);
-    }
-    grid->addWidget(divider(), 1, 0, 1, 6);
-    for (qsizetype i = 0; i < recentOrders.size(); ++i)
-        buildTransactionRow(table, int(i), recentOrders.at(i));
     layout->addWidget(table);
     return card;
-}
-
-// Row `index` (from 0) of the table, followed by its line.
-void DashboardScreen::buildTransactionRow(QWidget* table, int index, const QVariantMap& order)
-{
-    auto* grid = qobject_cast<QGridLayout*>(table->layout());
-    const int row = 2 + 2 * index;
-
-    QLabel* position = textLabel(QString::number(index + 1), 13, QFont::Normal, palette::blueGrey);
-    position->setObjectName(QStringLiteral("cellIndex"));
-    position->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    grid->addWidget(position, row, 0);
-
-    auto* customer = new QWidget;
-    auto* customerLayout = new QHBoxLayout(customer);
-    customerLayout->setContentsMargins(0, 0, 0, 0);
-    customerLayout->setSpacing(Scaler::w(10));
-    customerLayout->addWidget(iconTile(QStringLiteral("person"), 18, palette::accent, 32, QColor(palette::lightCyan)));
-    auto* customerTexts = new QVBoxLayout;
-    customerTexts->setSpacing(Scaler::h(2));
-    QString name = order.value(QStringLiteral("customerName")).toString().trimmed();
-    if (name.isEmpty())
-        name = QStringLiteral("Walk in Customer");
-    ElidedLabel* nameLabel = elidedLabel(name, 13, QFont::Medium, palette::darkTeal);
-    nameLabel->setObjectName(QStringLiteral("cellCustomer"));
-    customerTexts->addWidget(nameLabel);
-    ElidedLabel* number = elidedLabel(QStringLiteral("Order: ") + order.value(QStringLiteral("orderNumber")).toString(),
-                                      11, QFont::Normal, palette::blueGrey);
-    number->setObjectName(QStringLiteral("cellOrderNumber"));
-    customerTexts->addWidget(number);
-    customerLayout->addLayout(customerTexts, 1);
-    customer->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    grid->addWidget(customer, row, 1);
-
-    auto* payment = new QWidget;
-    auto* paymentLayout = new QVBoxLayout(payment);
-    paymentLayout->setContentsMargins(0, 0, 0, 0);
-    paymentLayout->setSpacing(Scaler::h(2));
-    ElidedLabel* method =
-        elidedLabel(order.value(QStringLiteral("paymentMethod")).toString(), 13, QFont::Normal, palette::darkTeal);
-    method->setObjectName(QStringLiteral("cellPayment"));
-    paymentLayout->addWidget(method);
-    ElidedLabel* localId = elidedLabel(QStringLiteral("#") + order.value(QStringLiteral("id")).toString(), 11,
-                                       QFont::Normal, palette::accent);
-    localId->setObjectName(QStringLiteral("cellLocalId"));
-    paymentLayout->addWidget(localId);
-    payment->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    grid->addWidget(payment, row, 2);
-
-    const bool completed = order.value(QStringLiteral("status")).toString() == QStringLiteral("completed");
-    const QRgb statusColour = completed ? palette::success : palette::pending;
-    QLabel* status = chip(completed ? QStringLiteral("Success") : QStringLiteral("Pending"), 12, statusColour,
-                          palette::css(statusColour, 0.15));
-    status->setObjectName(QStringLiteral("cellStatus"));
-    status->setMinimumWidth(Scaler::w(80));
-    grid->addWidget(status, row, 3, Qt::AlignLeft | Qt::AlignVCenter);
-
-    const bool synced = order.value(QStringLiteral("isSynced")).toInt() == 1;
-    auto* sync = new QFrame;
-    sync->setObjectName(QStringLiteral("syncChip"));
-    sync->setStyleSheet(QStringLiteral("QFrame#syncChip { background: %1; border-radius: %2px; }")
-                            .arg(palette::css(synced ? palette::success : palette::pending))
-                            .arg(Scaler::w(8)));
-    auto* syncLayout = new QHBoxLayout(sync);
-    syncLayout->setContentsMargins(Scaler::w(8), Scaler::h(4), Scaler::w(10), Scaler::h(4));
-    syncLayout->setSpacing(Scaler::w(4));
-    syncLayout->addWidget(
-        iconLabel(synced ? QStringLiteral("check_circle") : QStringLiteral("sync_problem"), 13, palette::white));
-    QLabel* syncText =
-        textLabel(synced ? QStringLiteral("Synced") : QStringLiteral("Pending"), 11, QFont::Medium, palette::white);
-    syncText->setObjectName(QStringLiteral("cellSync"));
-    syncLayout->addWidget(syncText);
-    sync->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    grid->addWidget(sync, row, 4, Qt::AlignLeft | Qt::AlignVCenter);
-
-    QLabel* amount =
-        textLabel(money(order.value(QStringLiteral("amount")).toDouble()), 13, QFont::Bold, palette::darkTeal);
-    amount->setObjectName(QStringLiteral("cellAmount"));
-    amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    amount->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    grid->addWidget(amount, row, 5);
-
-    grid->addWidget(divider(), row + 1, 0, 1, 6);
 }
 
 QWidget* DashboardScreen::buildSetupAlert()
@@ -779,9 +587,7 @@ QWidget* DashboardScreen::buildSetupAlert()
     button->setObjectName(QStringLiteral("goToSettingsButton"));
     button->setFont(Scaler::font(13, QFont::DemiBold));
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; }"
-                                         "QPushButton:hover { background-color: %2; }")
-                              .arg(palette::css(palette::warning), QColor(palette::warning).darker(115).name()));
+    button->setProperty("variant", QStringLiteral("warning"));
     connect(button, &QPushButton::clicked, this, &DashboardScreen::openSettings);
     layout->addWidget(button);
 

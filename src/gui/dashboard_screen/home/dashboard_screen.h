@@ -1,6 +1,9 @@
 #pragma once
 
+#include "shell/route_names.h"
+
 #include "shell/side_menu.h"
+#include "widgets/row_table_model.h"
 
 #include <QList>
 #include <QPointer>
@@ -8,13 +11,13 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <optional>
+
 #include <qcoro/qcorotask.h>
 
+class AppContext;
 class DashboardProvider;
-class QHBoxLayout;
-class QScrollArea;
-class QStackedWidget;
-class QVBoxLayout;
+class ManagementFrame;
 class SyncManager;
 
 // The home screen of owners and admins: the header, the side menu once the business setup is
@@ -26,20 +29,32 @@ class DashboardScreen : public QWidget
     Q_OBJECT
 
 public:
-    static QString routeName() { return QStringLiteral("/dashboard-screen"); }
+    // One of the newest orders, as the transactions table shows it.
+    struct RecentOrder
+    {
+        qint64 id = 0;
+        std::optional<QString> customerName;
+        QString orderNumber;
+        QString paymentMethod;
+        QString status;
+        double amount = 0;
+        int isSynced = 0;
+    };
 
-    explicit DashboardScreen(QWidget* parent = nullptr);
+    static QString routeName() { return QString::fromUtf8(routeNames::dashboard); }
+
+    // Shows the figures and follows the passes of `context`, which outlives the screen.
+    explicit DashboardScreen(AppContext& context, QWidget* parent = nullptr);
 
     // The side menu, or nullptr while the setup is incomplete.
-    SideMenu* sideMenu() const { return m_sideMenu; }
+    SideMenu* sideMenu() const;
     // The setup prompt, or nullptr once the setup is complete.
-    QWidget* setupAlert() const { return m_setupAlert; }
+    QWidget* setupAlert() const;
     // The page of figures currently shown (rebuilt on every notification of the figures).
     QWidget* contentPage() const;
+    // The newest orders the transactions table shows.
+    const RowTableModel* recentOrdersModel() const { return m_recentOrders; }
     bool isShowingProgress() const;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     static QCoro::Task<void> initAndLoad(QPointer<DashboardProvider> dashboard);
@@ -62,19 +77,16 @@ private:
     QList<QWidget*> buildProductListItems(const QList<QVariantMap>& topProducts);
     QList<QWidget*> buildLowStockItems(const QList<QVariantMap>& lowStockItems);
     QList<QWidget*> buildRecentCustomersItems(const QList<QVariantMap>& recentCustomers);
-    QWidget* buildRecentTransactionsCard(const QList<QVariantMap>& recentOrders);
-    void buildTransactionRow(QWidget* table, int index, const QVariantMap& order);
+    QWidget* buildRecentTransactionsCard(const QList<RecentOrder>& recentOrders);
     QWidget* buildSetupAlert();
+    QWidget* buildProgressPage();
 
-    QHBoxLayout* m_row = nullptr;
-    QVBoxLayout* m_column = nullptr;
-    QPointer<SideMenu> m_sideMenu;
-    QPointer<QWidget> m_setupAlert;
-    QStackedWidget* m_content = nullptr;
-    QWidget* m_progressPage = nullptr;
-    QScrollArea* m_scroll = nullptr;
+    ManagementFrame* m_frame = nullptr;
+    TypedTableModel<RecentOrder>* m_recentOrders = nullptr;
+    // The progress page while it shows (the frame deletes a page it replaces).
+    QPointer<QWidget> m_progressPage;
 
+    AppContext& m_context;
     QPointer<SyncManager> m_syncManager;
     bool m_wasSyncing = false;
-    bool m_shown = false;
 };

@@ -2,7 +2,7 @@
 
 #include "app_notifier.h"
 #include "dashboard_screen/settings/logo_preview.h"
-#include "dashboard_screen/settings/settings_form.h"
+#include "widgets/settings_form.h"
 #include "logging.h"
 #include "platform/file_picker.h"
 #include "pos_error.h"
@@ -19,9 +19,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-BusinessSection::BusinessSection(std::function<void()> onSaved, QWidget* parent)
+BusinessSection::BusinessSection(SettingsProvider& settings, std::function<void()> onSaved, QWidget* parent)
     : SettingsSection(QStringLiteral("businessSection"), QStringLiteral("business"),
-                      QStringLiteral("Business Information"), std::move(onSaved), parent)
+                      QStringLiteral("Business Information"), settings, std::move(onSaved), parent)
 {
     QVBoxLayout* layout = card();
 
@@ -45,7 +45,7 @@ BusinessSection::BusinessSection(std::function<void()> onSaved, QWidget* parent)
     namesLayout->addWidget(SettingsForm::captioned(QStringLiteral("Company Name *"), m_companyName));
     namesLayout->addWidget(SettingsForm::captioned(QStringLiteral("Business Tagline"), m_tagline));
     topLayout->addWidget(names, 1);
-    SettingsForm::onRescale(top, [topLayout, namesLayout] {
+    Scaler::onRescale(top, [topLayout, namesLayout] {
         topLayout->setSpacing(Scaler::w(SettingsForm::gap + 4));
         namesLayout->setSpacing(Scaler::h(10));
     });
@@ -68,7 +68,7 @@ BusinessSection::BusinessSection(std::function<void()> onSaved, QWidget* parent)
     buttonsLayout->addWidget(m_upload);
     buttonsLayout->addWidget(makeSaveButton(QStringLiteral("businessSaveButton"), SaveProgress::Ring));
     buttonsLayout->addStretch(1);
-    SettingsForm::onRescale(buttons, [this, buttonsLayout] {
+    Scaler::onRescale(buttons, [this, buttonsLayout] {
         buttonsLayout->setSpacing(Scaler::w(12));
         m_upload->setIconSize(QSize(Scaler::sp(18), Scaler::sp(18)));
     });

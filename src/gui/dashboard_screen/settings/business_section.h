@@ -20,7 +20,7 @@ class BusinessSection : public SettingsSection
 
 public:
     // `onSaved` runs after a successful save (first-run setup folds the section then).
-    explicit BusinessSection(std::function<void()> onSaved = {}, QWidget* parent = nullptr);
+    explicit BusinessSection(SettingsProvider& settings, std::function<void()> onSaved = {}, QWidget* parent = nullptr);
 
     // The logo picked here and not yet saved.
     std::optional<QString> pickedLogoPath() const { return m_pickedLogoPath; }

@@ -1,6 +1,6 @@
 #include "dashboard_screen/settings/logo_preview.h"
 
-#include "dashboard_screen/settings/settings_form.h"
+#include "widgets/settings_form.h"
 #include "services/logo_validator.h"
 #include "theme/palette.h"
 #include "theme/scaler.h"
@@ -40,7 +40,7 @@ LogoPreview::LogoPreview(QWidget* parent) : QFrame(parent)
     layout->addWidget(m_text);
     layout->addWidget(m_image);
     layout->addWidget(ringBox);
-    SettingsForm::onRescale(this, [this] {
+    Scaler::onRescale(this, [this] {
         setFixedSize(Scaler::w(boxSize), Scaler::w(boxSize));
         if (!m_shownImage.isNull())
             showImage(m_shownImage);

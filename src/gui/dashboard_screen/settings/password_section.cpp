@@ -1,10 +1,9 @@
 #include "dashboard_screen/settings/password_section.h"
 
 #include "app_notifier.h"
-#include "dashboard_screen/settings/busy_button.h"
-#include "dashboard_screen/settings/settings_form.h"
+#include "widgets/busy_button.h"
+#include "widgets/settings_form.h"
 #include "pos_error.h"
-#include "providers/app_context.h"
 #include "providers/user_provider.h"
 #include "theme/palette.h"
 
@@ -24,7 +23,7 @@ QLineEdit* passwordField(const QString& objectName)
 
 } // namespace
 
-PasswordSection::PasswordSection(QWidget* parent) : QFrame(parent)
+PasswordSection::PasswordSection(UserProvider& users, QWidget* parent) : QFrame(parent), m_users(users)
 {
     setObjectName(QStringLiteral("passwordSection"));
     QVBoxLayout* layout = SettingsForm::makeCard(this);
@@ -74,7 +73,7 @@ QCoro::Task<void> PasswordSection::updatePassword()
     }
 
     const QPointer<PasswordSection> self(this);
-    UserProvider& users = AppContext::current().users();
+    UserProvider& users = m_users;
     setBusy(true);
     try {
         auto changing = users.changePassword(current, password);

@@ -6,6 +6,7 @@
 
 class BusyButton;
 class QLineEdit;
+class UserProvider;
 
 // Changes the signed-in user's password: the current one, the new one and its confirmation, all
 // typed hidden. The passwords are handed on exactly as typed, as every sign-in takes them.
@@ -16,7 +17,8 @@ class PasswordSection : public QFrame
 public:
     static constexpr int minimumLength = 6;
 
-    explicit PasswordSection(QWidget* parent = nullptr);
+    // Changes the password through `users`, which outlives the section.
+    explicit PasswordSection(UserProvider& users, QWidget* parent = nullptr);
 
     bool isBusy() const { return m_busy; }
 
@@ -24,6 +26,7 @@ private:
     QCoro::Task<void> updatePassword();
     void setBusy(bool busy);
 
+    UserProvider& m_users;
     QLineEdit* m_current = nullptr;
     QLineEdit* m_new = nullptr;
     QLineEdit* m_confirm = nullptr;

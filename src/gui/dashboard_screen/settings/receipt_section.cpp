@@ -1,8 +1,8 @@
 #include "dashboard_screen/settings/receipt_section.h"
 
-#include "dashboard_screen/settings/choice_box.h"
-#include "dashboard_screen/settings/settings_form.h"
-#include "dashboard_screen/settings/toggle_row.h"
+#include "widgets/choice_box.h"
+#include "widgets/settings_form.h"
+#include "widgets/toggle_row.h"
 #include "providers/settings_provider.h"
 
 #include <QComboBox>
@@ -10,9 +10,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ReceiptSection::ReceiptSection(std::function<void()> onSaved, QWidget* parent)
+ReceiptSection::ReceiptSection(SettingsProvider& settings, std::function<void()> onSaved, QWidget* parent)
     : SettingsSection(QStringLiteral("receiptSection"), QStringLiteral("print"),
-                      QStringLiteral("Receipt & Printing Settings"), std::move(onSaved), parent)
+                      QStringLiteral("Receipt & Printing Settings"), settings, std::move(onSaved), parent)
 {
     QVBoxLayout* layout = card();
 

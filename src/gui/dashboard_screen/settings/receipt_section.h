@@ -16,7 +16,7 @@ class ReceiptSection : public SettingsSection
 public:
     static QString defaultFooter() { return QStringLiteral("Thank you for shopping with us!"); }
 
-    explicit ReceiptSection(std::function<void()> onSaved = {}, QWidget* parent = nullptr);
+    explicit ReceiptSection(SettingsProvider& settings, std::function<void()> onSaved = {}, QWidget* parent = nullptr);
 
 private:
     void refill();

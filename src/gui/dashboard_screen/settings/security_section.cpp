@@ -1,15 +1,15 @@
 #include "dashboard_screen/settings/security_section.h"
 
-#include "dashboard_screen/settings/settings_form.h"
+#include "widgets/settings_form.h"
 #include "providers/settings_provider.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-SecuritySection::SecuritySection(std::function<void()> onSaved, QWidget* parent)
+SecuritySection::SecuritySection(SettingsProvider& settings, std::function<void()> onSaved, QWidget* parent)
     : SettingsSection(QStringLiteral("securitySection"), QStringLiteral("shield"), QStringLiteral("Security & System"),
-                      std::move(onSaved), parent)
+                      settings, std::move(onSaved), parent)
 {
     QVBoxLayout* layout = card();
 

@@ -12,7 +12,7 @@ class SecuritySection : public SettingsSection
     Q_OBJECT
 
 public:
-    explicit SecuritySection(std::function<void()> onSaved = {}, QWidget* parent = nullptr);
+    explicit SecuritySection(SettingsProvider& settings, std::function<void()> onSaved = {}, QWidget* parent = nullptr);
 
 private:
     void refill();

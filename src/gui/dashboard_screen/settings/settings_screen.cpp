@@ -1,23 +1,25 @@
 #include "dashboard_screen/settings/settings_screen.h"
 
 #include "app_notifier.h"
-#include "dashboard_screen/home/dashboard_screen.h"
 #include "dashboard_screen/settings/business_section.h"
-#include "dashboard_screen/settings/busy_button.h"
+#include "widgets/busy_button.h"
 #include "dashboard_screen/settings/password_section.h"
 #include "dashboard_screen/settings/receipt_section.h"
 #include "dashboard_screen/settings/security_section.h"
-#include "dashboard_screen/settings/settings_form.h"
+#include "widgets/settings_form.h"
 #include "dashboard_screen/settings/tax_section.h"
 #include "providers/app_context.h"
 #include "providers/settings_provider.h"
 #include "providers/user_provider.h"
 #include "shell/header.h"
 #include "shell/navigator.h"
+#include "shell/route_names.h"
 #include "shell/side_menu.h"
 #include "theme/icons.h"
 #include "theme/palette.h"
 #include "theme/scaler.h"
+#include "widgets/labels.h"
+#include "widgets/management_frame.h"
 #include "widgets/spinner.h"
 
 #include <QHBoxLayout>
@@ -25,8 +27,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,17 +49,6 @@ const QList<SetupSection>& setupSections()
         {QStringLiteral("security"), QStringLiteral("Security & PIN")},
     };
     return sections;
-}
-
-QLabel* iconLabel(const QString& icon, double size, QRgb colour)
-{
-    auto* label = new QLabel;
-    SettingsForm::onRescale(label, [label, icon, size, colour] {
-        const int pixels = Scaler::sp(size);
-        label->setPixmap(Icons::pixmap(icon, pixels, QColor(colour)));
-        label->setFixedSize(pixels, pixels);
-    });
-    return label;
 }
 
 // `colour` at `opacity` laid on white, so a tint reads the same on any ground.
@@ -94,7 +83,7 @@ QWidget* buildDependencyNote()
     text->setObjectName(QStringLiteral("dependencyNoteText"));
     text->setWordWrap(true);
     layout->addWidget(text, 1);
-    SettingsForm::onRescale(note, [layout] {
+    Scaler::onRescale(note, [layout] {
         layout->setContentsMargins(Scaler::w(16), Scaler::h(14), Scaler::w(16), Scaler::h(14));
         layout->setSpacing(Scaler::w(12));
     });
@@ -103,35 +92,21 @@ QWidget* buildDependencyNote()
 
 } // namespace
 
-SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent)
+SettingsScreen::SettingsScreen(AppContext& context, QWidget* parent) : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("settingsScreen"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("SettingsScreen { background-color: %1; }").arg(palette::css(palette::lightCyan)));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_frame = new ManagementFrame(this);
+    m_frame->scrollArea()->setObjectName(QStringLiteral("settingsScroll"));
+    m_frame->setHeader(new Header(m_context));
+    // After the first frame, so the screen shows at once with what the holder already holds.
+    m_frame->onFirstFrame([this] { setUp(); });
+    layout->addWidget(m_frame);
 
-    m_row = new QHBoxLayout(this);
-    m_row->setContentsMargins(0, 0, 0, 0);
-    m_row->setSpacing(0);
-    auto* column = new QWidget;
-    m_column = new QVBoxLayout(column);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
-    m_row->addWidget(column, 1);
-
-    m_holder = &AppContext::current().settings();
-    m_column->addWidget(new Header);
+    m_holder = &m_context.settings();
     connect(m_holder, &SettingsProvider::changed, this, &SettingsScreen::refresh);
     refresh();
-}
-
-void SettingsScreen::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (m_setUpStarted)
-        return;
-    m_setUpStarted = true;
-    // After the first frame, so the screen shows at once with what the holder already holds.
-    QTimer::singleShot(0, this, [this] { setUp(); });
 }
 
 QCoro::Task<void> SettingsScreen::setUp()
@@ -143,7 +118,7 @@ QCoro::Task<void> SettingsScreen::setUp()
 void SettingsScreen::refresh()
 {
     const bool hasRight =
-        AppContext::current().users().hasPermission(QStringLiteral("settings"), QStringLiteral("edit"));
+        m_context.users().hasPermission(QStringLiteral("settings"), QStringLiteral("edit"));
     const bool setUp = m_holder->isSetupComplete();
     Mode mode = Mode::normal;
     if (!hasRight)
@@ -164,30 +139,15 @@ void SettingsScreen::refresh()
 
 void SettingsScreen::updateSideMenu(bool setUp)
 {
-    if (setUp && !m_sideMenu) {
-        m_sideMenu = new SideMenu(QStringLiteral("Settings"));
-        m_row->insertWidget(0, m_sideMenu);
-    } else if (!setUp && m_sideMenu) {
-        m_sideMenu->hide();
-        m_sideMenu->deleteLater();
-        m_sideMenu = nullptr;
-    }
+    if (setUp != (m_frame->sideMenu() != nullptr))
+        m_frame->setSideMenu(setUp ? new SideMenu(QStringLiteral("Settings"), m_context.users()) : nullptr);
 }
 
 void SettingsScreen::rebuildBody(Mode mode)
 {
     m_built = true;
     m_mode = mode;
-    // Replaced widgets go later: a section may be inside its own save handler right now.
-    for (QWidget* old : {m_body, m_footer}) {
-        if (old) {
-            m_column->removeWidget(old);
-            old->hide();
-            old->deleteLater();
-        }
-    }
-    m_body = nullptr;
-    m_footer = nullptr;
+    // The frame drops replaced widgets later: a section may be inside its own save handler now.
     m_footerText = nullptr;
     m_finish = nullptr;
     m_syncIcon = nullptr;
@@ -195,14 +155,15 @@ void SettingsScreen::rebuildBody(Mode mode)
     m_slots.clear();
     m_slotFolded.clear();
 
+    QWidget* body = nullptr;
     switch (mode) {
     case Mode::noPermission:
-        m_body = buildNoPermissionView();
+        body = buildNoPermissionView();
         break;
     case Mode::loading: {
-        m_body = new QWidget;
-        m_body->setObjectName(QStringLiteral("settingsLoading"));
-        auto* layout = new QVBoxLayout(m_body);
+        body = new QWidget;
+        body->setObjectName(QStringLiteral("settingsLoading"));
+        auto* layout = new QVBoxLayout(body);
         auto* spinner = new Spinner;
         spinner->setObjectName(QStringLiteral("settingsSpinner"));
         spinner->setDiameter(40);
@@ -211,24 +172,15 @@ void SettingsScreen::rebuildBody(Mode mode)
     }
     case Mode::firstRun:
     case Mode::normal:
-        m_body = buildSections(mode == Mode::firstRun);
+        body = buildSections(mode == Mode::firstRun);
         break;
     }
-    m_column->addWidget(m_body, 1);
-    if (mode == Mode::firstRun) {
-        m_footer = buildStickyFooter();
-        m_column->addWidget(m_footer);
-    }
+    m_frame->setPage(body);
+    m_frame->setFooter(mode == Mode::firstRun ? buildStickyFooter() : nullptr);
 }
 
 QWidget* SettingsScreen::buildSections(bool firstRun)
 {
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("settingsScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->viewport()->setAutoFillBackground(false);
-
     auto* page = new QWidget;
     auto* pageLayout = new QHBoxLayout(page);
     auto* content = new QWidget;
@@ -238,7 +190,7 @@ QWidget* SettingsScreen::buildSections(bool firstRun)
     pageLayout->addStretch(1);
     pageLayout->addWidget(content, 1000);
     pageLayout->addStretch(1);
-    SettingsForm::onRescale(page, [pageLayout, layout, content] {
+    Scaler::onRescale(page, [pageLayout, layout, content] {
         const int x = Scaler::w(screenPadding);
         const int y = Scaler::h(screenPadding);
         pageLayout->setContentsMargins(x, y, x, y);
@@ -249,20 +201,6 @@ QWidget* SettingsScreen::buildSections(bool firstRun)
     if (firstRun)
         layout->addWidget(buildDependencyNote());
 
-    auto* titleRow = new QWidget;
-    auto* titleLayout = new QHBoxLayout(titleRow);
-    titleLayout->setContentsMargins(0, 0, 0, 0);
-    auto* titles = new QWidget;
-    auto* titlesLayout = new QVBoxLayout(titles);
-    titlesLayout->setContentsMargins(0, 0, 0, 0);
-    titlesLayout->setSpacing(2);
-    QLabel* title = SettingsForm::label(QStringLiteral("Settings"), palette::darkTeal, 26, QFont::Bold);
-    title->setObjectName(QStringLiteral("settingsTitle"));
-    QLabel* subtitle = SettingsForm::label(QStringLiteral("Manage your store branding"), palette::blueGrey, 14);
-    subtitle->setObjectName(QStringLiteral("settingsSubtitle"));
-    titlesLayout->addWidget(title);
-    titlesLayout->addWidget(subtitle);
-    titleLayout->addWidget(titles, 1);
     auto* indicator = new QWidget;
     indicator->setObjectName(QStringLiteral("syncIndicator"));
     auto* indicatorLayout = new QHBoxLayout(indicator);
@@ -273,7 +211,10 @@ QWidget* SettingsScreen::buildSections(bool firstRun)
     m_syncText->setObjectName(QStringLiteral("syncText"));
     indicatorLayout->addWidget(m_syncIcon);
     indicatorLayout->addWidget(m_syncText);
-    titleLayout->addWidget(indicator, 0, Qt::AlignBottom);
+    QWidget* titleRow = ManagementFrame::titleRow(
+        QStringLiteral("Settings"), QStringLiteral("Manage your store branding"), indicator, 26, 14, Qt::AlignBottom);
+    titleRow->findChild<QLabel*>(QStringLiteral("pageTitle"))->setObjectName(QStringLiteral("settingsTitle"));
+    titleRow->findChild<QLabel*>(QStringLiteral("pageSubtitle"))->setObjectName(QStringLiteral("settingsSubtitle"));
     layout->addWidget(titleRow);
 
     if (firstRun) {
@@ -287,17 +228,14 @@ QWidget* SettingsScreen::buildSections(bool firstRun)
         }
         updateFirstRunSlots();
     } else {
-        layout->addWidget(new BusinessSection);
-        layout->addWidget(new ReceiptSection);
-        layout->addWidget(new SecuritySection);
-        layout->addWidget(new TaxSection);
-        layout->addWidget(new PasswordSection);
+        layout->addWidget(new BusinessSection(*m_holder));
+        layout->addWidget(new ReceiptSection(*m_holder));
+        layout->addWidget(new SecuritySection(*m_holder));
+        layout->addWidget(new TaxSection(*m_holder));
+        layout->addWidget(new PasswordSection(m_context.users()));
     }
     layout->addStretch(1);
-    scroll->setWidget(page);
-    // The page lies on the screen's own light ground (the scroll area would fill it white).
-    page->setAutoFillBackground(false);
-    return scroll;
+    return page;
 }
 
 QWidget* SettingsScreen::firstRunSlotContent(const QString& key)
@@ -309,12 +247,12 @@ QWidget* SettingsScreen::firstRunSlotContent(const QString& key)
             return collapsedTile(key, section.tileTitle);
         const auto onSaved = [this, key] { markSaved(key); };
         if (key == QLatin1String("business"))
-            return new BusinessSection(onSaved);
+            return new BusinessSection(*m_holder, onSaved);
         if (key == QLatin1String("receipt"))
-            return new ReceiptSection(onSaved);
+            return new ReceiptSection(*m_holder, onSaved);
         if (key == QLatin1String("tax"))
-            return new TaxSection(onSaved);
-        return new SecuritySection(onSaved);
+            return new TaxSection(*m_holder, onSaved);
+        return new SecuritySection(*m_holder, onSaved);
     }
     return nullptr;
 }
@@ -353,7 +291,7 @@ QWidget* SettingsScreen::collapsedTile(const QString& key, const QString& title)
     edit->setObjectName(QStringLiteral("tileEditButton"));
     edit->setProperty("variant", QStringLiteral("text"));
     layout->addWidget(edit);
-    SettingsForm::onRescale(tile, [layout, edit] {
+    Scaler::onRescale(tile, [layout, edit] {
         layout->setContentsMargins(Scaler::w(20), Scaler::h(12), Scaler::w(12), Scaler::h(12));
         layout->setSpacing(Scaler::w(12));
         edit->setFont(Scaler::font(SettingsForm::textSize, QFont::DemiBold));
@@ -395,8 +333,7 @@ QWidget* SettingsScreen::buildStickyFooter()
 {
     auto* footer = new QFrame;
     footer->setObjectName(QStringLiteral("setupFooter"));
-    footer->setStyleSheet(QStringLiteral("QFrame#setupFooter { background-color: %1; border-top: 1px solid %2; }")
-                              .arg(palette::css(palette::white), palette::css(palette::paleTeal)));
+    footer->setProperty("band", QStringLiteral("footer"));
     auto* layout = new QHBoxLayout(footer);
     m_footerText = SettingsForm::label(QString(), palette::warning, 14, QFont::DemiBold);
     m_footerText->setObjectName(QStringLiteral("footerText"));
@@ -406,7 +343,7 @@ QWidget* SettingsScreen::buildStickyFooter()
     m_finish->setObjectName(QStringLiteral("finishSetupButton"));
     SettingsForm::scaleButton(m_finish);
     layout->addWidget(m_finish);
-    SettingsForm::onRescale(footer, [layout] {
+    Scaler::onRescale(footer, [layout] {
         layout->setContentsMargins(Scaler::w(screenPadding), Scaler::h(14), Scaler::w(screenPadding), Scaler::h(14));
         layout->setSpacing(Scaler::w(16));
     });
@@ -440,7 +377,7 @@ QCoro::Task<void> SettingsScreen::completeSetup()
         co_return;
     }
     if (Navigator* navigator = Navigator::of(this))
-        navigator->replaceNamed(DashboardScreen::routeName());
+        navigator->replaceNamed(routeNames::dashboard);
 }
 
 QWidget* SettingsScreen::buildNoPermissionView()
@@ -461,6 +398,6 @@ QWidget* SettingsScreen::buildNoPermissionView()
     lines->setAlignment(Qt::AlignCenter);
     layout->addWidget(lines);
     layout->addStretch(1);
-    SettingsForm::onRescale(view, [layout] { layout->setSpacing(Scaler::h(12)); });
+    Scaler::onRescale(view, [layout] { layout->setSpacing(Scaler::h(12)); });
     return view;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/route_names.h"
+
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -8,9 +10,9 @@
 #include <qcoro/qcorotask.h>
 
 class BusyButton;
-class QHBoxLayout;
+class ManagementFrame;
 class QLabel;
-class QVBoxLayout;
+class AppContext;
 class SettingsProvider;
 
 // Where the owner, or a user with the right to edit settings, keeps the shop's settings. Until the
@@ -23,7 +25,7 @@ class SettingsScreen : public QWidget
     Q_OBJECT
 
 public:
-    static QString routeName() { return QStringLiteral("/settingsScreen"); }
+    static QString routeName() { return QString::fromUtf8(routeNames::settings); }
 
     enum class Mode {
         noPermission,
@@ -32,14 +34,12 @@ public:
         normal,
     };
 
-    explicit SettingsScreen(QWidget* parent = nullptr);
+    // Reads and saves the settings of `context`, which outlives the screen.
+    explicit SettingsScreen(AppContext& context, QWidget* parent = nullptr);
 
     Mode mode() const { return m_mode; }
     // The keys of the sections saved during this visit ("business", "receipt", "tax", "security").
     QSet<QString> savedKeys() const { return m_savedKeys; }
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     // Follows the settings holder: rebuilds the body when the mode changed, otherwise only folds
@@ -60,17 +60,13 @@ private:
     QCoro::Task<void> setUp();
     QCoro::Task<void> completeSetup();
 
+    AppContext& m_context;
     SettingsProvider* m_holder = nullptr;
     QSet<QString> m_savedKeys;
     Mode m_mode = Mode::noPermission;
     bool m_built = false;
-    bool m_setUpStarted = false;
 
-    QHBoxLayout* m_row = nullptr;
-    QWidget* m_sideMenu = nullptr;
-    QVBoxLayout* m_column = nullptr;
-    QWidget* m_body = nullptr;
-    QWidget* m_footer = nullptr;
+    ManagementFrame* m_frame = nullptr;
     QLabel* m_footerText = nullptr;
     BusyButton* m_finish = nullptr;
     QLabel* m_syncIcon = nullptr;

@@ -1,9 +1,8 @@
 #include "dashboard_screen/settings/settings_section.h"
 
 #include "app_notifier.h"
-#include "dashboard_screen/settings/busy_button.h"
-#include "dashboard_screen/settings/settings_form.h"
-#include "providers/app_context.h"
+#include "widgets/busy_button.h"
+#include "widgets/settings_form.h"
 #include "providers/settings_provider.h"
 #include "theme/palette.h"
 
@@ -12,8 +11,8 @@
 #include <QVBoxLayout>
 
 SettingsSection::SettingsSection(const QString& objectName, const QString& icon, const QString& title,
-                                 std::function<void()> onSaved, QWidget* parent)
-    : QFrame(parent), m_holder(AppContext::current().settings()), m_onSaved(std::move(onSaved))
+                                 SettingsProvider& settings, std::function<void()> onSaved, QWidget* parent)
+    : QFrame(parent), m_holder(settings), m_onSaved(std::move(onSaved))
 {
     setObjectName(objectName);
     m_card = SettingsForm::makeCard(this);

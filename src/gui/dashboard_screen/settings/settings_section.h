@@ -24,8 +24,8 @@ protected:
     };
 
     // `onSaved` runs after a successful save (first-run setup folds the section then).
-    SettingsSection(const QString& objectName, const QString& icon, const QString& title, std::function<void()> onSaved,
-                    QWidget* parent);
+    SettingsSection(const QString& objectName, const QString& icon, const QString& title, SettingsProvider& settings,
+                    std::function<void()> onSaved, QWidget* parent);
 
     SettingsProvider& holder() const { return m_holder; }
     // The card's column, under the title.

@@ -1,8 +1,8 @@
 #include "dashboard_screen/settings/tax_section.h"
 
-#include "dashboard_screen/settings/choice_box.h"
-#include "dashboard_screen/settings/settings_form.h"
-#include "dashboard_screen/settings/toggle_row.h"
+#include "widgets/choice_box.h"
+#include "widgets/settings_form.h"
+#include "widgets/toggle_row.h"
 #include "models/number_text.h"
 #include "providers/settings_provider.h"
 
@@ -13,9 +13,9 @@
 
 #include <cmath>
 
-TaxSection::TaxSection(std::function<void()> onSaved, QWidget* parent)
+TaxSection::TaxSection(SettingsProvider& settings, std::function<void()> onSaved, QWidget* parent)
     : SettingsSection(QStringLiteral("taxSection"), QStringLiteral("currency_exchange"),
-                      QStringLiteral("Tax & Currency Settings"), std::move(onSaved), parent)
+                      QStringLiteral("Tax & Currency Settings"), settings, std::move(onSaved), parent)
 {
     QVBoxLayout* layout = card();
 

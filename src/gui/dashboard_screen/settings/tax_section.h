@@ -14,7 +14,7 @@ class TaxSection : public SettingsSection
     Q_OBJECT
 
 public:
-    explicit TaxSection(std::function<void()> onSaved = {}, QWidget* parent = nullptr);
+    explicit TaxSection(SettingsProvider& settings, std::function<void()> onSaved = {}, QWidget* parent = nullptr);
 
     // The tax field's text as a number: 0 for a text that is not a finite number.
     static double taxFromText(const QString& text);

@@ -21,12 +21,17 @@
 #include "support/fake_vendor_service.h"
 #include "support/manual_clock.h"
 #include "support/screenshots.h"
+#include "support/smallest_text.h"
 #include "support/test_app_context.h"
 #include "sync/sync_manager.h"
 #include "theme/scaler.h"
 #include "theme/style_sheet.h"
 #include "token_store.h"
+#include "theme/palette.h"
+#include "widgets/cell_delegate.h"
 #include "widgets/elided_label.h"
+#include "widgets/row_table_model.h"
+#include "widgets/row_table_view.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -148,7 +153,7 @@ protected:
     {
         Scaler::instance().setWindowSize(window);
         stack = std::make_unique<QStackedWidget>();
-        navigator = new Navigator(stack.get(), RouteTable::navigatorRoutes());
+        navigator = new Navigator(stack.get(), RouteTable::navigatorRoutes(app.context));
         stack->resize(window);
         QObject::connect(&app.context.dashboard(), &DashboardProvider::changed, [this] {
             if (app.context.dashboard().isLoading())
@@ -215,6 +220,18 @@ protected:
         return texts;
     }
 
+    // The texts (or details) of a column of the newest orders, top to bottom.
+    QStringList columnTexts(int column, int role = Qt::DisplayRole) const
+    {
+        QStringList texts;
+        const RowTableModel* orders = screen()->recentOrdersModel();
+        for (int row = 0; row < orders->rowCount(); ++row)
+            texts << orders->index(row, column).data(role).toString();
+        return texts;
+    }
+
+    static QColor textColour(const QLabel* label) { return label->palette().color(QPalette::WindowText); }
+
     ManualClock clock{at(2026, 3, 15, 10, 30)};
     TestAppContext app;
     std::unique_ptr<QStackedWidget> stack;
@@ -256,7 +273,7 @@ TEST_F(DashboardScreenTest, ShowsTheFiguresAndListsOfTheStore)
     EXPECT_EQ(cardText("Low Stock Items", "cardValue"), QStringLiteral("4"));
     EXPECT_EQ(cardText("Low Stock Items", "cardTrend"), QStringLiteral("Alert"));
     EXPECT_EQ(cardText("Low Stock Items", "cardTrendNote"), QStringLiteral("<none>"));
-    EXPECT_TRUE(card("Low Stock Items")->findChild<QLabel*>("cardValue")->styleSheet().contains("#ef4444"));
+    EXPECT_EQ(textColour(card("Low Stock Items")->findChild<QLabel*>("cardValue")), QColor(palette::danger));
 
     // Best sellers: the price of the newest sale, written as a plain number.
     EXPECT_EQ(cardTexts("Top Selling Products", "rowTitle"),
@@ -272,16 +289,25 @@ TEST_F(DashboardScreenTest, ShowsTheFiguresAndListsOfTheStore)
 
     // The newest orders first, four of them.
     const QString table = QStringLiteral("Recent Transactions");
-    EXPECT_EQ(cardTexts(table, "cellIndex"), QStringList({"1", "2", "3", "4"}));
-    EXPECT_EQ(cardTexts(table, "cellCustomer"),
-              QStringList({"Walk in Customer", "Bilal Ahmed", "Ayesha Siddiqui", "Walk in Customer"}));
-    EXPECT_EQ(cardTexts(table, "cellOrderNumber").at(1), QStringLiteral("Order: ORD171000003"));
-    EXPECT_EQ(cardTexts(table, "cellPayment").first(), QStringLiteral("Cash"));
-    EXPECT_EQ(cardTexts(table, "cellLocalId").at(1), QStringLiteral("#%1").arg(ids.at(2)));
-    EXPECT_EQ(cardTexts(table, "cellStatus"), QStringList({"Success", "Success", "Pending", "Success"}));
-    EXPECT_EQ(cardTexts(table, "cellSync"), QStringList({"Pending", "Synced", "Pending", "Pending"}));
-    EXPECT_EQ(cardTexts(table, "cellAmount"), QStringList({"Rs 99.50", "Rs 1250.50", "Rs 960.85", "Rs 5000.00"}));
-    EXPECT_EQ(cardTexts(table, "columnHeader"), QStringList({"#", "Customer", "Payment", "Status", "Sync", "Amount"}));
+    ASSERT_NE(card(table)->findChild<RowTableView*>("transactionTable"), nullptr);
+    EXPECT_EQ(columnTexts(0), QStringList({"1", "2", "3", "4"}));
+    EXPECT_EQ(columnTexts(1), QStringList({"Walk in Customer", "Bilal Ahmed", "Ayesha Siddiqui", "Walk in Customer"}));
+    EXPECT_EQ(columnTexts(1, RowTableModel::DetailRole).at(1), QStringLiteral("Order: ORD171000003"));
+    EXPECT_EQ(columnTexts(2).first(), QStringLiteral("Cash"));
+    EXPECT_EQ(columnTexts(2, RowTableModel::DetailRole).at(1), QStringLiteral("#%1").arg(ids.at(2)));
+    EXPECT_EQ(columnTexts(3), QStringList({"Success", "Success", "Pending", "Success"}));
+    EXPECT_EQ(columnTexts(4), QStringList({"Pending", "Synced", "Pending", "Pending"}));
+    EXPECT_EQ(columnTexts(5), QStringList({"Rs 99.50", "Rs 1250.50", "Rs 960.85", "Rs 5000.00"}));
+    const RowTableModel* orders = screen()->recentOrdersModel();
+    QStringList headers;
+    for (int column = 0; column < orders->columnCount(); ++column)
+        headers << orders->headerData(column, Qt::Horizontal).toString();
+    EXPECT_EQ(headers, QStringList({"#", "Customer", "Payment", "Status", "Sync", "Amount"}));
+    // The chips take their colours from the row: a pending sale in amber, a synced one in green.
+    EXPECT_EQ(orders->index(2, 3).data(RowTableModel::DetailRole).value<CellChip>().colour, QColor(palette::pending));
+    EXPECT_EQ(orders->index(1, 4).data(RowTableModel::DetailRole).value<CellChip>().icon,
+              QStringLiteral("check_circle"));
+    EXPECT_EQ(orders->index(0, 5).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight, Qt::AlignRight);
 }
 
 TEST_F(DashboardScreenTest, AnEmptyStoreShowsZerosAndEmptyLists)
@@ -297,7 +323,7 @@ TEST_F(DashboardScreenTest, AnEmptyStoreShowsZerosAndEmptyLists)
     EXPECT_EQ(cardText("Low Stock Items", "cardValue"), QStringLiteral("0"));
     EXPECT_EQ(cardText("Low Stock Items", "cardTrend"), QStringLiteral("+0"));
     EXPECT_EQ(cardText("Low Stock Items", "cardTrendNote"), QStringLiteral("vs Last Month"));
-    EXPECT_TRUE(card("Low Stock Items")->findChild<QLabel*>("cardTrend")->styleSheet().contains("#00c853"));
+    EXPECT_EQ(textColour(card("Low Stock Items")->findChild<QLabel*>("cardTrend")), QColor(palette::success));
     for (const char* title : {"Top Selling Products", "Low Stock Products", "Recent Customers"})
         EXPECT_EQ(cardText(title, "emptyText"), QStringLiteral("No data available")) << title;
     EXPECT_EQ(cardText("Recent Transactions", "emptyText"), QStringLiteral("No transactions available"));
@@ -456,6 +482,8 @@ TEST_F(DashboardScreenTest, Screenshots)
     ASSERT_NE(scroll, nullptr);
     EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    // No text draws under 11 pixels, the side menu and header included.
+    EXPECT_GE(smallestTextPixels(screen()), Scaler::minimumTextPixels);
     saveScreenshot(stack.get(), QStringLiteral("dashboard_home_800x600"));
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     settle();

@@ -165,9 +165,12 @@ TEST_F(SecurityPasswordSectionTest, AFailedChangeShowsTheHoldersErrorAndKeepsThe
         retype(fresh(), "brand-new-1");
         retype(confirmation(), "brand-new-1");
 
-        click(update());
-        EXPECT_TRUE(section<PasswordSection>()->isBusy());
-        EXPECT_FALSE(update()->isEnabled());
+        // Looked up before the click: a look-up lets queued work run, which may end the change.
+        PasswordSection* passwordSection = section<PasswordSection>();
+        QAbstractButton* button = update();
+        click(button);
+        EXPECT_TRUE(passwordSection->isBusy());
+        EXPECT_FALSE(button->isEnabled());
         ASSERT_TRUE(waitUntil([this] { return !section<PasswordSection>()->isBusy(); }));
         settle();
 

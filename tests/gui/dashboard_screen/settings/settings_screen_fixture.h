@@ -7,14 +7,14 @@
 
 #include "app_notifier.h"
 #include "dashboard_screen/settings/business_section.h"
-#include "dashboard_screen/settings/busy_button.h"
+#include "widgets/busy_button.h"
 #include "dashboard_screen/settings/logo_preview.h"
 #include "dashboard_screen/settings/password_section.h"
 #include "dashboard_screen/settings/receipt_section.h"
 #include "dashboard_screen/settings/security_section.h"
 #include "dashboard_screen/settings/settings_screen.h"
 #include "dashboard_screen/settings/tax_section.h"
-#include "dashboard_screen/settings/toggle_row.h"
+#include "widgets/toggle_row.h"
 #include "providers/settings_provider.h"
 #include "services/local_settings_service.h"
 #include "shell/navigator.h"
@@ -158,7 +158,7 @@ protected:
     SettingsScreen* open(QSize size = {1440, 1024})
     {
         m_stack = std::make_unique<QStackedWidget>();
-        m_navigator = new Navigator(m_stack.get(), {{SettingsScreen::routeName(), [] { return new SettingsScreen; }},
+        m_navigator = new Navigator(m_stack.get(), {{SettingsScreen::routeName(), [this] { return new SettingsScreen(app.context); }},
                                                     {QStringLiteral("/dashboard-screen"), [] {
                                                          auto* dashboard = new QWidget;
                                                          dashboard->setObjectName(QStringLiteral("dashboard"));

@@ -4,6 +4,10 @@
 
 #include "shell/header.h"
 #include "shell/side_menu.h"
+#include "support/smallest_text.h"
+#include "widgets/wheel_guard.h"
+
+#include <QWheelEvent>
 
 namespace {
 
@@ -278,6 +282,36 @@ TEST_F(SettingsScreenModes, TheScreenShowsAProgressRingWhileItLoads)
     EXPECT_EQ(shownSections().size(), 4);
 }
 
+// One notch of the wheel over a drop-down the user has not clicked into moves the page, never the
+// value the section would save.
+TEST_F(SettingsScreenModes, TheWheelOverAnUnfocusedDropDownScrollsThePageAndLeavesItsValue)
+{
+    WheelGuard::install(*QCoreApplication::instance());
+    storeRow(completeSettings());
+    signIn();
+    open({800, 600});
+    auto* currency = find<QComboBox>("currencyBox");
+    ASSERT_NE(currency, nullptr);
+    QScrollArea* page = find<QScrollArea>("settingsScroll");
+    QScrollBar* bar = page->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    // The drop-down in view, with room to scroll further down.
+    page->ensureWidgetVisible(currency);
+    settle();
+    const QString before = currency->currentText();
+    const int scrolled = bar->value();
+    ASSERT_FALSE(currency->hasFocus());
+
+    const QPointF middle = QPointF(currency->rect().center());
+    QWheelEvent notch(middle, currency->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(currency, &notch);
+    settle();
+
+    EXPECT_EQ(currency->currentText(), before);
+    EXPECT_GT(bar->value(), scrolled);
+}
+
 TEST_F(SettingsScreenModes, Screenshots)
 {
     for (const QSize size : {QSize(1440, 1024), QSize(800, 600)}) {
@@ -295,6 +329,8 @@ TEST_F(SettingsScreenModes, Screenshots)
 
         storeRow(completeSettings());
         open(size);
+        // No text draws under 11 pixels, the side menu and header included.
+        EXPECT_GE(smallestTextPixels(screen()), Scaler::minimumTextPixels) << suffix.toStdString();
         saveScreenshot(screen(), "settings_normal" + suffix);
         find<QScrollArea>("settingsScroll")
             ->verticalScrollBar()

@@ -1,4 +1,4 @@
-#include "dashboard_screen/settings/busy_button.h"
+#include "widgets/busy_button.h"
 
 #include "theme/palette.h"
 #include "widgets/spinner.h"

@@ -1,6 +1,6 @@
-#include "dashboard_screen/settings/toggle_row.h"
+#include "widgets/toggle_row.h"
 
-#include "dashboard_screen/settings/settings_form.h"
+#include "widgets/settings_form.h"
 #include "theme/palette.h"
 #include "theme/scaler.h"
 #include "widgets/switch_button.h"
@@ -18,7 +18,7 @@ ToggleRow::ToggleRow(const QString& label, QWidget* parent) : QFrame(parent)
     m_switch->setAccessibleName(label);
     layout->addWidget(m_label, 1);
     layout->addWidget(m_switch);
-    SettingsForm::onRescale(
+    Scaler::onRescale(
         this, [layout] { layout->setContentsMargins(Scaler::w(14), Scaler::h(8), Scaler::w(14), Scaler::h(8)); });
     connect(m_switch, &SwitchButton::clicked, this, &ToggleRow::changedByUser);
     display(true, false);

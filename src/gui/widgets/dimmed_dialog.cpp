@@ -1,4 +1,4 @@
-#include "shell/dimmed_dialog.h"
+#include "widgets/dimmed_dialog.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -31,9 +31,6 @@ public:
     static constexpr double fieldHeight = 44;
     static constexpr double buttonHeight = 44;
 
-    // Runs `apply` now and again whenever the scale changes, while `owner` lives.
-    static void onRescale(QObject* owner, const std::function<void()>& apply);
-
     // A white rounded card laid out as a column, with the section's padding and gaps.
     static QVBoxLayout* makeCard(QFrame* card);
     // The section title: an icon in `iconColour` and the bold title text.

@@ -1,8 +1,9 @@
-#include "dashboard_screen/settings/settings_form.h"
+#include "widgets/settings_form.h"
 
 #include "theme/icons.h"
 #include "theme/palette.h"
 #include "theme/scaler.h"
+#include "widgets/labels.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -15,18 +16,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-void SettingsForm::onRescale(QObject* owner, const std::function<void()>& apply)
-{
-    apply();
-    QObject::connect(&Scaler::instance(), &Scaler::changed, owner, apply);
-}
-
 QVBoxLayout* SettingsForm::makeCard(QFrame* card)
 {
     card->setProperty("card", true);
     card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* layout = new QVBoxLayout(card);
-    onRescale(card, [layout] {
+    Scaler::onRescale(card, [layout] {
         const int x = Scaler::w(cardPadding);
         const int y = Scaler::h(cardPadding);
         layout->setContentsMargins(x, y, x, y);
@@ -46,7 +41,7 @@ QWidget* SettingsForm::titleRow(const QString& icon, const QString& title, const
     text->setObjectName(QStringLiteral("sectionTitle"));
     layout->addWidget(iconLabel);
     layout->addWidget(text, 1);
-    onRescale(row, [iconLabel, icon, iconColour, layout] {
+    Scaler::onRescale(row, [iconLabel, icon, iconColour, layout] {
         const int size = Scaler::sp(24);
         iconLabel->setPixmap(Icons::pixmap(icon, size, iconColour));
         iconLabel->setFixedSize(size, size);
@@ -65,7 +60,7 @@ QWidget* SettingsForm::captioned(const QString& caption, QWidget* input)
     text->setBuddy(input);
     layout->addWidget(text);
     layout->addWidget(input);
-    onRescale(box, [layout] { layout->setSpacing(Scaler::h(6)); });
+    Scaler::onRescale(box, [layout] { layout->setSpacing(Scaler::h(6)); });
     return box;
 }
 
@@ -76,7 +71,7 @@ QWidget* SettingsForm::pair(QWidget* left, QWidget* right)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(left, 1);
     layout->addWidget(right, 1);
-    onRescale(row, [layout] { layout->setSpacing(Scaler::w(gap)); });
+    Scaler::onRescale(row, [layout] { layout->setSpacing(Scaler::w(gap)); });
     return row;
 }
 
@@ -84,7 +79,7 @@ QLineEdit* SettingsForm::lineEdit(const QString& objectName)
 {
     auto* field = new QLineEdit;
     field->setObjectName(objectName);
-    onRescale(field, [field] {
+    Scaler::onRescale(field, [field] {
         field->setFont(Scaler::font(textSize));
         field->setFixedHeight(qMax(Scaler::h(fieldHeight), QFontMetrics(field->font()).height() + 18));
     });
@@ -96,7 +91,7 @@ QPlainTextEdit* SettingsForm::multiLine(const QString& objectName, int lines)
     auto* field = new QPlainTextEdit;
     field->setObjectName(objectName);
     field->setTabChangesFocus(true);
-    onRescale(field, [field, lines] {
+    Scaler::onRescale(field, [field, lines] {
         field->setFont(Scaler::font(textSize));
         field->setFixedHeight(QFontMetrics(field->font()).lineSpacing() * lines + 26);
     });
@@ -107,7 +102,7 @@ QComboBox* SettingsForm::comboBox(const QString& objectName)
 {
     auto* box = new QComboBox;
     box->setObjectName(objectName);
-    onRescale(box, [box] {
+    Scaler::onRescale(box, [box] {
         box->setFont(Scaler::font(textSize));
         box->setFixedHeight(qMax(Scaler::h(fieldHeight), QFontMetrics(box->font()).height() + 18));
     });
@@ -116,18 +111,17 @@ QComboBox* SettingsForm::comboBox(const QString& objectName)
 
 QLabel* SettingsForm::label(const QString& text, QRgb colour, double size, int weight)
 {
-    auto* label = new QLabel(text);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, QColor(colour));
-    label->setPalette(colours);
-    onRescale(label, [label, size, weight] { label->setFont(Scaler::font(size, QFont::Weight(weight))); });
+    QLabel* label = textLabel(text, size, QFont::Weight(weight), colour);
+    // Form texts may hold rich text (a caption with a link).
+    label->setTextFormat(Qt::AutoText);
     return label;
 }
 
 void SettingsForm::scaleButton(QPushButton* button)
 {
-    onRescale(button, [button] {
+    Scaler::onRescale(button, [button] {
         button->setFont(Scaler::font(textSize, QFont::DemiBold));
-        button->setFixedHeight(Scaler::h(buttonHeight));
+        // Never lower than its text and the style sheet's padding: text stops shrinking at 11 px.
+        button->setFixedHeight(qMax(Scaler::h(buttonHeight), QFontMetrics(button->font()).height() + 18));
     });
 }

@@ -1,4 +1,4 @@
-#include "dashboard_screen/settings/choice_box.h"
+#include "widgets/choice_box.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>

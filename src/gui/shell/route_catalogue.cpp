@@ -1,0 +1,144 @@
+#include "shell/route_catalogue.h"
+
+#include "auth_screens/forgot_password_screen.h"
+#include "auth_screens/login_screen.h"
+#include "auth_screens/otp_verification_screen.h"
+#include "auth_screens/remote_register_screen.h"
+#include "auth_screens/reset_password_screen.h"
+#include "dashboard_screen/home/dashboard_screen.h"
+#include "dashboard_screen/settings/settings_screen.h"
+#include "models/permission_modules.h"
+#include "providers/app_context.h"
+#include "shell/placeholder_screen.h"
+#include "shell/route_names.h"
+
+#include <algorithm>
+
+namespace {
+
+using Screen = RouteCatalogue::Screen;
+
+// The builder of a screen that is still to come: a placeholder titled like the screen, with the
+// header. A management screen's placeholder (one with a side-menu label) shows the menu as well.
+std::function<QWidget*(AppContext&)> placeholder(const QString& route, const QString& title, const QString& menuLabel)
+{
+    return [route, title, menuLabel](AppContext& context) -> QWidget* {
+        return PlaceholderScreen::managementScreen(title, route, menuLabel, context);
+    };
+}
+
+// An entry whose screen is a placeholder for now.
+Screen comingScreen(const QString& route, const QString& title, const QString& menuLabel = {},
+                    const QString& menuIcon = {}, const QString& module = {})
+{
+    return {route, title, menuLabel, menuIcon, module, placeholder(route, title, menuLabel)};
+}
+
+QList<Screen> makeScreens()
+{
+    using namespace permissionModules;
+    namespace r = routeNames;
+    const auto text = [](const char* value) { return QString::fromUtf8(value); };
+    return {
+        {text(r::login),
+         QStringLiteral("Sign In"),
+         {},
+         {},
+         {},
+         [](AppContext& context) -> QWidget* { return new LoginScreen(context.users(), context.syncManager()); }},
+        {text(r::remoteRegister),
+         QStringLiteral("Setup Your Account"),
+         {},
+         {},
+         {},
+         [](AppContext& context) -> QWidget* { return new RemoteRegisterScreen(context.users()); }},
+        {text(r::forgotPassword),
+         QStringLiteral("Forgot password?"),
+         {},
+         {},
+         {},
+         [](AppContext&) -> QWidget* { return new ForgotPasswordScreen; }},
+        {text(r::verifyCode),
+         QStringLiteral("Email, OTP Verification"),
+         {},
+         {},
+         {},
+         [](AppContext&) -> QWidget* { return new OTPVerificationScreen; }},
+        {text(r::resetPassword),
+         QStringLiteral("Reset password?"),
+         {},
+         {},
+         {},
+         [](AppContext&) -> QWidget* { return new ResetPasswordScreen; }},
+        {text(r::dashboard), QStringLiteral("Dashboard"), QStringLiteral("Dashboard"),
+         QStringLiteral("dashboard_outlined"), dashboard,
+         [](AppContext& context) -> QWidget* { return new DashboardScreen(context); }},
+        comingScreen(text(r::pos), QStringLiteral("Point of Sale")),
+        comingScreen(text(r::posCategory), QStringLiteral("Category"), QStringLiteral("Category"), {}, category),
+        comingScreen(text(r::products), QStringLiteral("Products"), QStringLiteral("Products"), {}, products),
+        comingScreen(text(r::createProduct), QStringLiteral("Create Product"), QStringLiteral("Add Product"), {},
+                     products),
+        comingScreen(text(r::category), QStringLiteral("Category"), QStringLiteral("Category"),
+                     QStringLiteral("category_outlined"), category),
+        comingScreen(text(r::lowStocks), QStringLiteral("Low Stocks"), QStringLiteral("Low Stocks"),
+                     QStringLiteral("low_priority"), lowStocks),
+        comingScreen(text(r::printBarcode), QStringLiteral("Print Barcode"), QStringLiteral("Print Barcode"),
+                     QStringLiteral("qr_code_scanner"), barcode),
+        comingScreen(text(r::customers), QStringLiteral("Customers"), QStringLiteral("Customers"),
+                     QStringLiteral("people_outline"), customers),
+        comingScreen(text(r::employees), QStringLiteral("Employees"), QStringLiteral("Employees"), {}, employees),
+        comingScreen(text(r::addEmployee), QStringLiteral("Add Employee"), QStringLiteral("Employees"), {}, employees),
+        comingScreen(text(r::suppliers), QStringLiteral("Suppliers"), QStringLiteral("Suppliers"),
+                     QStringLiteral("person_outline"), suppliers),
+        comingScreen(text(r::purchaseList), QStringLiteral("Purchases"), QStringLiteral("Purchases"),
+                     QStringLiteral("timelapse"), purchases),
+        comingScreen(text(r::users), QStringLiteral("Users"), QStringLiteral("Users"),
+                     QStringLiteral("app_registration_rounded"), users),
+        comingScreen(text(r::addUser), QStringLiteral("Register New User"), QStringLiteral("Register User"), {}, users),
+        comingScreen(text(r::cashRegister), QStringLiteral("Cash Register"), QStringLiteral("Cash Register"),
+                     QStringLiteral("point_of_sale"), cashRegister),
+        comingScreen(text(r::salesDashboard), QStringLiteral("Sales"), QStringLiteral("Sales"),
+                     QStringLiteral("point_of_sale"), sales),
+        comingScreen(text(r::orderHistory), QStringLiteral("Sales History"), QStringLiteral("Sales History"),
+                     QStringLiteral("receipt_long"), sales),
+        {text(r::settings), QStringLiteral("Settings"), QStringLiteral("Settings"), QStringLiteral("settings"),
+         settings, [](AppContext& context) -> QWidget* { return new SettingsScreen(context); }},
+        // Open to every signed-in user.
+        comingScreen(text(r::mobileLoad), QStringLiteral("Mobile Load"), QStringLiteral("Mobile Load"),
+                     QStringLiteral("phone_android")),
+        comingScreen(text(r::reportsHub), QStringLiteral("Reports"), QStringLiteral("Reports"),
+                     QStringLiteral("bar_chart_rounded"), reports),
+        comingScreen(text(r::reportBuilder), QStringLiteral("Report Builder"), QStringLiteral("Reports"), {}, reports),
+        comingScreen(text(r::salesReport), QStringLiteral("Sales Report"), QStringLiteral("Sales Report"), {}, reports),
+        comingScreen(text(r::inventoryReport), QStringLiteral("Inventory Report"), QStringLiteral("Inventory Report"),
+                     {}, reports),
+        comingScreen(text(r::purchaseReport), QStringLiteral("Purchase Report"), QStringLiteral("Purchase Report"), {},
+                     reports),
+        comingScreen(text(r::invoiceReport), QStringLiteral("Invoice Report"), QStringLiteral("Invoice Report"), {},
+                     reports),
+        comingScreen(text(r::supplierReport), QStringLiteral("Supplier Report"), QStringLiteral("Supplier Report"), {},
+                     reports),
+        comingScreen(text(r::profitLossReport), QStringLiteral("Profit & Loss"), QStringLiteral("Profit & Loss"), {},
+                     reports),
+        comingScreen(text(r::customersReport), QStringLiteral("Customers Report"), QStringLiteral("Customers Report"),
+                     {}, reports),
+        comingScreen(text(r::dailySalesReport), QStringLiteral("Daily Sales Summary"),
+                     QStringLiteral("Daily Sales Summary"), {}, reports),
+    };
+}
+
+} // namespace
+
+const QList<RouteCatalogue::Screen>& RouteCatalogue::screens()
+{
+    static const QList<Screen> catalogue = makeScreens();
+    return catalogue;
+}
+
+const RouteCatalogue::Screen* RouteCatalogue::find(const QString& route)
+{
+    const QList<Screen>& all = screens();
+    const auto found =
+        std::find_if(all.cbegin(), all.cend(), [&](const Screen& screen) { return screen.route == route; });
+    return found == all.cend() ? nullptr : &*found;
+}

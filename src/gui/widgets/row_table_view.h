@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QTableView>
+
+class RowTableModel;
+
+// A read-only table of a `RowTableModel` in the look of the global style sheet: bold grey column
+// titles, a pale line under each row, no selection. Columns share the width by their relative
+// stretch and paint with their own delegates. It is exactly as tall as its rows, so a short list
+// on a card scrolls with the page around it rather than in a box of its own.
+class RowTableView : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit RowTableView(RowTableModel* model, QWidget* parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fitColumns();
+    void fitHeight();
+
+    RowTableModel* m_model = nullptr;
+};
