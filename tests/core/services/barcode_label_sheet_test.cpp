@@ -45,11 +45,11 @@ QList<GeneratedBarcode> numbered(int count)
 }
 
 // The layout measured as the PDF writer measures it: a 1200 dpi device.
-QImage metricsDevice()
+QImage metricsDevice(int dpi = 1200)
 {
     QImage image(1, 1, QImage::Format_RGB32);
-    image.setDotsPerMeterX(qRound(1200 / 0.0254));
-    image.setDotsPerMeterY(qRound(1200 / 0.0254));
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
     return image;
 }
 
@@ -143,6 +143,30 @@ TEST_F(BarcodeLabelSheetTest, CopiesStandSideBySideAndRowsWrapAfterTheColumns)
     EXPECT_NEAR(labels.at(0).rect.top(), 56.69, 0.01);
     EXPECT_EQ(labels.at(1).rect.top(), labels.at(0).rect.top());
     EXPECT_NEAR(labels.at(3).rect.top(), labels.at(0).rect.bottom() + 10, 0.01);
+}
+
+TEST_F(BarcodeLabelSheetTest, TheLayoutIsTheSameOnDevicesOfAnyResolution)
+{
+    QList<GeneratedBarcode> barcodes = numbered(30);
+    barcodes[4].productName = QStringLiteral("Extra strong breakfast tea with milk and honey");
+    barcodes[9].sku = QStringLiteral("SKU-A-VERY-LONG-CODE-THAT-WRAPS");
+    barcodes[12].barcodeFormat = BarcodeRules::kQrFormat;
+    const BarcodeLabelSheet sheet(barcodes, {3, QStringLiteral("A5")});
+    const QList<BarcodeLabelSheet::Page> reference = sheet.layout(metricsDevice());
+    for (const int dpi : {72, 96, 300, 600}) {
+        SCOPED_TRACE(dpi);
+        const QList<BarcodeLabelSheet::Page> pages = sheet.layout(metricsDevice(dpi));
+        ASSERT_EQ(pages.size(), reference.size());
+        for (qsizetype p = 0; p < pages.size(); ++p) {
+            ASSERT_EQ(pages.at(p).labels.size(), reference.at(p).labels.size());
+            for (qsizetype i = 0; i < pages.at(p).labels.size(); ++i) {
+                const QRectF& rect = pages.at(p).labels.at(i).rect;
+                const QRectF& expected = reference.at(p).labels.at(i).rect;
+                EXPECT_NEAR(rect.top(), expected.top(), 0.05);
+                EXPECT_NEAR(rect.height(), expected.height(), 0.05);
+            }
+        }
+    }
 }
 
 TEST_F(BarcodeLabelSheetTest, WithEverySwitchOffALabelHoldsOnlyTheBarcodeAndTheSku)
