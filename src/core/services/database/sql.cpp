@@ -103,8 +103,10 @@ qint64 insert(QSqlDatabase& db, const QString& table, const QVariantMap& row, Co
     return query.lastInsertId().toLongLong();
 }
 
-void insertAll(QSqlDatabase& db, const QString& table, const QList<QVariantMap>& rows, Conflict conflict)
+QList<qint64> insertAll(QSqlDatabase& db, const QString& table, const QList<QVariantMap>& rows, Conflict conflict)
 {
+    QList<qint64> ids;
+    ids.reserve(rows.size());
     QSqlQuery query(db);
     QStringList preparedColumns;
     bool prepared = false;
@@ -119,7 +121,9 @@ void insertAll(QSqlDatabase& db, const QString& table, const QList<QVariantMap>&
         bindAll(query, row.values());
         if (!query.exec())
             fail(query.lastError());
+        ids.append(query.lastInsertId().toLongLong());
     }
+    return ids;
 }
 
 int updateById(QSqlDatabase& db, const QString& table, qint64 id, const QVariantMap& columns)

@@ -34,8 +34,8 @@ QVariant scalar(QSqlDatabase& db, const QString& statement, const QVariantList& 
 // INSERT of one row (every key a column); returns the new row id.
 qint64 insert(QSqlDatabase& db, const QString& table, const QVariantMap& row, Conflict conflict = Conflict::None);
 // INSERT of many rows, each statement prepared once per set of columns. Runs inside the caller's
-// transaction; the first failure stops it.
-void insertAll(QSqlDatabase& db, const QString& table, const QList<QVariantMap>& rows,
+// transaction; the first failure stops it. The new row ids, in order.
+QList<qint64> insertAll(QSqlDatabase& db, const QString& table, const QList<QVariantMap>& rows,
                Conflict conflict = Conflict::None);
 // UPDATE of the given columns of the row whose `id` matches; returns the number of rows changed.
 int updateById(QSqlDatabase& db, const QString& table, qint64 id, const QVariantMap& columns);
