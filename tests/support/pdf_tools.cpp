@@ -1,5 +1,6 @@
 #include "support/pdf_tools.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -66,7 +67,8 @@ QString reviewDir()
 {
     if (qgetenv("VARNEK_SCREENSHOTS") != "1")
         return {};
-    const QDir directory(QStringLiteral(VARNEK_BUILD_DIR "/screenshots"));
+    // The test programs live in <build dir>/tests.
+    const QDir directory(QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots")));
     if (!directory.mkpath(QStringLiteral(".")))
         return {};
     return directory.path();
