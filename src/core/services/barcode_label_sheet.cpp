@@ -289,13 +289,10 @@ void BarcodeLabelSheet::paintLabel(QPainter& painter, const LabelFonts& fonts, c
 
 QString BarcodeLabelSheet::outputFolder()
 {
-    const QString downloads = AppPaths::downloadsDir();
-    if (!downloads.isEmpty() && QDir().mkpath(downloads))
-        return downloads;
-    const QString documents = AppPaths::documentsDir();
-    if (documents.isEmpty() || !QDir().mkpath(documents))
+    const QString folder = AppPaths::savedFilesDir();
+    if (folder.isEmpty())
         throw PosError(QStringLiteral("There is no downloads or documents folder to save into"));
-    return documents;
+    return folder;
 }
 
 QCoro::Task<std::optional<QString>> BarcodeLabelSheet::generate(QList<GeneratedBarcode> barcodes,
