@@ -25,6 +25,17 @@ QString AppPaths::downloadsDir()
     return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
 }
 
+QString AppPaths::savedFilesDir()
+{
+    const QString downloads = downloadsDir();
+    if (!downloads.isEmpty() && QDir().mkpath(downloads))
+        return downloads;
+    const QString documents = documentsDir();
+    if (!documents.isEmpty() && QDir().mkpath(documents))
+        return documents;
+    return {};
+}
+
 QString AppPaths::appDataFile(const QString& fileName)
 {
     return QDir(appDataDir()).filePath(fileName);

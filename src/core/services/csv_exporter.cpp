@@ -52,11 +52,5 @@ QString CSVExporter::productsText(const QList<Product>& products)
 
 QString CSVExporter::getDownloadsDirectory()
 {
-    const QString downloads = AppPaths::downloadsDir();
-    if (!downloads.isEmpty() && QDir().mkpath(downloads))
-        return downloads;
-    const QString documents = AppPaths::documentsDir();
-    if (!documents.isEmpty() && QDir().mkpath(documents))
-        return documents;
-    return {};
+    return AppPaths::savedFilesDir();
 }

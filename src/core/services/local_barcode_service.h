@@ -26,6 +26,12 @@ public:
     // Asks for the shared connection itself, so it needs no init().
     QCoro::Task<std::optional<qint64>> findProductIdByBarcode(QString text);
 
+    // The label sheet of `barcodes` as a PDF file (BarcodeLabelSheet::generate): its path, or
+    // nothing when it could not be written. Touches no table.
+    QCoro::Task<std::optional<QString>> generateBarcodePDF(QList<GeneratedBarcode> barcodes, int columns,
+                                                           QString paperSize, bool showPrice, bool showProductName,
+                                                           bool showCompanyName);
+
 private:
     LocalBarcodeService() : LocalStore(QStringLiteral("generated_barcodes")) {}
 
