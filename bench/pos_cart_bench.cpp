@@ -3,7 +3,7 @@
 #include "bench_support.h"
 #include "shop_seed.h"
 
-#include "providers/pos_provider.h"
+#include "core/providers/pos_provider.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -1,6 +1,6 @@
-#include "models/cart_item.h"
+#include "core/models/cart_item.h"
 
-#include "models/row_readers.h"
+#include "core/models/row_readers.h"
 
 #include <QJsonValue>
 

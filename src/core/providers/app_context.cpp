@@ -1,16 +1,16 @@
-#include "providers/app_context.h"
+#include "core/providers/app_context.h"
 
-#include "platform/preference_keys.h"
-#include "platform/preferences.h"
-#include "providers/customer_provider.h"
-#include "providers/dashboard_provider.h"
-#include "providers/network_provider.h"
-#include "providers/pos_provider.h"
-#include "providers/session_manager.h"
-#include "providers/settings_provider.h"
-#include "providers/user_provider.h"
-#include "sync/sync_manager.h"
-#include "sync/sync_steps.h"
+#include "core/platform/preference_keys.h"
+#include "core/platform/preferences.h"
+#include "core/providers/customer_provider.h"
+#include "core/providers/dashboard_provider.h"
+#include "core/providers/network_provider.h"
+#include "core/providers/pos_provider.h"
+#include "core/providers/session_manager.h"
+#include "core/providers/settings_provider.h"
+#include "core/providers/user_provider.h"
+#include "core/sync/sync_manager.h"
+#include "core/sync/sync_steps.h"
 
 namespace {
 

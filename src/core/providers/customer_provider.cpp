@@ -1,7 +1,7 @@
-#include "providers/customer_provider.h"
+#include "core/providers/customer_provider.h"
 
-#include "services/local_customer_service.h"
-#include "sync/customer_sync.h"
+#include "core/services/local_customer_service.h"
+#include "core/sync/customer_sync.h"
 
 QCoro::Task<void> CustomerFamily::init()
 {

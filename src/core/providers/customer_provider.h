@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/customer.h"
-#include "providers/party_provider.h"
+#include "core/models/customer.h"
+#include "core/providers/party_provider.h"
 
 // The customer family as the party holder's body needs it.
 struct CustomerFamily

@@ -1,7 +1,7 @@
-#include "providers/party_holder.h"
+#include "core/providers/party_holder.h"
 
-#include "logging.h"
-#include "session_events.h"
+#include "core/logging.h"
+#include "core/session_events.h"
 
 PartyHolder::PartyHolder(QObject* parent) : QObject(parent)
 {

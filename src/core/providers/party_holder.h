@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/party_record.h"
-#include "providers/result_guard.h"
+#include "core/models/party_record.h"
+#include "core/providers/result_guard.h"
 
 #include <QObject>
 #include <QString>

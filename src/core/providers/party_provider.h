@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pos_error.h"
-#include "providers/party_holder.h"
+#include "core/pos_error.h"
+#include "core/providers/party_holder.h"
 
 #include <QList>
 

@@ -1,12 +1,12 @@
-#include "providers/pos_provider.h"
+#include "core/providers/pos_provider.h"
 
-#include "logging.h"
-#include "models/row_readers.h"
-#include "pos_error.h"
-#include "services/local_barcode_service.h"
-#include "services/local_held_cart_service.h"
-#include "services/local_product_service.h"
-#include "session_events.h"
+#include "core/logging.h"
+#include "core/models/row_readers.h"
+#include "core/pos_error.h"
+#include "core/services/local_barcode_service.h"
+#include "core/services/local_held_cart_service.h"
+#include "core/services/local_product_service.h"
+#include "core/session_events.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

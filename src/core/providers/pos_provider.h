@@ -1,10 +1,10 @@
 #pragma once
 
-#include "models/cart_item.h"
-#include "models/customer.h"
-#include "models/product.h"
-#include "models/settings.h"
-#include "providers/result_guard.h"
+#include "core/models/cart_item.h"
+#include "core/models/customer.h"
+#include "core/models/product.h"
+#include "core/models/settings.h"
+#include "core/providers/result_guard.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,8 +1,8 @@
-#include "providers/customer_provider.h"
+#include "core/providers/customer_provider.h"
 
 #include "support/sync_test_kit.h"
-#include "services/local_customer_service.h"
-#include "session_events.h"
+#include "core/services/local_customer_service.h"
+#include "core/session_events.h"
 #include "support/log_capture.h"
 
 #include <QSignalSpy>

@@ -1,11 +1,11 @@
-#include "providers/pos_provider.h"
+#include "core/providers/pos_provider.h"
 
-#include "models/generated_barcode.h"
-#include "services/local_barcode_service.h"
-#include "services/local_customer_service.h"
-#include "services/local_held_cart_service.h"
-#include "services/local_product_service.h"
-#include "session_events.h"
+#include "core/models/generated_barcode.h"
+#include "core/services/local_barcode_service.h"
+#include "core/services/local_customer_service.h"
+#include "core/services/local_held_cart_service.h"
+#include "core/services/local_product_service.h"
+#include "core/session_events.h"
 #include "support/await.h"
 
 #include <QSignalSpy>
