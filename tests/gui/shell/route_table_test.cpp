@@ -85,8 +85,9 @@ TEST(RouteCatalogue, HoldsOneEntryPerRouteThatTheTableFollows)
         EXPECT_TRUE(bool(screen.build));
         EXPECT_EQ(RouteCatalogue::find(screen.route), &screen);
         // An entry of the side menu names the module whose right it asks, "Mobile Load" excepted.
-        if (!screen.menuIcon.isEmpty() && screen.menuLabel != QStringLiteral("Mobile Load"))
+        if (!screen.menuIcon.isEmpty() && screen.menuLabel != QStringLiteral("Mobile Load")) {
             EXPECT_FALSE(screen.module.isEmpty());
+        }
     }
     EXPECT_EQ(routes.size(), screens.size());
     EXPECT_EQ(RouteCatalogue::find(QStringLiteral("splash")), nullptr);

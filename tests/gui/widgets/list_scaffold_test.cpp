@@ -78,7 +78,7 @@ struct FruitHolder
 // the row actions (edit and delete by the rights; a dash when neither).
 struct FruitScreen
 {
-    explicit FruitScreen(FruitHolder& holder, QString picture = {}) : holder(holder)
+    explicit FruitScreen(FruitHolder& holder) : holder(holder)
     {
         ListScaffold::Setup setup;
         setup.title = QStringLiteral("Fruits");

@@ -72,8 +72,14 @@ StatementCache::Scope::~Scope()
 
 QSqlQuery prepare(QSqlDatabase& db, const QString& statement)
 {
-    if (currentCache)
+    if (currentCache) {
+        // A copy shares the kept statement (Qt's queries are shared handles), which is the point:
+        // the caller runs the compiled statement, and the cache keeps it for the next job.
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
         return currentCache->prepared(db, statement);
+        QT_WARNING_POP
+    }
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(statement))
