@@ -1,5 +1,7 @@
 #include "providers/barcode_provider.h"
 
+#include "providers/holder_steps.h"
+
 #include "logging.h"
 #include "platform/clock.h"
 #include "pos_error.h"
@@ -167,13 +169,9 @@ QCoro::Task<void> BarcodeProvider::generateForProductsBulk(QList<Product> produc
 
 QCoro::Task<bool> BarcodeProvider::deleteBarcode(qint64 id)
 {
-    m_error.reset();
-    Q_EMIT changed();
-    if (!m_users.hasPermission(QStringLiteral("barcode"), QStringLiteral("delete"))) {
-        m_error = QStringLiteral("You don't have permission to delete barcodes.");
-        Q_EMIT changed();
+    if (!holderSteps::begin(*this, m_error, m_users, QStringLiteral("barcode"), QStringLiteral("delete"),
+                            QStringLiteral("You don't have permission to delete barcodes.")))
         co_return false;
-    }
     QPointer<BarcodeProvider> self(this);
     try {
         auto deleting = BarcodeSync::deleteRecord(id);

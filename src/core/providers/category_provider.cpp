@@ -1,5 +1,7 @@
 #include "providers/category_provider.h"
 
+#include "providers/holder_steps.h"
+
 #include "pos_error.h"
 #include "providers/user_provider.h"
 #include "services/local_category_service.h"
@@ -46,11 +48,7 @@ CategoryProvider::CategoryProvider(UserProvider& users, QObject* parent)
 
 QList<Category> CategoryProvider::filteredCategories() const
 {
-    QList<Category> list;
-    list.reserve(m_filtered.size());
-    for (const qsizetype position : m_filtered)
-        list.append(m_categories.at(position));
-    return list;
+    return holderSteps::pick(m_categories, m_filtered);
 }
 
 QCoro::Task<void> CategoryProvider::init()
@@ -119,12 +117,7 @@ void CategoryProvider::applyFilters()
 
 bool CategoryProvider::begin(const QString& action, const QString& refusal)
 {
-    m_error.reset();
-    Q_EMIT changed();
-    if (m_users.hasPermission(kModule, action))
-        return true;
-    fail(refusal);
-    return false;
+    return holderSteps::begin(*this, m_error, m_users, kModule, action, refusal);
 }
 
 void CategoryProvider::fail(const QString& text)
@@ -156,12 +149,8 @@ QCoro::Task<bool> CategoryProvider::addCategory(Category category)
             fail(QStringLiteral("Failed to add category: ") + PosError::textOf(error));
         co_return false;
     }
-    auto pushing = CategorySync::push();
-    co_await std::move(pushing);
-    if (!self)
-        co_return true;
-    auto reloading = loadCategories();
-    co_await std::move(reloading);
+    auto finishing = pushAndReload(self);
+    co_await std::move(finishing);
     co_return true;
 }
 
@@ -200,13 +189,19 @@ QCoro::Task<bool> CategoryProvider::updateCategory(Category category)
             fail(QStringLiteral("Failed to update category: ") + PosError::textOf(error));
         co_return false;
     }
+    auto finishing = pushAndReload(self);
+    co_await std::move(finishing);
+    co_return true;
+}
+
+QCoro::Task<void> CategoryProvider::pushAndReload(QPointer<CategoryProvider> self)
+{
     auto pushing = CategorySync::push();
     co_await std::move(pushing);
     if (!self)
-        co_return true;
-    auto reloading = loadCategories();
+        co_return;
+    auto reloading = self->loadCategories();
     co_await std::move(reloading);
-    co_return true;
 }
 
 QCoro::Task<bool> CategoryProvider::deleteCategory(qint64 id)

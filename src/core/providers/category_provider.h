@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -52,6 +53,8 @@ Q_SIGNALS:
 
 private:
     void applyFilters();
+    // After a save: the categories' push, then a reload unless the holder is gone by then.
+    static QCoro::Task<void> pushAndReload(QPointer<CategoryProvider> self);
     void resetData();
     bool begin(const QString& action, const QString& refusal);
     void fail(const QString& text);

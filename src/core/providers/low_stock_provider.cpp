@@ -1,5 +1,7 @@
 #include "providers/low_stock_provider.h"
 
+#include "providers/holder_steps.h"
+
 #include "pos_error.h"
 #include "services/local_product_service.h"
 #include "session_events.h"
@@ -23,11 +25,7 @@ bool LowStockProvider::isOutOfStock(const Product& product)
 
 QList<Product> LowStockProvider::filteredProducts() const
 {
-    QList<Product> list;
-    list.reserve(m_filtered.size());
-    for (const qsizetype position : m_filtered)
-        list.append(m_allProducts.at(position));
-    return list;
+    return holderSteps::pick(m_allProducts, m_filtered);
 }
 
 QCoro::Task<void> LowStockProvider::init()

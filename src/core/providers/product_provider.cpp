@@ -1,5 +1,7 @@
 #include "providers/product_provider.h"
 
+#include "providers/holder_steps.h"
+
 #include "logging.h"
 #include "platform/clock.h"
 #include "pos_error.h"
@@ -98,11 +100,7 @@ ProductProvider::~ProductProvider() = default;
 
 QList<Product> ProductProvider::filteredProducts() const
 {
-    QList<Product> list;
-    list.reserve(m_filtered.size());
-    for (const qsizetype position : m_filtered)
-        list.append(m_products.at(position));
-    return list;
+    return holderSteps::pick(m_products, m_filtered);
 }
 
 QCoro::Task<void> ProductProvider::init()
@@ -189,12 +187,7 @@ void ProductProvider::applyFilters()
 
 bool ProductProvider::begin(const QString& action, const QString& refusal)
 {
-    m_error.reset();
-    Q_EMIT changed();
-    if (m_users.hasPermission(kModule, action))
-        return true;
-    fail(refusal);
-    return false;
+    return holderSteps::begin(*this, m_error, m_users, kModule, action, refusal);
 }
 
 void ProductProvider::fail(const QString& text)
@@ -283,12 +276,8 @@ QCoro::Task<bool> ProductProvider::updateProduct(Product product)
             fail(QStringLiteral("Failed to update product: ") + PosError::textOf(error));
         co_return false;
     }
-    auto pushing = ProductSync::push();
-    co_await std::move(pushing);
-    if (!self)
-        co_return true;
-    auto reloading = loadProducts();
-    co_await std::move(reloading);
+    auto finishing = pushAndReload(self);
+    co_await std::move(finishing);
     co_return true;
 }
 
@@ -325,13 +314,19 @@ QCoro::Task<bool> ProductProvider::restockProduct(qint64 id, int quantity)
             fail(QStringLiteral("Restock failed: ") + PosError::textOf(error));
         co_return false;
     }
+    auto finishing = pushAndReload(self);
+    co_await std::move(finishing);
+    co_return true;
+}
+
+QCoro::Task<void> ProductProvider::pushAndReload(QPointer<ProductProvider> self)
+{
     auto pushing = ProductSync::push();
     co_await std::move(pushing);
     if (!self)
-        co_return true;
-    auto reloading = loadProducts();
+        co_return;
+    auto reloading = self->loadProducts();
     co_await std::move(reloading);
-    co_return true;
 }
 
 QCoro::Task<QString> ProductProvider::generateSku(std::optional<QString> productName)

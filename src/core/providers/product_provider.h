@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -80,6 +81,8 @@ Q_SIGNALS:
 
 private:
     void applyFilters();
+    // After a save: the products' push, then a reload unless the holder is gone by then.
+    static QCoro::Task<void> pushAndReload(QPointer<ProductProvider> self);
     void resetData();
     // Clears `error` at the start of an operation; with a refused right sets its text and answers false.
     bool begin(const QString& action, const QString& refusal);

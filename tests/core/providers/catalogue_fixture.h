@@ -47,6 +47,14 @@ inline Product product(const QString& name, const QString& sku, const QString& c
     return made;
 }
 
+inline QStringList namesOf(const QList<Product>& products)
+{
+    QStringList names;
+    for (const Product& listed : products)
+        names << listed.name;
+    return names;
+}
+
 // Stores `made` straight in the product store (no holder, no push); its local id.
 inline qint64 store(Product made, std::optional<qint64> serverId = std::nullopt)
 {

@@ -8,13 +8,7 @@ using namespace catalogue_testing;
 class ProductProviderTest : public CatalogueTest
 {
 protected:
-    QStringList filteredNames()
-    {
-        QStringList names;
-        for (const Product& shown : products.filteredProducts())
-            names << shown.name;
-        return names;
-    }
+    QStringList filteredNames() { return namesOf(products.filteredProducts()); }
 };
 
 TEST_F(ProductProviderTest, FiltersSearchNameSkuAndCategoryAndMatchCategoryAndBrandExactly)
