@@ -1,45 +1,27 @@
-// The home dashboard's load over a shop-sized store: 50,000 orders of three lines each, 5,000
-// products (one in ten at or under its alert level) and 2,000 customers. The load reads every
-// order with its lines, so it grows with the sales history; the walk over the orders runs off the
-// user-interface thread.
+// The home dashboard's load at shop scale: 650,000 orders of three lines over three years, 100,000
+// products and 20,000 customers (the shared shop seed). The load is a handful of aggregates over
+// the indexes and the derived sales tables in one job on the database worker; its twin runs the
+// same statements on a bare sqlite3 handle. After the load the process's resident memory is
+// reported ("rss_mb"): it must not grow with the sales history.
 #include "bench_support.h"
+#include "shop_seed.h"
 
-#include "models/customer.h"
-#include "models/product.h"
+#include "models/date_text.h"
+#include "platform/app_paths.h"
 #include "providers/dashboard_provider.h"
-#include "services/local_customer_service.h"
-#include "services/local_product_service.h"
-#include "services/order_service.h"
+#include "services/database/database_service.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QFile>
 
 #include <qcoro/qcorotask.h>
 
+#include <sqlite3.h>
+
+#include <vector>
+
 namespace {
 
-constexpr int kOrders = 50000;
-constexpr int kProducts = 5000;
-constexpr int kCustomers = 2000;
-
-const QDateTime kBase = QDateTime::currentDateTime().addDays(-60);
-
-QByteArray orderLines(int i)
-{
-    QJsonArray lines;
-    for (int line = 0; line < 3; ++line) {
-        const int product = (i * 7 + line * 13) % kProducts;
-        lines.append(QJsonObject{{QStringLiteral("productId"), product + 1},
-                                 {QStringLiteral("productName"), QStringLiteral("Product %1").arg(product)},
-                                 {QStringLiteral("price"), 10.5 + product % 50},
-                                 {QStringLiteral("quantity"), 1 + line},
-                                 {QStringLiteral("lineDiscount"), 0},
-                                 {QStringLiteral("total"), (10.5 + product % 50) * (1 + line)},
-                                 {QStringLiteral("type"), QStringLiteral("product")}});
-    }
-    return QJsonDocument(lines).toJson(QJsonDocument::Compact);
-}
+const bench::ShopScale kShop;
 
 void seedOnce()
 {
@@ -47,80 +29,103 @@ void seedOnce()
     if (seeded)
         return;
     seeded = true;
-    bench::insertOrders(kOrders, [](int i) {
-        bench::OrderRow row;
-        row.items = QString::fromUtf8(orderLines(i));
-        row.total = 100 + (i % 97) + 0.25;
-        // Two months of sales, newest last.
-        row.createdOn = kBase.addSecs(qint64(i) * 60 * 60 * 24 * 60 / kOrders);
-        return row;
-    });
-
-    QList<Product> products;
-    for (int i = 0; i < kProducts; ++i) {
-        Product product;
-        product.name = QStringLiteral("Product %1").arg(i);
-        product.sku = QStringLiteral("SKU%1").arg(i);
-        product.category = QStringLiteral("Grocery");
-        product.salePrice = 10.5 + i % 50;
-        product.purchasePrice = 8 + i % 50;
-        product.quantity = i % 10 == 0 ? 2 : 40;
-        product.quantityAlert = 5;
-        product.createdOn = kBase;
-        products.append(product);
-    }
-    QCoro::waitFor(LocalProductService::instance().init());
-    QCoro::waitFor(LocalProductService::instance().bulkInsertProducts(products));
-
-    QList<Customer> customers;
-    for (int i = 0; i < kCustomers; ++i) {
-        Customer customer;
-        customer.firstName = QStringLiteral("Customer");
-        customer.lastName = QString::number(i);
-        customer.email = QStringLiteral("customer%1@example.com").arg(i);
-        customer.createdOn = kBase.addSecs(i);
-        customers.append(customer);
-    }
-    QCoro::waitFor(LocalCustomerService::instance().init());
-    QCoro::waitFor(LocalCustomerService::instance().insertFullCustomers(customers));
+    bench::useShopDatabase(kShop);
 }
 
-void BM_DashboardLoad(benchmark::State& state)
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+void BM_DashboardLoad_awaited(benchmark::State& state)
 {
     seedOnce();
     DashboardProvider dashboard;
     QCoro::waitFor(dashboard.init());
     for (auto _ : state) {
         QCoro::waitFor(dashboard.loadDashboardData());
-        if (dashboard.totalOrders() != kOrders || dashboard.totalCustomers() != kCustomers) {
+        if (dashboard.totalOrders() != kShop.orders || dashboard.totalCustomers() != kShop.customers ||
+            dashboard.totalProducts() != kShop.products || dashboard.topProducts().size() != 3) {
             state.SkipWithError("the dashboard did not count the seeded rows");
             break;
         }
         benchmark::DoNotOptimize(dashboard.monthlySales());
     }
-    state.counters["orders"] = kOrders;
+    state.counters["orders"] = kShop.orders;
+    state.counters["rss_mb"] = residentMegabytes();
 }
 
-// The part of the load that reads every order with its lines through the store.
-void BM_OrderList(benchmark::State& state)
+// The load's statements, one after another on a direct handle to the same file.
+void BM_DashboardLoad_direct(benchmark::State& state)
 {
     seedOnce();
-    OrderService& orders = OrderService::instance();
-    QCoro::waitFor(orders.init());
-    for (auto _ : state) {
-        const QList<Order> all = QCoro::waitFor(orders.getAllOrders());
-        if (all.size() != kOrders) {
-            state.SkipWithError("the store did not list the seeded orders");
-            break;
-        }
-        benchmark::DoNotOptimize(all);
+    sqlite3* handle = nullptr;
+    sqlite3_open_v2(AppPaths::appDataFile(DatabaseService::fileName()).toUtf8().constData(), &handle,
+                    SQLITE_OPEN_READONLY, nullptr);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate today = now.date();
+    const QDate firstOfMonth(today.year(), today.month(), 1);
+    const auto midnight = [](const QDate& day) {
+        return dates::toIso(QDateTime(day, QTime(0, 0), Qt::LocalTime)).toUtf8();
+    };
+    const std::vector<std::pair<const char*, std::vector<QByteArray>>> statements = {
+        {"SELECT COUNT(*), TOTAL(CAST(ROUND(totalAmount * 100) AS INTEGER)) FROM orders WHERE createdOn >= ? AND "
+         "createdOn < ?",
+         {midnight(firstOfMonth), midnight(firstOfMonth.addMonths(1))}},
+        {"SELECT COUNT(*), TOTAL(CAST(ROUND(totalAmount * 100) AS INTEGER)) FROM orders WHERE createdOn >= ? AND "
+         "createdOn < ?",
+         {midnight(today), midnight(today.addDays(1))}},
+        {"SELECT COUNT(*), TOTAL(CAST(ROUND(totalAmount * 100) AS INTEGER)) FROM orders WHERE createdOn > ?",
+         {dates::toIso(now.addSecs(-3600)).toUtf8()}},
+        {"SELECT productName, price, quantity FROM product_sales ORDER BY quantity DESC, lastSoldOn DESC, "
+         "lastOrderId DESC, lastLineIndex LIMIT 3",
+         {}},
+        {"SELECT id, customerName, orderNumber, paymentMethod, status, totalAmount, isSynced FROM orders ORDER BY "
+         "createdOn DESC, id DESC LIMIT 5",
+         {}},
+        {"SELECT COUNT(*) FROM orders", {}},
+        {"SELECT COUNT(*) FROM products", {}},
+        {"SELECT COUNT(*) FROM products WHERE quantity <= quantityAlert AND quantity > 0", {}},
+        {"SELECT name, quantity, category FROM products WHERE quantity <= quantityAlert AND quantity > 0 ORDER BY id "
+         "LIMIT 3",
+         {}},
+        {"SELECT COUNT(*) FROM customers", {}},
+        {"SELECT firstName, lastName, email FROM customers ORDER BY createdOn DESC, id DESC LIMIT 3", {}},
+    };
+    std::vector<sqlite3_stmt*> prepared;
+    for (const auto& [text, values] : statements) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(handle, text, -1, &statement, nullptr);
+        prepared.push_back(statement);
     }
+    for (auto _ : state) {
+        qint64 rows = 0;
+        for (size_t i = 0; i < prepared.size(); ++i) {
+            const std::vector<QByteArray>& values = statements[i].second;
+            for (size_t v = 0; v < values.size(); ++v)
+                sqlite3_bind_text(prepared[i], int(v + 1), values[v].constData(), int(values[v].size()), SQLITE_STATIC);
+            while (sqlite3_step(prepared[i]) == SQLITE_ROW)
+                rows += sqlite3_column_int64(prepared[i], 0) > 0 ? 1 : 0;
+            sqlite3_reset(prepared[i]);
+        }
+        benchmark::DoNotOptimize(rows);
+    }
+    for (sqlite3_stmt* statement : prepared)
+        sqlite3_finalize(statement);
+    sqlite3_close(handle);
 }
 
 } // namespace
 
-BENCHMARK(BM_OrderList)->Name("OrderList50k")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DashboardLoad)->Name("DashboardLoad50k")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DashboardLoad_awaited)->Name("DashboardLoad650k/awaited")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DashboardLoad_direct)->Name("DashboardLoad650k/direct")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

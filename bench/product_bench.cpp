@@ -1,95 +1,126 @@
-// The product store at the size of a large shop: 50,000 products, read through LocalProductService
-// and awaited, as the catalogue and the point of sale read them.
+// The product store on the shop-scale database (100,000 products), read through LocalProductService
+// and awaited, as the catalogue and the point of sale read them, beside the same statements on a
+// bare sqlite3 handle.
 #include "bench_support.h"
+#include "shop_seed.h"
 
 #include "models/product.h"
-#include "services/database/database_service.h"
-#include "services/database/sql.h"
 #include "services/local_product_service.h"
 
 #include <qcoro/qcorotask.h>
 
+#include <sqlite3.h>
+
 namespace {
 
-constexpr int kProducts = 50000;
+const bench::ShopScale kScale;
 
 QString skuOf(int i)
 {
-    return QStringLiteral("SKU-%1").arg(i, 6, 10, QLatin1Char('0'));
+    return QStringLiteral("SKU%1").arg(i, 6, 10, QLatin1Char('0'));
 }
 
-// Empties the table and fills it again in one transaction, so every benchmark starts alike.
-void seedProducts()
+LocalProductService& openStore()
 {
-    QList<QVariantMap> rows;
-    rows.reserve(kProducts);
-    const QDateTime created(QDate(2026, 1, 1), QTime(10, 0));
-    for (int i = 0; i < kProducts; ++i) {
-        Product product;
-        product.name = QStringLiteral("Product %1").arg(i);
-        product.sku = skuOf(i);
-        product.category = QStringLiteral("Category %1").arg(i % 40);
-        product.brand = QStringLiteral("Brand %1").arg(i % 25);
-        product.purchasePrice = 50 + i % 100;
-        product.salePrice = 80 + i % 100;
-        product.unit = QStringLiteral("pc");
-        product.quantity = i % 60;
-        product.createdBy = QStringLiteral("owner");
-        product.quantityAlert = 5;
-        product.status = i % 10 == 0 ? 0 : 1;
-        product.createdOn = created.addSecs(i);
-        QVariantMap row = product.toMap();
-        row.remove(QStringLiteral("id"));
-        rows.append(row);
+    static bool ready = false;
+    if (!ready) {
+        bench::useShopDatabase(kScale);
+        QCoro::waitFor(LocalProductService::instance().init());
+        ready = true;
     }
-    const DbHandle db = QCoro::waitFor(DatabaseService::instance().database());
-    QCoro::waitFor(db->transaction([rows](QSqlDatabase& connection) {
-        sql::exec(connection, QStringLiteral("DELETE FROM products"));
-        sql::insertAll(connection, QStringLiteral("products"), rows);
-    }));
-    QCoro::waitFor(LocalProductService::instance().init());
+    return LocalProductService::instance();
 }
 
-void BM_SkuLookup(benchmark::State& state)
+sqlite3* openDirect()
 {
-    seedProducts();
-    LocalProductService& service = LocalProductService::instance();
+    sqlite3* handle = nullptr;
+    sqlite3_open_v2(bench::ensureShopDatabase(kScale).toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    return handle;
+}
+
+void BM_SkuLookup_awaited(benchmark::State& state)
+{
+    LocalProductService& service = openStore();
     int i = 0;
     for (auto _ : state) {
         // Spread over the table; every third SKU is one that no product has.
-        const QString sku = i % 3 == 2 ? QStringLiteral("MISSING-%1").arg(i) : skuOf((i * 7919) % kProducts);
+        const QString sku = i % 3 == 2 ? QStringLiteral("MISSING-%1").arg(i) : skuOf(1 + (i * 7919) % kScale.products);
         benchmark::DoNotOptimize(QCoro::waitFor(service.skuExists(sku)));
         ++i;
     }
 }
 
-void BM_GetAllProducts(benchmark::State& state)
+void BM_SkuLookup_direct(benchmark::State& state)
 {
-    seedProducts();
-    LocalProductService& service = LocalProductService::instance();
+    sqlite3* handle = openDirect();
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(handle, "SELECT 1 FROM products WHERE sku = ? LIMIT 1", -1, &statement, nullptr);
+    int i = 0;
+    for (auto _ : state) {
+        const QByteArray sku =
+            (i % 3 == 2 ? QStringLiteral("MISSING-%1").arg(i) : skuOf(1 + (i * 7919) % kScale.products)).toUtf8();
+        sqlite3_bind_text(statement, 1, sku.constData(), int(sku.size()), SQLITE_TRANSIENT);
+        benchmark::DoNotOptimize(sqlite3_step(statement) == SQLITE_ROW);
+        sqlite3_reset(statement);
+        ++i;
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(handle);
+}
+
+void BM_GetAllProducts_awaited(benchmark::State& state)
+{
+    LocalProductService& service = openStore();
     for (auto _ : state) {
         const QList<Product> products = QCoro::waitFor(service.getAllProducts());
-        if (products.size() != kProducts)
+        if (products.size() != kScale.products)
             state.SkipWithError("the table does not hold every seeded product");
         benchmark::DoNotOptimize(products.data());
     }
-    state.SetItemsProcessed(state.iterations() * kProducts);
+    state.SetItemsProcessed(state.iterations() * kScale.products);
 }
 
-void BM_GetActiveProducts(benchmark::State& state)
+// The bare read: every column of every row stepped and fetched as the type it holds, no record.
+void BM_GetAllProducts_direct(benchmark::State& state)
 {
-    seedProducts();
-    LocalProductService& service = LocalProductService::instance();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(QCoro::waitFor(service.getActiveProducts()).size());
-    state.SetItemsProcessed(state.iterations() * kProducts);
+    sqlite3* handle = openDirect();
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(handle, "SELECT * FROM products", -1, &statement, nullptr);
+    for (auto _ : state) {
+        int rows = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+                switch (sqlite3_column_type(statement, i)) {
+                case SQLITE_INTEGER:
+                    benchmark::DoNotOptimize(sqlite3_column_int64(statement, i));
+                    break;
+                case SQLITE_FLOAT:
+                    benchmark::DoNotOptimize(sqlite3_column_double(statement, i));
+                    break;
+                case SQLITE_TEXT:
+                    benchmark::DoNotOptimize(sqlite3_column_text(statement, i));
+                    break;
+                default:
+                    break;
+                }
+            }
+            ++rows;
+        }
+        sqlite3_reset(statement);
+        if (rows != kScale.products)
+            state.SkipWithError("the table does not hold every seeded product");
+    }
+    state.SetItemsProcessed(state.iterations() * kScale.products);
+    sqlite3_finalize(statement);
+    sqlite3_close(handle);
 }
 
 } // namespace
 
-BENCHMARK(BM_SkuLookup)->Name("Products50k/SkuLookup")->UseRealTime();
-BENCHMARK(BM_GetAllProducts)->Name("Products50k/GetAllProducts")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetActiveProducts)->Name("Products50k/GetActiveProducts")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SkuLookup_awaited)->Name("Products/SkuLookup/awaited")->UseRealTime();
+BENCHMARK(BM_SkuLookup_direct)->Name("Products/SkuLookup/direct")->UseRealTime();
+BENCHMARK(BM_GetAllProducts_awaited)->Name("Products/GetAll/awaited")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetAllProducts_direct)->Name("Products/GetAll/direct")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

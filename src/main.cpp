@@ -9,6 +9,7 @@
 #include "widgets/wheel_guard.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QScreen>
 #include <QTimer>
 
@@ -47,6 +48,8 @@ QCoro::Task<void> startUp(Root* root)
 
 int main(int argc, char* argv[])
 {
+    // Figures, dates and calendars read the same on every machine, whatever its locale says.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication app(argc, argv);
     appIdentity::apply();
     StyleSheet::apply(app);

@@ -87,10 +87,11 @@ FakeVendorService::FakeVendorService(SlowReading reading)
 
         Answer answer;
         {
-            std::lock_guard lock(m_mutex);
+            std::unique_lock lock(m_mutex);
             m_requests.append(recorded);
             answer = m_answers.value(key(recorded.method, recorded.path),
                                      Answer{404, R"({"message":"not scripted"})", 0, "application/json"});
+            m_released.wait(lock, [this] { return !m_holding; });
         }
         if (answer.delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
@@ -137,6 +138,7 @@ FakeVendorService::~FakeVendorService()
         m_stopped = true;
     }
     m_stopping.notify_all();
+    releaseAnswers();
     m_server->stop();
     if (m_thread.joinable())
         m_thread.join();
@@ -158,6 +160,21 @@ void FakeVendorService::stallUntilStopped()
 {
     std::unique_lock lock(m_mutex);
     m_stopping.wait(lock, [this] { return m_stopped; });
+}
+
+void FakeVendorService::holdAnswers()
+{
+    std::lock_guard lock(m_mutex);
+    m_holding = true;
+}
+
+void FakeVendorService::releaseAnswers()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_holding = false;
+    }
+    m_released.notify_all();
 }
 
 QString FakeVendorService::endpoint() const

@@ -79,6 +79,11 @@ public:
     void script(const QString& method, const QString& path, Answer answer);
     void script(const QString& method, const QString& path, int status, const QByteArray& body);
 
+    // Every request that arrives from now on is recorded at once but answered only after
+    // `releaseAnswers()`, so a test can look at the state of a call in flight.
+    void holdAnswers();
+    void releaseAnswers();
+
     QList<Request> requests() const;
     Request lastRequest() const;
     void clearRequests();
@@ -97,6 +102,8 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_stopping;
     bool m_stopped = false;
+    std::condition_variable m_released;
+    bool m_holding = false;
     QMap<QString, Answer> m_answers;
     QList<Request> m_requests;
 };

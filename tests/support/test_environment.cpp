@@ -3,6 +3,7 @@
 #include "platform/app_identity.h"
 #include "services/database/database_service.h"
 
+#include <QLocale>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -35,15 +36,20 @@ class PerTestDirectories : public ::testing::EmptyTestEventListener
 
 } // namespace
 
-void TestEnvironment::prepareProcess()
+void TestEnvironment::prepareProcess(int& argc, char** argv)
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
     QStandardPaths::setTestModeEnabled(true);
+    // As the application does at start: no figure or date follows the machine's locale.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-void TestEnvironment::install()
+int TestEnvironment::run()
 {
     appIdentity::apply();
     ::testing::UnitTest::GetInstance()->listeners().Append(new PerTestDirectories);
+    return RUN_ALL_TESTS();
 }
 
 QString TestEnvironment::homeDir()

@@ -6,7 +6,7 @@ namespace {
 
 // A number, or text read as a decimal number (0 when it spells none); nothing gives 0. Any other
 // kind of value (a flag, a list) is refused rather than read as 0.
-double amountOf(const QVariantMap& map, const QString& key)
+double amountOf(const rows::Row& map, const QString& key)
 {
     const QVariant value = map.value(key);
     if (!rows::isNothing(value) && !rows::isNumber(value) && !rows::isText(value))
@@ -29,7 +29,7 @@ QVariantMap CashTransaction::toMap() const
     };
 }
 
-CashTransaction CashTransaction::fromMap(const QVariantMap& map)
+CashTransaction CashTransaction::fromMap(const rows::Row& map)
 {
     CashTransaction transaction;
     transaction.id = rows::optionalInteger(map, QStringLiteral("id"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/row_readers.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariantMap>
@@ -23,7 +25,7 @@ struct CashTransaction
     // Reads a row or an object of the server's list. "amount" may be a number or a numeric text
     // (anything unreadable gives 0); a missing "createdOn" gives now; a missing "isSynced" gives 1,
     // since the server's objects carry none and are synchronised by definition.
-    static CashTransaction fromMap(const QVariantMap& map);
+    static CashTransaction fromMap(const rows::Row& map);
 
     bool operator==(const CashTransaction&) const = default;
 };

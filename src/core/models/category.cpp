@@ -14,7 +14,7 @@ QVariantMap Category::toMap() const
     };
 }
 
-Category Category::fromMap(const QVariantMap& map)
+Category Category::fromMap(const rows::Row& map)
 {
     Category category;
     category.id = rows::optionalInteger(map, QStringLiteral("id"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/row_readers.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariantMap>
@@ -20,7 +22,7 @@ struct Category
     QVariantMap toMap() const;
     // `name` and an ISO `createdOn` are required; `status` is true only for the number 1; a missing
     // `isSynced` reads 0.
-    static Category fromMap(const QVariantMap& map);
+    static Category fromMap(const rows::Row& map);
 
     bool operator==(const Category&) const = default;
 };

@@ -1,6 +1,6 @@
 #include "models/customer.h"
 
-Customer Customer::fromMap(const QVariantMap& map)
+Customer Customer::fromMap(const rows::Row& map)
 {
     Customer customer;
     readInto(customer, map, MissingCreatedOn::Fails);

@@ -18,7 +18,7 @@ QVariantMap DigitalAccount::toMap() const
     };
 }
 
-DigitalAccount DigitalAccount::fromMap(const QVariantMap& map)
+DigitalAccount DigitalAccount::fromMap(const rows::Row& map)
 {
     const QString createdOnKey = QStringLiteral("createdOn");
     DigitalAccount account;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/row_readers.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariantMap>
@@ -23,7 +25,7 @@ struct DigitalAccount
     QVariantMap toMap() const;
     // Strict but for defaults: missing texts are "", balance 0, status 1, createdOn now, isSynced
     // 0; a balance given as text or a createdOn that is not ISO-8601 text fails.
-    static DigitalAccount fromMap(const QVariantMap& map);
+    static DigitalAccount fromMap(const rows::Row& map);
 
     bool operator==(const DigitalAccount&) const = default;
 };

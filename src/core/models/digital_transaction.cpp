@@ -22,7 +22,7 @@ QVariantMap DigitalTransaction::toMap() const
     };
 }
 
-DigitalTransaction DigitalTransaction::fromMap(const QVariantMap& map)
+DigitalTransaction DigitalTransaction::fromMap(const rows::Row& map)
 {
     const QString createdOnKey = QStringLiteral("createdOn");
     DigitalTransaction transaction;

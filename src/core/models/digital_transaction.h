@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/row_readers.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariantMap>
@@ -30,7 +32,7 @@ struct DigitalTransaction
     QVariantMap toMap() const;
     // Strict but for defaults: `accountId` is required; a missing type is "", amounts 0, createdOn
     // now, isSynced 0; an amount given as text or a createdOn that is not ISO-8601 text fails.
-    static DigitalTransaction fromMap(const QVariantMap& map);
+    static DigitalTransaction fromMap(const rows::Row& map);
 
     bool operator==(const DigitalTransaction&) const = default;
 };

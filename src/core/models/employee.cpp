@@ -64,7 +64,7 @@ QVariantMap Employee::toMap() const
     return map;
 }
 
-Employee Employee::fromMap(const QVariantMap& map)
+Employee Employee::fromMap(const rows::Row& map)
 {
     Employee employee;
     employee.id = rows::optionalInteger(map, QStringLiteral("id"));

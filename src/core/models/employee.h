@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/row_readers.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariantMap>
@@ -53,7 +55,7 @@ struct Employee
     // Reads a row. Ids must be integers or nothing; the five required texts read nothing as the
     // empty text; the two dates read anything that is not an ISO-8601 text as no date; `status`
     // is true only for the integer 1; a missing `createdOn` means now, an unparsable one fails.
-    static Employee fromMap(const QVariantMap& map);
+    static Employee fromMap(const rows::Row& map);
 
     bool operator==(const Employee&) const = default;
 };

@@ -2,7 +2,7 @@
 
 #include "models/row_readers.h"
 
-GeneratedBarcode GeneratedBarcode::fromMap(const QVariantMap& map)
+GeneratedBarcode GeneratedBarcode::fromMap(const rows::Row& map)
 {
     GeneratedBarcode barcode;
     barcode.id = rows::optionalInteger(map, QStringLiteral("id"));

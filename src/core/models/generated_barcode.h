@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/row_readers.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -27,7 +29,7 @@ struct GeneratedBarcode
 
     // Every field but the two ids is required and must already be of its kind (`price` may be any
     // number), so a row with NULL in any of them cannot be read.
-    static GeneratedBarcode fromMap(const QVariantMap& map);
+    static GeneratedBarcode fromMap(const rows::Row& map);
 
     bool operator==(const GeneratedBarcode&) const = default;
 };

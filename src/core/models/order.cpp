@@ -64,7 +64,7 @@ QJsonObject Order::toJson() const
     return body;
 }
 
-Order Order::fromMap(const QVariantMap& map)
+Order Order::fromMap(const rows::Row& map)
 {
     Order order;
     order.id = rows::optionalInteger(map, QStringLiteral("id"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/row_readers.h"
+
 #include "models/order_line.h"
 
 #include <QDateTime>
@@ -38,7 +40,7 @@ struct Order
     QJsonObject toJson() const;
     // Reads a row or a server map. Amounts must be numbers (text is refused); `orderNumber` and an
     // ISO `createdOn` are required; `items` must be JSON text of a list of objects, or nothing.
-    static Order fromMap(const QVariantMap& map);
+    static Order fromMap(const rows::Row& map);
 
     static QString itemsToText(const QList<OrderLine>& lines);
     static QList<OrderLine> itemsFromText(const QString& text);

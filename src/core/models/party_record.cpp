@@ -30,7 +30,7 @@ QVariantMap PartyRecord::toMap() const
     };
 }
 
-void PartyRecord::readInto(PartyRecord& record, const QVariantMap& map, MissingCreatedOn missingCreatedOn)
+void PartyRecord::readInto(PartyRecord& record, const rows::Row& map, MissingCreatedOn missingCreatedOn)
 {
     record.id = rows::optionalInteger(map, QStringLiteral("id"));
     record.serverId = rows::optionalInteger(map, QStringLiteral("serverId"));

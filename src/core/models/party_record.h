@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/row_readers.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariantMap>
@@ -42,5 +44,5 @@ protected:
     // Reads every field of a row into `record`. Ids must be integers or nothing; texts must be
     // text, nothing reading as the empty text; `status` is true only for the integer 1; a
     // `createdOn` that is present must be ISO-8601 text.
-    static void readInto(PartyRecord& record, const QVariantMap& map, MissingCreatedOn missingCreatedOn);
+    static void readInto(PartyRecord& record, const rows::Row& map, MissingCreatedOn missingCreatedOn);
 };

@@ -6,7 +6,7 @@
 namespace {
 
 // Missing stays missing; anything else is read as a lenient real.
-std::optional<double> optionalLenientReal(const QVariantMap& map, const QString& key)
+std::optional<double> optionalLenientReal(const rows::Row& map, const QString& key)
 {
     const QVariant value = map.value(key);
     if (rows::isNothing(value))
@@ -47,7 +47,7 @@ QVariantMap Product::toMap() const
     };
 }
 
-Product Product::fromMap(const QVariantMap& map)
+Product Product::fromMap(const rows::Row& map)
 {
     Product product;
     product.id = rows::optionalInteger(map, QStringLiteral("id"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/row_readers.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariantMap>
@@ -39,7 +41,7 @@ struct Product
     QVariantMap toMap() const;
     // Reads a row, a server product or a held-cart line alike. Numbers are lenient (a numeric text
     // counts); a sale price of 0 falls back to "price"; a missing or unparsable `createdOn` is now.
-    static Product fromMap(const QVariantMap& map);
+    static Product fromMap(const rows::Row& map);
 
     bool operator==(const Product&) const = default;
 };

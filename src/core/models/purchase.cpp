@@ -53,7 +53,7 @@ QJsonObject Purchase::toJson() const
     };
 }
 
-Purchase Purchase::fromMap(const QVariantMap& map)
+Purchase Purchase::fromMap(const rows::Row& map)
 {
     Purchase purchase;
     purchase.id = rows::optionalInteger(map, QStringLiteral("id"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/row_readers.h"
+
 #include "models/purchase_item.h"
 
 #include <QDateTime>
@@ -42,7 +44,7 @@ struct Purchase
     QJsonObject toJson() const;
     // Reads a row or a server map and leaves `items` empty. Amounts must be numbers (text is
     // refused); a missing date gives now, one that is not ISO-8601 text fails.
-    static Purchase fromMap(const QVariantMap& map);
+    static Purchase fromMap(const rows::Row& map);
 
     bool operator==(const Purchase&) const = default;
 };

@@ -33,7 +33,7 @@ QJsonObject PurchaseItem::toJson() const
     };
 }
 
-PurchaseItem PurchaseItem::fromMap(const QVariantMap& map)
+PurchaseItem PurchaseItem::fromMap(const rows::Row& map)
 {
     PurchaseItem item;
     item.id = rows::optionalInteger(map, QStringLiteral("id"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/row_readers.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QVariantMap>
@@ -28,7 +30,7 @@ struct PurchaseItem
     QJsonObject toJson() const;
     // Reads a row: ids integer or nothing; productId and quantity integer (nothing gives 0); amounts
     // numbers (text is refused, nothing gives 0).
-    static PurchaseItem fromMap(const QVariantMap& map);
+    static PurchaseItem fromMap(const rows::Row& map);
 
     bool operator==(const PurchaseItem&) const = default;
 };

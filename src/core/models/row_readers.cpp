@@ -63,7 +63,7 @@ bool isText(const QVariant& value)
     return !value.isNull() && value.typeId() == QMetaType::QString;
 }
 
-qint64 integer(const QVariantMap& map, const QString& key)
+qint64 integer(const Row& map, const QString& key)
 {
     const QVariant value = map.value(key);
     if (!isInteger(value))
@@ -71,7 +71,7 @@ qint64 integer(const QVariantMap& map, const QString& key)
     return value.toLongLong();
 }
 
-std::optional<qint64> optionalInteger(const QVariantMap& map, const QString& key)
+std::optional<qint64> optionalInteger(const Row& map, const QString& key)
 {
     const QVariant value = map.value(key);
     if (isNothing(value))
@@ -81,7 +81,7 @@ std::optional<qint64> optionalInteger(const QVariantMap& map, const QString& key
     return value.toLongLong();
 }
 
-QString text(const QVariantMap& map, const QString& key)
+QString text(const Row& map, const QString& key)
 {
     const QVariant value = map.value(key);
     if (!isText(value))
@@ -89,7 +89,7 @@ QString text(const QVariantMap& map, const QString& key)
     return value.toString();
 }
 
-std::optional<QString> optionalText(const QVariantMap& map, const QString& key)
+std::optional<QString> optionalText(const Row& map, const QString& key)
 {
     const QVariant value = map.value(key);
     if (isNothing(value))
@@ -99,17 +99,17 @@ std::optional<QString> optionalText(const QVariantMap& map, const QString& key)
     return value.toString();
 }
 
-qint64 integerOr(const QVariantMap& map, const QString& key, qint64 fallback)
+qint64 integerOr(const Row& map, const QString& key, qint64 fallback)
 {
     return optionalInteger(map, key).value_or(fallback);
 }
 
-QString textOr(const QVariantMap& map, const QString& key, const QString& fallback)
+QString textOr(const Row& map, const QString& key, const QString& fallback)
 {
     return optionalText(map, key).value_or(fallback);
 }
 
-double numberOr(const QVariantMap& map, const QString& key, double fallback)
+double numberOr(const Row& map, const QString& key, double fallback)
 {
     const QVariant value = map.value(key);
     if (isNothing(value))
@@ -132,7 +132,7 @@ double lenientReal(const QVariant& value)
     return ok ? parsed : 0;
 }
 
-double lenientReal(const QVariantMap& map, const QString& key)
+double lenientReal(const Row& map, const QString& key)
 {
     return lenientReal(map.value(key));
 }
@@ -150,25 +150,25 @@ qint64 lenientInteger(const QVariant& value)
     return ok ? parsed : 0;
 }
 
-qint64 lenientInteger(const QVariantMap& map, const QString& key)
+qint64 lenientInteger(const Row& map, const QString& key)
 {
     return lenientInteger(map.value(key));
 }
 
-bool flag(const QVariantMap& map, const QString& key)
+bool flag(const Row& map, const QString& key)
 {
     const QVariant value = map.value(key);
     return isNumber(value) && value.toDouble() == 1.0;
 }
 
-std::optional<bool> optionalFlag(const QVariantMap& map, const QString& key)
+std::optional<bool> optionalFlag(const Row& map, const QString& key)
 {
     if (isNothing(map.value(key)))
         return std::nullopt;
     return flag(map, key);
 }
 
-std::optional<QDateTime> optionalDate(const QVariantMap& map, const QString& key)
+std::optional<QDateTime> optionalDate(const Row& map, const QString& key)
 {
     const QVariant value = map.value(key);
     if (!isText(value))
@@ -176,34 +176,35 @@ std::optional<QDateTime> optionalDate(const QVariantMap& map, const QString& key
     return dates::parseIso(value.toString());
 }
 
-QDateTime date(const QVariantMap& map, const QString& key)
+QDateTime date(const Row& map, const QString& key)
 {
     const QVariant value = map.value(key);
     if (const auto parsed = optionalDate(map, key))
         return *parsed;
     if (!isText(value))
         wrongKind(key, "an ISO-8601 date text", value);
-    throw ReadError(QStringLiteral("Field \"%1\" is not an ISO-8601 date: %2").arg(key, value.toString()).toStdString());
+    throw ReadError(
+        QStringLiteral("Field \"%1\" is not an ISO-8601 date: %2").arg(key, value.toString()).toStdString());
 }
 
-QDateTime dateOr(const QVariantMap& map, const QString& key, const QDateTime& fallback)
+QDateTime dateOr(const Row& map, const QString& key, const QDateTime& fallback)
 {
     return optionalDate(map, key).value_or(fallback);
 }
 
-QDateTime dateOrNow(const QVariantMap& map, const QString& key)
+QDateTime dateOrNow(const Row& map, const QString& key)
 {
     return isNothing(map.value(key)) ? dates::now() : date(map, key);
 }
 
-std::optional<QDateTime> strictOptionalDate(const QVariantMap& map, const QString& key)
+std::optional<QDateTime> strictOptionalDate(const Row& map, const QString& key)
 {
     if (isNothing(map.value(key)))
         return std::nullopt;
     return date(map, key);
 }
 
-double number(const QVariantMap& map, const QString& key)
+double number(const Row& map, const QString& key)
 {
     const QVariant value = map.value(key);
     if (!isNumber(value))

@@ -7,7 +7,7 @@
 namespace {
 
 // The server's settings reply may carry its switches as JSON booleans; the table holds 1 or 0.
-std::optional<bool> switchValue(const QVariantMap& map, const QString& key)
+std::optional<bool> switchValue(const rows::Row& map, const QString& key)
 {
     const QVariant value = map.value(key);
     if (value.typeId() == QMetaType::Bool)
@@ -17,7 +17,7 @@ std::optional<bool> switchValue(const QVariantMap& map, const QString& key)
 
 // Nothing stays nothing and so does a text that spells no number: a tax rate must not silently
 // become 0.
-std::optional<double> optionalReal(const QVariantMap& map, const QString& key)
+std::optional<double> optionalReal(const rows::Row& map, const QString& key)
 {
     const QVariant value = map.value(key);
     if (rows::isNothing(value))
@@ -29,13 +29,6 @@ std::optional<double> optionalReal(const QVariantMap& map, const QString& key)
     if (!ok)
         return std::nullopt;
     return parsed;
-}
-
-std::optional<QDateTime> strictOptionalDate(const QVariantMap& map, const QString& key)
-{
-    if (rows::isNothing(map.value(key)))
-        return std::nullopt;
-    return rows::date(map, key);
 }
 
 } // namespace
@@ -92,7 +85,7 @@ QVariantMap Settings::sectionColumns() const
     return columns;
 }
 
-Settings Settings::fromMap(const QVariantMap& map)
+Settings Settings::fromMap(const rows::Row& map)
 {
     Settings settings;
     settings.id = rows::optionalInteger(map, QStringLiteral("id"));
@@ -118,7 +111,7 @@ Settings Settings::fromMap(const QVariantMap& map)
     settings.enableTax = switchValue(map, QStringLiteral("enableTax"));
     settings.rounding = rows::optionalText(map, QStringLiteral("rounding"));
     settings.posPin = rows::optionalText(map, QStringLiteral("posPin"));
-    settings.updatedOn = strictOptionalDate(map, QStringLiteral("updatedOn"));
+    settings.updatedOn = rows::strictOptionalDate(map, QStringLiteral("updatedOn"));
     if (const auto synced = rows::optionalInteger(map, QStringLiteral("isSynced")))
         settings.isSynced = int(*synced);
     return settings;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/row_readers.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariantMap>
@@ -57,7 +59,7 @@ struct Settings
     // nothing; a flag is true for the stored 1 (and for a JSON true from the server), false for any
     // other value, nothing for nothing; `taxPercent` is a number or a numeric text, nothing when
     // the text is not a number; `updatedOn` must be ISO-8601 text or nothing.
-    static Settings fromMap(const QVariantMap& map);
+    static Settings fromMap(const rows::Row& map);
 
     bool operator==(const Settings&) const = default;
 };

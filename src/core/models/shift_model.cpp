@@ -20,7 +20,7 @@ QVariantMap ShiftModel::toMap() const
     };
 }
 
-ShiftModel ShiftModel::fromMap(const QVariantMap& map)
+ShiftModel ShiftModel::fromMap(const rows::Row& map)
 {
     ShiftModel shift;
     shift.id = rows::optionalInteger(map, QStringLiteral("id"));

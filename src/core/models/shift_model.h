@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/row_readers.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
@@ -28,7 +30,7 @@ struct ShiftModel
     QVariantMap toMap() const;
     // Reads a row: `userId`, `startTime` and `createdOn` are required; a date that is not ISO-8601
     // text fails.
-    static ShiftModel fromMap(const QVariantMap& map);
+    static ShiftModel fromMap(const rows::Row& map);
     // Reads one shift of the server's history (snake-case keys): "id" becomes `serverId`, the local
     // id stays empty and the shift counts as synchronised. "user_id", "start_time", "status" and
     // "created_at" are required.

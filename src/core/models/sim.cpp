@@ -7,7 +7,7 @@ namespace {
 
 // Any value as its text (a SIM's name or number may arrive as a number from the server);
 // nothing stays nothing.
-std::optional<QString> anyText(const QVariantMap& map, const QString& key)
+std::optional<QString> anyText(const rows::Row& map, const QString& key)
 {
     const QVariant value = map.value(key);
     if (rows::isNothing(value))
@@ -33,7 +33,7 @@ QVariantMap Sim::toMap() const
     };
 }
 
-Sim Sim::fromMap(const QVariantMap& map)
+Sim Sim::fromMap(const rows::Row& map)
 {
     Sim sim;
     sim.id = rows::optionalInteger(map, QStringLiteral("id"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/row_readers.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariantMap>
@@ -25,7 +27,7 @@ struct Sim
     // Reads a row or a server object leniently: ids must be integers or nothing, but texts take any
     // value's text, amounts and `isSynced` are parsed from text when they are not numbers, and a
     // missing or unreadable `createdOn` is now.
-    static Sim fromMap(const QVariantMap& map);
+    static Sim fromMap(const rows::Row& map);
 
     bool operator==(const Sim&) const = default;
 };

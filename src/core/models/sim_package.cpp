@@ -17,7 +17,7 @@ QVariantMap SimPackage::toMap() const
     };
 }
 
-SimPackage SimPackage::fromMap(const QVariantMap& map)
+SimPackage SimPackage::fromMap(const rows::Row& map)
 {
     const QString createdOnKey = QStringLiteral("createdOn");
     SimPackage package;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/row_readers.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariantMap>
@@ -22,7 +24,7 @@ struct SimPackage
     QVariantMap toMap() const;
     // Strict but for defaults: a missing name is "", price 0, createdOn now, isSynced 0; a price
     // given as text or a createdOn that is not ISO-8601 text fails.
-    static SimPackage fromMap(const QVariantMap& map);
+    static SimPackage fromMap(const rows::Row& map);
 
     bool operator==(const SimPackage&) const = default;
 };

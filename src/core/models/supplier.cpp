@@ -1,6 +1,6 @@
 #include "models/supplier.h"
 
-Supplier Supplier::fromMap(const QVariantMap& map)
+Supplier Supplier::fromMap(const rows::Row& map)
 {
     Supplier supplier;
     readInto(supplier, map, MissingCreatedOn::Now);

@@ -19,7 +19,7 @@ QVariantMap User::toMap() const
     };
 }
 
-User User::fromMap(const QVariantMap& map)
+User User::fromMap(const rows::Row& map)
 {
     const QString createdOnKey = QStringLiteral("createdOn");
     User user;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/row_readers.h"
+
 #include "models/date_text.h"
 #include "models/user_roles.h"
 
@@ -38,7 +40,7 @@ struct User
     // Reads a row. `password` is never read. Ids and `username` must be integers / text or nothing;
     // `name` and `email` default to the empty text, `role` to "staff", a missing `status` to
     // active, a missing `createdOn` to now (an unparsable one fails), `isSynced` to 0.
-    static User fromMap(const QVariantMap& map);
+    static User fromMap(const rows::Row& map);
 
     bool operator==(const User&) const = default;
 };

@@ -2,7 +2,7 @@
 
 #include "models/row_readers.h"
 
-UserPermission UserPermission::fromMap(const QVariantMap& map)
+UserPermission UserPermission::fromMap(const rows::Row& map)
 {
     UserPermission permission;
     permission.id = rows::optionalInteger(map, QStringLiteral("id"));

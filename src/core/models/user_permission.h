@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/row_readers.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -22,7 +24,7 @@ struct UserPermission
 
     // Reads a row. `ownerId` and `subUserId` must be integers; a flag is granted only by the stored 1
     // (nothing reads false); `module` defaults to the empty text, `isSynced` to 0.
-    static UserPermission fromMap(const QVariantMap& map);
+    static UserPermission fromMap(const rows::Row& map);
 
     bool operator==(const UserPermission&) const = default;
 };

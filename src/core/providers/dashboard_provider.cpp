@@ -1,158 +1,42 @@
 #include "providers/dashboard_provider.h"
 
 #include "logging.h"
+#include "models/date_text.h"
 #include "platform/clock.h"
 #include "pos_error.h"
+#include "services/database/database_service.h"
+#include "services/database/sql.h"
 #include "services/local_customer_service.h"
 #include "services/local_product_service.h"
 #include "services/order_service.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QSqlQuery>
 
-#include <qcoro/qcorofuture.h>
-
-#include <algorithm>
-#include <cmath>
+#include <optional>
+#include <utility>
 
 namespace {
 
-constexpr qsizetype topProductCount = 3;
-constexpr qsizetype lowStockItemCount = 3;
-constexpr qsizetype recentCustomerCount = 3;
-constexpr qsizetype recentOrderCount = 5;
+using TopProduct = DashboardProvider::TopProduct;
+using LowStockItem = DashboardProvider::LowStockItem;
+using RecentCustomer = DashboardProvider::RecentCustomer;
+using RecentOrder = DashboardProvider::RecentOrder;
 
-// What one walk over the orders gives.
-struct OrderSummary
-{
-    qint64 monthCents = 0;
-    qint64 todayCents = 0;
-    qint64 lastHourCents = 0;
-    qint64 todayOrders = 0;
-    QList<QVariantMap> topProducts;
-    QList<QVariantMap> recentOrders;
-};
+constexpr int topProductCount = 3;
+constexpr int lowStockItemCount = 3;
+constexpr int recentCustomerCount = 3;
+constexpr int recentOrderCount = 5;
 
-// An amount in whole cents, the way a receipt shows it.
-qint64 toCents(double amount)
-{
-    return std::isfinite(amount) ? std::llround(amount * 100.0) : 0;
-}
+// An amount in whole cents, the way a receipt shows it (half a cent away from zero).
+const QString kCents = QStringLiteral("CAST(ROUND(totalAmount * 100) AS INTEGER)");
+// The low-stock rule: some left, at or under the alert level. Written as the partial index is.
+const QString kLowStock = QStringLiteral("quantity <= quantityAlert AND quantity > 0");
 
 double fromCents(qint64 cents)
 {
     return double(cents) / 100.0;
-}
-
-QDateTime localMidnight(const QDate& day)
-{
-    return QDateTime(day, QTime(0, 0), Qt::LocalTime);
-}
-
-struct SoldProduct
-{
-    QString name;
-    double price = 0;
-    qint64 quantity = 0;
-};
-
-// The best sellers by quantity, grouped by product name over every line (service lines too). The
-// orders come newest first, so the first line met for a name carries the newest price. A line
-// without a name cannot be shown and is left out. Equal quantities keep the newest sale first.
-QList<QVariantMap> bestSellers(const QList<Order>& orders)
-{
-    QList<SoldProduct> groups;
-    QHash<QString, qsizetype> indexByName;
-    for (const Order& order : orders) {
-        for (const OrderLine& line : order.items) {
-            if (line.productName.isEmpty())
-                continue;
-            auto found = indexByName.constFind(line.productName);
-            if (found == indexByName.cend()) {
-                found = indexByName.insert(line.productName, groups.size());
-                groups.append({line.productName, line.price, 0});
-            }
-            groups[*found].quantity += line.quantity;
-        }
-    }
-    std::stable_sort(groups.begin(), groups.end(),
-                     [](const SoldProduct& a, const SoldProduct& b) { return a.quantity > b.quantity; });
-
-    QList<QVariantMap> top;
-    for (qsizetype i = 0; i < qMin(topProductCount, groups.size()); ++i) {
-        const SoldProduct& group = groups.at(i);
-        top.append({{QStringLiteral("name"), group.name},
-                    {QStringLiteral("price"), group.price},
-                    {QStringLiteral("quantity"), group.quantity}});
-    }
-    return top;
-}
-
-QVariant optionalValue(const std::optional<qint64>& value)
-{
-    return value ? QVariant(*value) : QVariant();
-}
-
-QVariant optionalValue(const std::optional<QString>& value)
-{
-    return value ? QVariant(*value) : QVariant();
-}
-
-QVariantMap orderRow(const Order& order)
-{
-    return {{QStringLiteral("id"), optionalValue(order.id)},
-            {QStringLiteral("customerName"), optionalValue(order.customerName)},
-            {QStringLiteral("orderNumber"), order.orderNumber},
-            {QStringLiteral("paymentMethod"), order.paymentMethod},
-            {QStringLiteral("status"), order.status},
-            {QStringLiteral("amount"), order.totalAmount},
-            {QStringLiteral("isSynced"), order.isSynced}};
-}
-
-// One pass over every stored order, whatever its status, payment or synchronisation. Today runs
-// from this midnight to the next one, so a day with a clock change still counts all its hours.
-// The last hour has no upper end: an order dated ahead of the clock counts in it.
-OrderSummary summarise(const QList<Order>& orders, const QDateTime& now)
-{
-    const QDate today = now.date();
-    const QDateTime monthStart = localMidnight(QDate(today.year(), today.month(), 1));
-    const QDateTime nextMonthStart = localMidnight(monthStart.date().addMonths(1));
-    const QDateTime todayStart = localMidnight(today);
-    const QDateTime todayEnd = localMidnight(today.addDays(1));
-    const QDateTime lastHourStart = now.addSecs(-3600);
-
-    OrderSummary summary;
-    for (const Order& order : orders) {
-        const QDateTime& createdOn = order.createdOn;
-        const qint64 cents = toCents(order.totalAmount);
-        if (createdOn >= monthStart && createdOn < nextMonthStart)
-            summary.monthCents += cents;
-        if (createdOn >= todayStart && createdOn < todayEnd) {
-            ++summary.todayOrders;
-            summary.todayCents += cents;
-        }
-        if (createdOn > lastHourStart)
-            summary.lastHourCents += cents;
-    }
-    summary.topProducts = bestSellers(orders);
-    for (qsizetype i = 0; i < qMin(recentOrderCount, orders.size()); ++i)
-        summary.recentOrders.append(orderRow(orders.at(i)));
-    return summary;
-}
-
-QVariantMap lowStockRow(const Product& product)
-{
-    return {{QStringLiteral("name"), product.name},
-            {QStringLiteral("quantity"), product.quantity},
-            {QStringLiteral("category"), product.category}};
-}
-
-QVariantMap customerRow(const Customer& customer)
-{
-    return {{QStringLiteral("name"), customer.firstName + QLatin1Char(' ') + customer.lastName},
-            {QStringLiteral("email"), customer.email.value_or(QString())}};
 }
 
 // A failure of our own layers reads "Exception: <message>", any other its own text.
@@ -161,6 +45,181 @@ QString failureText(const std::exception& error)
     if (const auto* posError = dynamic_cast<const PosError*>(&error))
         return posError->text();
     return errorMessage(error);
+}
+
+// Dates are stored as local-time text, whose order is the order of the times, so each window is a
+// range of texts on the orders' time index. Today runs from this midnight to the next one, so a day
+// with a clock change still counts all its hours; the last hour has no upper end: an order dated
+// ahead of the clock counts in it.
+struct Windows
+{
+    QString monthStart;
+    QString nextMonthStart;
+    QString todayStart;
+    QString todayEnd;
+    QString lastHourStart;
+
+    explicit Windows(const QDateTime& moment)
+    {
+        const QDateTime now = moment.toLocalTime();
+        const QDate today = now.date();
+        const QDate firstOfMonth(today.year(), today.month(), 1);
+        monthStart = midnight(firstOfMonth);
+        nextMonthStart = midnight(firstOfMonth.addMonths(1));
+        todayStart = midnight(today);
+        todayEnd = midnight(today.addDays(1));
+        lastHourStart = dates::toIso(now.addSecs(-3600));
+    }
+
+    static QString midnight(const QDate& day) { return dates::toIso(QDateTime(day, QTime(0, 0), Qt::LocalTime)); }
+};
+
+// What one load reads, group by group in the order the figures are taken. A group stays empty when
+// a read before it failed; `failure` then says which.
+struct Reading
+{
+    struct Sales
+    {
+        qint64 monthCents = 0;
+        qint64 todayCents = 0;
+        qint64 lastHourCents = 0;
+        qint64 todayOrders = 0;
+        QList<TopProduct> topProducts;
+        QList<RecentOrder> recentOrders;
+    };
+    struct Products
+    {
+        qint64 total = 0;
+        qint64 lowStock = 0;
+        QList<LowStockItem> lowStockItems;
+    };
+    struct Customers
+    {
+        qint64 total = 0;
+        QList<RecentCustomer> recent;
+    };
+
+    std::optional<Sales> sales;
+    std::optional<qint64> orderCount;
+    std::optional<Products> products;
+    std::optional<Customers> customers;
+    QString failure;
+};
+
+qint64 count(QSqlDatabase& db, const QString& statement, const QVariantList& values = {})
+{
+    return sql::scalar(db, statement, values).toLongLong();
+}
+
+// The number of orders in [from, to) (no upper end when `to` is empty) and their sum in cents.
+std::pair<qint64, qint64> ordersIn(QSqlDatabase& db, const QString& from, const QString& to, bool fromIncluded)
+{
+    QString statement = QStringLiteral("SELECT COUNT(*), TOTAL(%1) FROM orders WHERE createdOn %2 ?")
+                            .arg(kCents, fromIncluded ? QStringLiteral(">=") : QStringLiteral(">"));
+    QVariantList values = {from};
+    if (!to.isEmpty()) {
+        statement += QStringLiteral(" AND createdOn < ?");
+        values << to;
+    }
+    QSqlQuery query = sql::exec(db, statement, values);
+    query.next();
+    return {query.value(0).toLongLong(), qint64(query.value(1).toDouble())};
+}
+
+Reading::Sales readSales(QSqlDatabase& db, const Windows& windows)
+{
+    Reading::Sales sales;
+    sales.monthCents = ordersIn(db, windows.monthStart, windows.nextMonthStart, true).second;
+    const auto [todayOrders, todayCents] = ordersIn(db, windows.todayStart, windows.todayEnd, true);
+    sales.todayOrders = todayOrders;
+    sales.todayCents = todayCents;
+    sales.lastHourCents = ordersIn(db, windows.lastHourStart, QString(), false).second;
+
+    QSqlQuery top = sql::exec(db,
+                              QStringLiteral("SELECT productName, price, quantity FROM product_sales ORDER BY "
+                                             "quantity DESC, lastSoldOn DESC, lastOrderId DESC, lastLineIndex LIMIT ?"),
+                              {topProductCount});
+    while (top.next())
+        sales.topProducts.append({top.value(0).toString(), top.value(1).toDouble(), top.value(2).toLongLong()});
+
+    QSqlQuery recent = sql::exec(db,
+                                 QStringLiteral("SELECT id, customerName, orderNumber, paymentMethod, status, "
+                                                "totalAmount, isSynced FROM orders ORDER BY createdOn DESC, id DESC "
+                                                "LIMIT ?"),
+                                 {recentOrderCount});
+    while (recent.next()) {
+        RecentOrder order;
+        order.id = recent.value(0).toLongLong();
+        if (!recent.value(1).isNull())
+            order.customerName = recent.value(1).toString();
+        order.orderNumber = recent.value(2).toString();
+        order.paymentMethod = recent.value(3).toString();
+        order.status = recent.value(4).toString();
+        order.amount = recent.value(5).toDouble();
+        order.isSynced = recent.value(6).toInt();
+        sales.recentOrders.append(order);
+    }
+    return sales;
+}
+
+Reading::Products readProducts(QSqlDatabase& db)
+{
+    Reading::Products products;
+    products.total = count(db, QStringLiteral("SELECT COUNT(*) FROM products"));
+    return products;
+}
+
+void readLowStock(QSqlDatabase& db, Reading::Products& products)
+{
+    products.lowStock = count(db, QStringLiteral("SELECT COUNT(*) FROM products WHERE %1").arg(kLowStock));
+    QSqlQuery items = sql::exec(
+        db, QStringLiteral("SELECT name, quantity, category FROM products WHERE %1 ORDER BY id LIMIT ?").arg(kLowStock),
+        {lowStockItemCount});
+    while (items.next())
+        products.lowStockItems.append(
+            {items.value(0).toString(), items.value(1).toLongLong(), items.value(2).toString()});
+}
+
+Reading::Customers readCustomers(QSqlDatabase& db)
+{
+    Reading::Customers customers;
+    customers.total = count(db, QStringLiteral("SELECT COUNT(*) FROM customers"));
+    QSqlQuery newest = sql::exec(
+        db, QStringLiteral("SELECT firstName, lastName, email FROM customers ORDER BY createdOn DESC, id DESC LIMIT ?"),
+        {recentCustomerCount});
+    while (newest.next())
+        customers.recent.append(
+            {newest.value(0).toString() + QLatin1Char(' ') + newest.value(1).toString(), newest.value(2).toString()});
+    return customers;
+}
+
+// Runs `read` and names a failure by the operation, as the stores do.
+template <typename Read> auto step(const QString& operation, Read read)
+{
+    try {
+        return read();
+    } catch (const std::exception& error) {
+        PosError::rethrowAs(operation, error);
+    }
+}
+
+// The whole load in one job on the database worker: a handful of aggregates and short lists.
+Reading readFigures(QSqlDatabase& db, const QDateTime& now)
+{
+    Reading reading;
+    try {
+        const Windows windows(now);
+        reading.sales = step(QStringLiteral("Get orders"), [&] { return readSales(db, windows); });
+        reading.orderCount = step(QStringLiteral("Get orders count"),
+                                  [&] { return count(db, QStringLiteral("SELECT COUNT(*) FROM orders")); });
+        Reading::Products products = step(QStringLiteral("Get all products"), [&] { return readProducts(db); });
+        step(QStringLiteral("Get low stock products"), [&] { readLowStock(db, products); });
+        reading.products = products;
+        reading.customers = step(QStringLiteral("Get customers"), [&] { return readCustomers(db); });
+    } catch (const std::exception& error) {
+        reading.failure = failureText(error);
+    }
+    return reading;
 }
 
 } // namespace
@@ -197,61 +256,44 @@ QCoro::Task<void> DashboardProvider::loadDashboardData()
         finish(serial);
 }
 
-// Each step stores its results as soon as it has them, so a failed read leaves the figures of the
-// steps before it. After every wait the load gives up quietly when the holder is gone or a newer
-// load has started: the newer one writes the figures and ends the loading state.
+// The figures are taken over in the order the reads were made, so a failed read leaves the figures
+// of the reads before it. The load gives up quietly when the holder is gone or a newer load has
+// started: the newer one writes the figures and ends the loading state.
 QCoro::Task<void> DashboardProvider::load(quint64 serial)
 {
     QPointer<DashboardProvider> self(this);
     const auto superseded = [&self, serial] { return !self || self->m_loadSerial != serial; };
 
-    auto readingOrders = m_orderService.getAllOrders();
-    const QList<Order> orders = co_await std::move(readingOrders);
+    auto opening = DatabaseService::instance().database();
+    const DbHandle db = co_await std::move(opening);
     if (superseded())
         co_return;
-    auto counting = m_orderService.getOrdersCount();
-    const qint64 orderCount = co_await std::move(counting);
+    const QDateTime now = Clock::current().now();
+    auto reading = db->run([now](QSqlDatabase& connection) { return readFigures(connection, now); });
+    const Reading figures = co_await std::move(reading);
     if (superseded())
         co_return;
 
-    // A shop's whole sales history is walked off the user-interface thread.
-    auto summarising = QtConcurrent::run(&summarise, orders, Clock::current().now());
-    const OrderSummary summary = co_await summarising;
-    if (superseded())
-        co_return;
-    m_monthlySales = fromCents(summary.monthCents);
-    m_todaySales = fromCents(summary.todayCents);
-    m_lastHourSales = fromCents(summary.lastHourCents);
-    m_todayOrders = summary.todayOrders;
+    if (figures.sales && figures.orderCount) {
+        m_monthlySales = fromCents(figures.sales->monthCents);
+        m_todaySales = fromCents(figures.sales->todayCents);
+        m_lastHourSales = fromCents(figures.sales->lastHourCents);
+        m_todayOrders = figures.sales->todayOrders;
+    }
+    if (figures.products) {
+        m_totalProducts = figures.products->total;
+        m_lowStockCount = figures.products->lowStock;
+    }
+    if (figures.customers)
+        m_totalCustomers = figures.customers->total;
+    if (!figures.failure.isEmpty())
+        throw std::runtime_error(figures.failure.toStdString());
 
-    auto readingProducts = m_productService.getAllProducts();
-    const QList<Product> products = co_await std::move(readingProducts);
-    if (superseded())
-        co_return;
-    auto readingLowStock = m_productService.getLowStockProducts();
-    const QList<Product> lowStock = co_await std::move(readingLowStock);
-    if (superseded())
-        co_return;
-    m_totalProducts = products.size();
-    m_lowStockCount = lowStock.size();
-
-    auto readingCustomers = m_customerService.getAllCustomers();
-    const QList<Customer> customers = co_await std::move(readingCustomers);
-    if (superseded())
-        co_return;
-    m_totalCustomers = customers.size();
-    m_totalOrders = orderCount;
-
-    m_topProducts = summary.topProducts;
-    QList<QVariantMap> lowStockItems;
-    for (qsizetype i = 0; i < qMin(lowStockItemCount, lowStock.size()); ++i)
-        lowStockItems.append(lowStockRow(lowStock.at(i)));
-    m_lowStockItems = lowStockItems;
-    QList<QVariantMap> recentCustomers;
-    for (qsizetype i = 0; i < qMin(recentCustomerCount, customers.size()); ++i)
-        recentCustomers.append(customerRow(customers.at(i)));
-    m_recentCustomers = recentCustomers;
-    m_recentOrders = summary.recentOrders;
+    m_totalOrders = *figures.orderCount;
+    m_topProducts = figures.sales->topProducts;
+    m_lowStockItems = figures.products->lowStockItems;
+    m_recentCustomers = figures.customers->recent;
+    m_recentOrders = figures.sales->recentOrders;
 }
 
 void DashboardProvider::finish(quint64 serial)

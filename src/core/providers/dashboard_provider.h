@@ -2,9 +2,11 @@
 
 #include <QList>
 #include <QObject>
-#include <QVariantMap>
+#include <QString>
 
 #include <qcoro/qcorotask.h>
+
+#include <optional>
 
 class LocalCustomerService;
 class LocalProductService;
@@ -14,13 +16,47 @@ class OrderService;
 // customers on each load; nothing is fetched from the server and nothing is written. Notifies its
 // listeners through `changed()` when a load starts and when it ends.
 //
-// Sales are summed in whole cents, so the cards show exactly the sum of the amounts the receipts
-// showed. Between loads the holder keeps what the last load reached.
+// Every figure is an aggregate statement over the indexes and the derived sales tables, read in one
+// job on the database worker, so a load costs the same whatever the shop's history. Sales are
+// summed in whole cents, so the cards show exactly the sum of the amounts the receipts showed.
+// Between loads the holder keeps what the last load reached.
 class DashboardProvider : public QObject
 {
     Q_OBJECT
 
 public:
+    struct TopProduct
+    {
+        QString name;
+        double price = 0;    // of the newest sale
+        qint64 quantity = 0; // sold in all
+        bool operator==(const TopProduct&) const = default;
+    };
+    struct LowStockItem
+    {
+        QString name;
+        qint64 quantity = 0;
+        QString category;
+        bool operator==(const LowStockItem&) const = default;
+    };
+    struct RecentCustomer
+    {
+        QString name;  // first name, a space, last name
+        QString email; // empty when none
+        bool operator==(const RecentCustomer&) const = default;
+    };
+    struct RecentOrder
+    {
+        qint64 id = 0;
+        std::optional<QString> customerName;
+        QString orderNumber;
+        QString paymentMethod;
+        QString status;
+        double amount = 0;
+        int isSynced = 0;
+        bool operator==(const RecentOrder&) const = default;
+    };
+
     explicit DashboardProvider(QObject* parent = nullptr);
 
     bool isLoading() const { return m_isLoading; }
@@ -32,21 +68,22 @@ public:
     qint64 totalCustomers() const { return m_totalCustomers; }
     qint64 totalProducts() const { return m_totalProducts; }
     qint64 lowStockCount() const { return m_lowStockCount; }
-    // Up to three best sellers: "name", "price" (of the newest sale), "quantity" (sold in all).
-    const QList<QVariantMap>& topProducts() const { return m_topProducts; }
-    // Up to three products at or under their alert level with stock left: "name", "quantity", "category".
-    const QList<QVariantMap>& lowStockItems() const { return m_lowStockItems; }
-    // Up to three newest customers: "name" (first name, a space, last name), "email".
-    const QList<QVariantMap>& recentCustomers() const { return m_recentCustomers; }
-    // Up to five newest orders: "id", "customerName", "orderNumber", "paymentMethod", "status",
-    // "amount", "isSynced".
-    const QList<QVariantMap>& recentOrders() const { return m_recentOrders; }
+    // Up to three best sellers by quantity, grouped by product name; among equal quantities the one
+    // sold most recently comes first.
+    const QList<TopProduct>& topProducts() const { return m_topProducts; }
+    // Up to three products at or under their alert level with stock left, in table order.
+    const QList<LowStockItem>& lowStockItems() const { return m_lowStockItems; }
+    // Up to three newest customers.
+    const QList<RecentCustomer>& recentCustomers() const { return m_recentCustomers; }
+    // Up to five newest orders.
+    const QList<RecentOrder>& recentOrders() const { return m_recentOrders; }
 
     // Makes the order, product and customer stores ready, in that order.
     QCoro::Task<void> init();
     // Recomputes every figure and list; never fails. A failed read is logged as "Dashboard Error: …"
-    // and ends the load with the figures reached so far. When a second load starts before the first
-    // ends, only the newer one writes its results, so older figures never replace newer ones.
+    // and ends the load with the figures of the reads before it. When a second load starts before
+    // the first ends, only the newer one writes its results, so older figures never replace newer
+    // ones.
     QCoro::Task<void> loadDashboardData();
 
 Q_SIGNALS:
@@ -70,10 +107,10 @@ private:
     qint64 m_totalCustomers = 0;
     qint64 m_totalProducts = 0;
     qint64 m_lowStockCount = 0;
-    QList<QVariantMap> m_topProducts;
-    QList<QVariantMap> m_lowStockItems;
-    QList<QVariantMap> m_recentCustomers;
-    QList<QVariantMap> m_recentOrders;
+    QList<TopProduct> m_topProducts;
+    QList<LowStockItem> m_lowStockItems;
+    QList<RecentCustomer> m_recentCustomers;
+    QList<RecentOrder> m_recentOrders;
 
     // Numbers the loads; only the newest one writes.
     quint64 m_loadSerial = 0;

@@ -81,12 +81,14 @@ QCoro::Task<std::optional<qint64>> LocalBarcodeService::findProductIdByBarcode(Q
 {
     auto opening = DatabaseService::instance().database();
     const DbHandle connection = co_await std::move(opening);
-    const QString pattern = QStringLiteral("%") + text + QStringLiteral("%");
-    auto finding = connection->run([pattern](QSqlDatabase& handle) -> std::optional<qint64> {
-        const QVariant productId = sql::scalar(
-            handle,
-            QStringLiteral("SELECT productId FROM generated_barcodes WHERE barcodeValue LIKE ? ORDER BY id LIMIT 1"),
-            {pattern});
+    auto finding = connection->run([text](QSqlDatabase& handle) -> std::optional<qint64> {
+        // The whole value on its index, and only records whose product is still stored: a code
+        // never matches inside a longer one, and a deleted product's label never wins.
+        const QVariant productId = sql::scalar(handle,
+                                               QStringLiteral("SELECT b.productId FROM generated_barcodes AS b "
+                                                              "JOIN products AS p ON p.id = b.productId "
+                                                              "WHERE b.barcodeValue = ? ORDER BY b.id LIMIT 1"),
+                                               {text});
         if (rows::isNothing(productId))
             return std::nullopt;
         return productId.toLongLong();

@@ -22,9 +22,8 @@ public:
     QCoro::Task<void> deleteBarcode(qint64 id);
 
     // The point of sale's scan lookup: the productId of the first record, in table order, whose
-    // barcodeValue contains `text` by LIKE (the text is bound, so its own % and _ still match as
-    // wildcards); nothing when none does. Asks for the shared connection itself, so it needs no
-    // init().
+    // barcodeValue is exactly `text` and whose product is still stored; nothing when none is.
+    // Asks for the shared connection itself, so it needs no init().
     QCoro::Task<std::optional<qint64>> findProductIdByBarcode(QString text);
 
 private:

@@ -153,17 +153,16 @@ QCoro::Task<QList<qint64>> LocalProductService::bulkInsertProducts(QList<Product
 
 QCoro::Task<QList<qint64>> LocalProductService::insertEach(QList<Product> products)
 {
-    const DbHandle connection = db();
-    QList<qint64> ids;
-    ids.reserve(products.size());
-    for (const Product& product : products) {
-        const QVariantMap row = product.toMap();
-        auto inserting = connection->run([row](QSqlDatabase& handle) {
-            return sql::insert(handle, QStringLiteral("products"), row, sql::Conflict::Replace);
-        });
-        ids.append(co_await std::move(inserting));
-        qCDebug(lcStore).noquote() << QStringLiteral("✅ Inserted: ") + product.name;
-    }
+    QList<QVariantMap> rows;
+    rows.reserve(products.size());
+    for (const Product& product : products)
+        rows.append(product.toMap());
+    // One transaction: a fill cut short (a crash, a full disk) leaves the table as it was, so the
+    // next start, which fills only an empty table, fills it whole.
+    auto inserting = db()->transaction([rows](QSqlDatabase& handle) {
+        return sql::insertAll(handle, QStringLiteral("products"), rows, sql::Conflict::Replace);
+    });
+    const QList<qint64> ids = co_await std::move(inserting);
     qCDebug(lcStore).noquote() << QStringLiteral("✅ Bulk inserted %1 products").arg(ids.size());
     co_return ids;
 }

@@ -37,9 +37,9 @@ public:
     QCoro::Task<void> updateSyncStatus(qint64 id);
     QCoro::Task<void> updateServerId(qint64 id, qint64 serverId);
 
-    // Stores the products one at a time (no batch, no transaction), each as an INSERT OR REPLACE of
-    // its map exactly as held, ids and isSynced included; the row ids in list order. A failure stops
-    // the loop and the rows stored before it stay.
+    // Stores the products in one transaction, each as an INSERT OR REPLACE of its map exactly as
+    // held, ids and isSynced included; the row ids in list order. All or nothing: a failure, or the
+    // process ending half-way, leaves the table as it was.
     QCoro::Task<QList<qint64>> bulkInsertProducts(QList<Product> products);
 
 private:

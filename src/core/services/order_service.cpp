@@ -1,5 +1,32 @@
 #include "services/order_service.h"
 
+#include "models/row_readers.h"
+#include "services/database/sales_ledger.h"
+
+namespace {
+
+const QString kOrders = QStringLiteral("orders");
+
+// Stores one order row and its sales rows; `replace` lets a row with the same id or orderNumber
+// give way, together with what it had added. Runs inside the caller's transaction.
+qint64 storeOrder(QSqlDatabase& db, SalesLedger& ledger, const Order& order, const QVariantMap& row,
+                  sql::Conflict conflict)
+{
+    if (conflict == sql::Conflict::Replace) {
+        QList<qint64> replaced;
+        QSqlQuery matching = sql::exec(db, QStringLiteral("SELECT id FROM orders WHERE id = ? OR orderNumber = ?"),
+                                       {row.value(QStringLiteral("id")), order.orderNumber});
+        while (matching.next())
+            replaced << matching.value(0).toLongLong();
+        ledger.removeOrders(replaced);
+    }
+    const qint64 id = sql::insert(db, kOrders, row, conflict);
+    ledger.addOrder(id, row.value(QStringLiteral("createdOn")).toString(), order.items);
+    return id;
+}
+
+} // namespace
+
 OrderService& OrderService::instance()
 {
     static OrderService service;
@@ -8,12 +35,23 @@ OrderService& OrderService::instance()
 
 QCoro::Task<qint64> OrderService::addOrder(Order order)
 {
-    return wrapFailure(QStringLiteral("Add order"), insertNew(order.toMap()));
+    return wrapFailure(QStringLiteral("Add order"), storeNew(std::move(order)));
+}
+
+QCoro::Task<qint64> OrderService::storeNew(Order order)
+{
+    const QVariantMap row = sql::withoutId(order.toMap(), 0);
+    auto storing = db()->transaction([order, row](QSqlDatabase& connection) {
+        SalesLedger ledger(connection);
+        return storeOrder(connection, ledger, order, row, sql::Conflict::None);
+    });
+    co_return co_await std::move(storing);
 }
 
 QCoro::Task<QList<Order>> OrderService::getAllOrders()
 {
-    return wrapFailure(QStringLiteral("Get orders"), selectRecords<Order>(QStringLiteral("ORDER BY createdOn DESC")));
+    return wrapFailure(QStringLiteral("Get orders"),
+                       selectRecords<Order>(QStringLiteral("ORDER BY createdOn DESC, id DESC")));
 }
 
 QCoro::Task<qint64> OrderService::getOrdersCount()
@@ -33,12 +71,18 @@ QCoro::Task<void> OrderService::updateSyncStatus(qint64 id)
 
 QCoro::Task<void> OrderService::insertFullOrders(QList<QVariantMap> serverOrders)
 {
-    const DbHandle connection = db();
-    for (const QVariantMap& serverOrder : serverOrders) {
-        QVariantMap row = Order::fromMap(serverOrder).toMap();
-        row.insert(QStringLiteral("isSynced"), 1);
-        auto inserting = connection->run(
-            [row](QSqlDatabase& handle) { sql::insert(handle, QStringLiteral("orders"), row, sql::Conflict::Replace); });
-        co_await std::move(inserting);
-    }
+    // One job for the list, one transaction per order: the orders before a failure stay written.
+    auto storing = db()->run([serverOrders](QSqlDatabase& connection) {
+        SalesLedger ledger(connection);
+        for (const QVariantMap& serverOrder : serverOrders) {
+            Order order = Order::fromMap(serverOrder);
+            order.createdOn = order.createdOn.toLocalTime();
+            QVariantMap row = order.toMap();
+            row.insert(QStringLiteral("isSynced"), 1);
+            sql::TransactionGuard guard(connection);
+            storeOrder(connection, ledger, order, row, sql::Conflict::Replace);
+            guard.commit();
+        }
+    });
+    co_await std::move(storing);
 }

@@ -4,7 +4,8 @@
 #include "services/local_store.h"
 
 // The local store of sales. Orders are only created, listed, counted and marked synchronised:
-// nothing edits or deletes a sale.
+// nothing edits or deletes a sale. Every write of an order row writes its derived sales rows
+// (SalesLedger) in the same transaction.
 class OrderService : public LocalStore
 {
 public:
@@ -12,17 +13,20 @@ public:
 
     // Plain INSERT with isSynced 0; a stored orderNumber fails. The new local id.
     QCoro::Task<qint64> addOrder(Order order);
-    // Newest first.
+    // Newest first (createdOn, then the later row among equal times).
     QCoro::Task<QList<Order>> getAllOrders();
     QCoro::Task<qint64> getOrdersCount();
     // Rows still waiting for the server, in table order.
     QCoro::Task<QList<Order>> getUnsyncedOrders();
     QCoro::Task<void> updateSyncStatus(qint64 id);
-    // Stores the server's orders as synchronised rows, one REPLACE at a time; the server's "id"
-    // becomes the local id. Stops at the first map that cannot be read or stored; rows written
-    // before it stay. Failures are not wrapped.
+    // Stores the server's orders as synchronised rows, one REPLACE at a time, each in its own
+    // transaction; the server's "id" becomes the local id. Times are stored in local time, like
+    // every other order, so the stored texts sort as the times do. Stops at the first map that
+    // cannot be read or stored; rows written before it stay. Failures are not wrapped.
     QCoro::Task<void> insertFullOrders(QList<QVariantMap> serverOrders);
 
 private:
     OrderService() : LocalStore(QStringLiteral("orders")) {}
+
+    QCoro::Task<qint64> storeNew(Order order);
 };

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int radius = 12;
 constexpr int iconSize = 22;
 constexpr int closeSize = 20;
 constexpr int paddingLeft = 12; // after the accent bar
@@ -208,6 +207,12 @@ int ToastCard::naturalCardWidth() const
     return accentWidth + paddingLeft + iconSize + iconGap + text + closeGap + closeSize + paddingRight;
 }
 
+void ToastCard::setOpaqueBackdrop(const QColor& colour)
+{
+    m_backdrop = colour;
+    update();
+}
+
 void ToastCard::setRestingPosition(const QPoint& position)
 {
     m_resting = position;
@@ -254,11 +259,15 @@ void ToastCard::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(cardRect()).adjusted(0.5, 0.5, -0.5, -0.5);
 
-    // A soft shadow: widening, fading layers, a little below the card.
     painter.setPen(Qt::NoPen);
-    for (int i = shadowMargin - 2; i > 0; --i) {
-        painter.setBrush(QColor(15, 23, 42, 5));
-        painter.drawRoundedRect(card.adjusted(-i, -i + 4, i, i + 2), radius + i, radius + i);
+    if (m_backdrop.isValid()) {
+        painter.fillRect(rect(), m_backdrop);
+    } else {
+        // A soft shadow: widening, fading layers, a little below the card.
+        for (int i = shadowMargin - 2; i > 0; --i) {
+            painter.setBrush(QColor(15, 23, 42, 5));
+            painter.drawRoundedRect(card.adjusted(-i, -i + 4, i, i + 2), radius + i, radius + i);
+        }
     }
 
     QPainterPath shape;

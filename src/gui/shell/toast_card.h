@@ -2,6 +2,7 @@
 
 #include "app_notifier.h"
 
+#include <QColor>
 #include <QPoint>
 #include <QPropertyAnimation>
 #include <QTimer>
@@ -27,6 +28,7 @@ public:
     static constexpr int maxCardWidth = 360;
     static constexpr int shadowMargin = 10;
     static constexpr int accentWidth = 5;
+    static constexpr int radius = 12;
     static constexpr int animationMs = 260;
 
     ToastCard(const AppNotifier::ToastModel& toast, QWidget* parent);
@@ -46,6 +48,11 @@ public:
     // Where the card rests once it has slid in, in its parent's coordinates.
     void setRestingPosition(const QPoint& position);
     QPoint restingPosition() const { return m_resting; }
+
+    // Where translucent windows show black (no compositor): the card is drawn without its shadow
+    // over `colour`, so every pixel it paints is opaque.
+    void setOpaqueBackdrop(const QColor& colour);
+    bool hasOpaqueBackdrop() const { return m_backdrop.isValid(); }
 
     qreal progress() const { return m_progress; }
     void setProgress(qreal progress);
@@ -77,6 +84,7 @@ private:
     QGraphicsOpacityEffect* m_opacity = nullptr;
     QPropertyAnimation m_animation;
     QTimer* m_lifetime = nullptr;
+    QColor m_backdrop;
     QPoint m_resting;
     qreal m_progress = 0.0;
     bool m_leaving = false;

@@ -6,13 +6,61 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPainterPath>
 #include <QRegion>
 #include <QWidget>
 #include <QWindow>
 
-#include <algorithm>
+#include <xcb/xcb.h>
 
-ToastHost::ToastHost(QWidget* window) : QObject(window), m_window(window)
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The number of the X screen the display variable names (":0.1" -> 1), 0 when it names none.
+int x11ScreenNumber()
+{
+    const QString display = qEnvironmentVariable("DISPLAY");
+    const qsizetype colon = display.lastIndexOf(QLatin1Char(':'));
+    const qsizetype dot = display.indexOf(QLatin1Char('.'), colon + 1);
+    if (colon < 0 || dot < 0)
+        return 0;
+    bool ok = false;
+    const int number = display.mid(dot + 1).toInt(&ok);
+    return ok ? number : 0;
+}
+
+// An X11 compositing manager owns the selection "_NET_WM_CM_S<screen>" while it runs.
+bool x11CompositorRuns()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return false;
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(x11ScreenNumber());
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, quint16(name.size()), name.constData()),
+                              nullptr),
+        &free);
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return false;
+    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&free)> owner(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr), &free);
+    return owner && owner->owner != XCB_NONE;
+}
+
+} // namespace
+
+bool ToastHost::translucencyAvailable()
+{
+    // Other platforms (Wayland, Windows, macOS, offscreen) always blend a translucent window.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return true;
+    return x11CompositorRuns();
+}
+
+ToastHost::ToastHost(QWidget* window, Backdrop backdrop) : QObject(window), m_window(window), m_backdrop(backdrop)
 {
     m_window->installEventFilter(this);
     AppNotifier& notifier = AppNotifier::instance();
@@ -67,6 +115,8 @@ void ToastHost::sync()
         ToastCard* card = m_cards.value(toast.key);
         if (!card) {
             card = new ToastCard(toast, m_panel);
+            if (!m_translucent)
+                card->setOpaqueBackdrop(m_panel->palette().color(QPalette::Window));
             connect(card, &ToastCard::dismissRequested, this, [](qint64 key) { AppNotifier::instance().dismiss(key); });
             connect(card, &ToastCard::left, this, [](qint64 key) { AppNotifier::instance().remove(key); });
             m_cards.insert(toast.key, card);
@@ -88,7 +138,9 @@ void ToastHost::createPanel()
     m_panel = new QWidget(m_window, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
                                         Qt::NoDropShadowWindowHint);
     m_panel->setObjectName(QStringLiteral("toastPanel"));
-    m_panel->setAttribute(Qt::WA_TranslucentBackground);
+    m_translucent = m_backdrop == Backdrop::translucent || (m_backdrop == Backdrop::detect && translucencyAvailable());
+    if (m_translucent)
+        m_panel->setAttribute(Qt::WA_TranslucentBackground);
     m_panel->setAttribute(Qt::WA_ShowWithoutActivating);
     m_panel->setAttribute(Qt::WA_X11DoNotAcceptFocus);
     m_panel->setFocusPolicy(Qt::NoFocus);
@@ -121,7 +173,14 @@ void ToastHost::layoutCards()
     for (ToastCard* card : cards()) {
         const int x = panelWidth - edgeMargin - card->width() + margin;
         card->setRestingPosition(QPoint(x, y));
-        mask += QRect(x, y, panelWidth - x, card->height());
+        if (m_translucent) {
+            mask += QRect(x, y, panelWidth - x, card->height());
+        } else {
+            // Only the card's outline, where it rests: its opaque corners would show otherwise.
+            QPainterPath outline;
+            outline.addRoundedRect(QRectF(card->cardRect().translated(x, y)), ToastCard::radius, ToastCard::radius);
+            mask += QRegion(outline.toFillPolygon().toPolygon());
+        }
         bottom = y + card->height();
         y += card->height() - 2 * margin + gap;
     }

@@ -15,6 +15,10 @@ class ToastCard;
 // above whichever modal dialog is open (it becomes that dialog's transient, so its close controls
 // stay usable). The panel exists only while there are toasts; the next toast after the last one
 // has gone gets a new panel.
+//
+// A translucent window only looks translucent where a compositor blends it over what lies beneath;
+// without one (plain X11 desktops, Xvfb) its transparent pixels show black. There the panel is
+// opaque and shaped to the cards' rounded outlines instead, and the cards go without their shadow.
 class ToastHost : public QObject
 {
     Q_OBJECT
@@ -24,8 +28,14 @@ public:
     static constexpr int edgeMargin = 18;
     static constexpr int gap = 10;
 
-    explicit ToastHost(QWidget* window);
+    // How the panel lies over the window: `detect` asks the windowing system when a panel is made.
+    enum class Backdrop { detect, translucent, opaque };
+
+    explicit ToastHost(QWidget* window, Backdrop backdrop = Backdrop::detect);
     ~ToastHost() override;
+
+    // Whether translucent windows are blended over what lies beneath them on this display.
+    static bool translucencyAvailable();
 
     // The panel showing the cards, or nullptr when there are no toasts.
     QWidget* panel() const { return m_panel; }
@@ -46,7 +56,10 @@ private:
     void followModalDialog();
 
     QWidget* m_window;
+    Backdrop m_backdrop;
     QPointer<QWidget> m_panel;
+    // Whether the current panel is translucent (decided when it is made).
+    bool m_translucent = true;
     QHash<qint64, ToastCard*> m_cards;
     QList<qint64> m_order;
 };

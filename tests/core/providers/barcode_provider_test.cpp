@@ -1,5 +1,5 @@
 // The barcode holder on a real database file against the fake vendor service.
-#include "core/providers/catalogue_fixture.h"
+#include "support/catalogue_fixture.h"
 
 namespace {
 

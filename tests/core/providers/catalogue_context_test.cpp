@@ -1,6 +1,6 @@
 // The application context creates the catalogue holders and keeps the barcode holder's settings
 // current.
-#include "core/providers/catalogue_fixture.h"
+#include "support/catalogue_fixture.h"
 #include "support/test_app_context.h"
 
 namespace {

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 
@@ -54,11 +56,11 @@ private:
     int m_orderNumber = 0;
 };
 
-QStringList namesOf(const QList<QVariantMap>& rows)
+template <typename Row> QStringList namesOf(const QList<Row>& rows)
 {
     QStringList names;
-    for (const QVariantMap& row : rows)
-        names << row.value(QStringLiteral("name")).toString();
+    for (const Row& row : rows)
+        names << row.name;
     return names;
 }
 
@@ -161,9 +163,9 @@ TEST_F(DashboardProviderTest, LowStockMeansSomeLeftAtOrUnderTheAlertLevel)
     EXPECT_EQ(provider.lowStockCount(), 4);
     ASSERT_EQ(provider.lowStockItems().size(), 3); // the first three, in table order
     EXPECT_EQ(namesOf(provider.lowStockItems()), QStringList({"AtAlert", "Low1", "Low2"}));
-    const QVariantMap first = provider.lowStockItems().first();
-    EXPECT_EQ(first.value("quantity").toLongLong(), 5);
-    EXPECT_EQ(first.value("category").toString(), QStringLiteral("Dairy"));
+    const DashboardProvider::LowStockItem first = provider.lowStockItems().first();
+    EXPECT_EQ(first.quantity, 5);
+    EXPECT_EQ(first.category, QStringLiteral("Dairy"));
 }
 
 TEST_F(DashboardProviderTest, BestSellersAddUpQuantitiesByNameWithTheNewestPrice)
@@ -175,16 +177,12 @@ TEST_F(DashboardProviderTest, BestSellersAddUpQuantitiesByNameWithTheNewestPrice
     addOrder(at(2026, 3, 4, 9, 0), 360, {line("Tea", 120, 3)});
 
     load();
-    const QList<QVariantMap> top = provider.topProducts();
+    const QList<DashboardProvider::TopProduct> top = provider.topProducts();
     ASSERT_EQ(top.size(), 3);
-    EXPECT_EQ(top.at(0).value("name").toString(), QStringLiteral("Tea"));
-    EXPECT_EQ(top.at(0).value("quantity").toLongLong(), 5);
-    EXPECT_EQ(top.at(0).value("price").toDouble(), 120);
-    EXPECT_EQ(top.at(1).value("name").toString(), QStringLiteral("Easy load"));
-    EXPECT_EQ(top.at(1).value("quantity").toLongLong(), 4);
+    EXPECT_EQ(top.at(0), (DashboardProvider::TopProduct{"Tea", 120, 5}));
+    EXPECT_EQ(top.at(1), (DashboardProvider::TopProduct{"Easy load", 100, 4}));
     // Sugar and Milk sold one each: the more recent sale comes first.
-    EXPECT_EQ(top.at(2).value("name").toString(), QStringLiteral("Sugar"));
-    EXPECT_EQ(top.at(2).value("price").toDouble(), 80);
+    EXPECT_EQ(top.at(2), (DashboardProvider::TopProduct{"Sugar", 80, 1}));
 }
 
 TEST_F(DashboardProviderTest, RecentCustomersAreTheThreeNewest)
@@ -196,8 +194,8 @@ TEST_F(DashboardProviderTest, RecentCustomersAreTheThreeNewest)
     load();
     EXPECT_EQ(provider.totalCustomers(), 2);
     ASSERT_EQ(provider.recentCustomers().size(), 2);
-    EXPECT_EQ(provider.recentCustomers().at(0), QVariantMap({{"name", "Sara Khan"}, {"email", "sara@example.com"}}));
-    EXPECT_EQ(provider.recentCustomers().at(1), QVariantMap({{"name", "Ali "}, {"email", ""}}));
+    EXPECT_EQ(provider.recentCustomers().at(0), (DashboardProvider::RecentCustomer{"Sara Khan", "sara@example.com"}));
+    EXPECT_EQ(provider.recentCustomers().at(1), (DashboardProvider::RecentCustomer{"Ali ", ""}));
 
     await(customers.addCustomer(customer("Omar", "Shah", QStringLiteral("omar@example.com"), at(2026, 3, 4))));
     await(customers.addCustomer(customer("Hina", "Butt", QStringLiteral("hina@example.com"), at(2026, 3, 3))));
@@ -214,18 +212,12 @@ TEST_F(DashboardProviderTest, RecentOrdersAreTheFiveNewestWithTheirTableFields)
     await(OrderService::instance().updateSyncStatus(ids.last()));
 
     load();
-    const QList<QVariantMap> recent = provider.recentOrders();
+    const QList<DashboardProvider::RecentOrder> recent = provider.recentOrders();
     ASSERT_EQ(recent.size(), 5);
-    const QVariantMap newest = recent.first();
-    EXPECT_EQ(newest.value("id").toLongLong(), ids.last());
-    EXPECT_EQ(newest.value("customerName").toString(), QStringLiteral("Walk in Customer"));
-    EXPECT_EQ(newest.value("orderNumber").toString(), QStringLiteral("ORD6"));
-    EXPECT_EQ(newest.value("paymentMethod").toString(), QStringLiteral("Cash"));
-    EXPECT_EQ(newest.value("status").toString(), QStringLiteral("completed"));
-    EXPECT_EQ(newest.value("amount").toDouble(), 63);
-    EXPECT_EQ(newest.value("isSynced").toInt(), 1);
-    EXPECT_EQ(recent.at(1).value("isSynced").toInt(), 0);
-    EXPECT_EQ(recent.last().value("orderNumber").toString(), QStringLiteral("ORD2"));
+    EXPECT_EQ(recent.first(), (DashboardProvider::RecentOrder{ids.last(), QStringLiteral("Walk in Customer"), "ORD6",
+                                                              "Cash", "completed", 63, 1}));
+    EXPECT_EQ(recent.at(1).isSynced, 0);
+    EXPECT_EQ(recent.last().orderNumber, QStringLiteral("ORD2"));
 }
 
 TEST_F(DashboardProviderTest, NotifiesWhenALoadStartsAndWhenItEnds)
@@ -245,12 +237,11 @@ TEST_F(DashboardProviderTest, AFailedReadKeepsTheFiguresReachedAndIsLogged)
     ASSERT_EQ(provider.totalCustomers(), 1);
     ASSERT_EQ(provider.totalOrders(), 1);
 
-    // A customer row that cannot be read makes the customer list fail.
+    // The customers can no longer be read.
     addOrder(at(2026, 3, 15, 10, 0), 50);
     const DbHandle db = await(DatabaseService::instance().database());
     await(db->run([](QSqlDatabase& connection) {
-        sql::exec(connection, QStringLiteral("INSERT INTO customers (firstName, lastName, status, createdOn, isSynced) "
-                                             "VALUES ('Bad', 'Row', 1, 'not a date', 0)"));
+        sql::exec(connection, QStringLiteral("ALTER TABLE customers RENAME TO customers_elsewhere"));
     }));
     await(LocalProductService::instance().addProduct(product("Low again", 2, 3)));
 
@@ -276,11 +267,14 @@ TEST_F(DashboardProviderTest, AnOlderLoadNeverOverwritesANewerOne)
     QList<bool> loadingSeen;
     QObject::connect(&provider, &DashboardProvider::changed, [&] { loadingSeen << provider.isLoading(); });
 
-    // The first load reads the orders before the sale below is stored; the second one after.
+    // The database worker takes jobs in turn: the first load reads before the sale is stored, the
+    // second one after; nothing runs the event loop until all three are queued.
     auto first = provider.loadDashboardData();
-    addOrder(at(2026, 3, 15, 10, 0), 75);
+    auto storing = OrderService::instance().addOrder(
+        order(QStringLiteral("ORD75"), at(2026, 3, 15, 10, 0), 75, {}, QStringLiteral("completed"), std::nullopt));
     auto second = provider.loadDashboardData();
     await(std::move(second));
+    await(std::move(storing));
     await(std::move(first));
 
     EXPECT_EQ(provider.todaySales(), 75);
@@ -304,6 +298,148 @@ TEST_F(DashboardProviderTest, TodayIsTheWholeCalendarDayAlsoWhenTheClocksGoBack)
     EXPECT_EQ(provider.todaySales(), 30);
     qunsetenv("TZ");
     tzset();
+}
+
+namespace {
+
+// The figures as a walk over every stored order, product and customer works them out: the reference
+// the statements are held to.
+struct WalkedFigures
+{
+    double monthlySales = 0;
+    double todaySales = 0;
+    double lastHourSales = 0;
+    qint64 totalOrders = 0;
+    qint64 todayOrders = 0;
+    qint64 totalProducts = 0;
+    qint64 lowStockCount = 0;
+    qint64 totalCustomers = 0;
+    QList<DashboardProvider::TopProduct> topProducts;
+    QList<DashboardProvider::LowStockItem> lowStockItems;
+    QList<DashboardProvider::RecentCustomer> recentCustomers;
+    QList<DashboardProvider::RecentOrder> recentOrders;
+};
+
+qint64 cents(double amount)
+{
+    return std::llround(amount * 100.0);
+}
+
+WalkedFigures walk(const QDateTime& now)
+{
+    const QList<Order> orders = await(OrderService::instance().getAllOrders()); // newest first
+    const QList<Product> products = await(LocalProductService::instance().getAllProducts());
+    const QList<Product> lowStock = await(LocalProductService::instance().getLowStockProducts());
+    const QList<Customer> customers = await(LocalCustomerService::instance().getAllCustomers());
+
+    const QDate today = now.date();
+    const QDateTime monthStart(QDate(today.year(), today.month(), 1), QTime(0, 0), Qt::LocalTime);
+    const QDateTime nextMonthStart(monthStart.date().addMonths(1), QTime(0, 0), Qt::LocalTime);
+    const QDateTime todayStart(today, QTime(0, 0), Qt::LocalTime);
+    const QDateTime todayEnd(today.addDays(1), QTime(0, 0), Qt::LocalTime);
+    const QDateTime lastHourStart = now.addSecs(-3600);
+
+    WalkedFigures figures;
+    qint64 month = 0, day = 0, hour = 0;
+    QList<DashboardProvider::TopProduct> groups;
+    for (const Order& order : orders) {
+        if (order.createdOn >= monthStart && order.createdOn < nextMonthStart)
+            month += cents(order.totalAmount);
+        if (order.createdOn >= todayStart && order.createdOn < todayEnd) {
+            ++figures.todayOrders;
+            day += cents(order.totalAmount);
+        }
+        if (order.createdOn > lastHourStart)
+            hour += cents(order.totalAmount);
+        for (const OrderLine& line : order.items) {
+            if (line.productName.isEmpty())
+                continue;
+            auto group = std::find_if(groups.begin(), groups.end(),
+                                      [&line](const auto& g) { return g.name == line.productName; });
+            if (group == groups.end())
+                group = groups.insert(groups.end(), {line.productName, line.price, 0});
+            group->quantity += line.quantity;
+        }
+    }
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const auto& a, const auto& b) { return a.quantity > b.quantity; });
+    figures.monthlySales = double(month) / 100.0;
+    figures.todaySales = double(day) / 100.0;
+    figures.lastHourSales = double(hour) / 100.0;
+    figures.totalOrders = orders.size();
+    figures.totalProducts = products.size();
+    figures.lowStockCount = lowStock.size();
+    figures.totalCustomers = customers.size();
+    figures.topProducts = groups.mid(0, 3);
+    for (const Product& product : lowStock.mid(0, 3))
+        figures.lowStockItems.append({product.name, product.quantity, product.category});
+    for (const Customer& customer : customers.mid(0, 3))
+        figures.recentCustomers.append(
+            {customer.firstName + QLatin1Char(' ') + customer.lastName, customer.email.value_or(QString())});
+    for (const Order& order : orders.mid(0, 5))
+        figures.recentOrders.append({*order.id, order.customerName, order.orderNumber, order.paymentMethod,
+                                     order.status, order.totalAmount, order.isSynced});
+    return figures;
+}
+
+} // namespace
+
+TEST_F(DashboardProviderTest, TheFiguresEqualAWalkOverEveryRecord)
+{
+    // The clock reads 1 April 2026, 00:30: the last hour reaches into March.
+    clock.set(at(2026, 4, 1, 0, 30));
+    const QList<std::pair<QDateTime, double>> sales = {
+        {at(2026, 3, 31, 23, 29, 59, 999), 1.01}, // just outside the last hour
+        {at(2026, 3, 31, 23, 30), 2.02},          // exactly one hour ago: not in it
+        {at(2026, 3, 31, 23, 30, 0, 1), 4.04},    // just inside
+        {at(2026, 3, 31, 23, 59, 59, 999), 8.08}, // last instant of the previous month and day
+        {at(2026, 4, 1, 0, 0), 16.16},            // first instant of the month and day
+        {at(2026, 4, 1, 0, 29), 32.32},
+        {at(2026, 4, 1, 23, 59, 59, 999), 64.64}, // later today, ahead of the clock
+        {at(2026, 4, 2, 0, 0), 128.128},          // tomorrow
+        {at(2026, 5, 1, 0, 0), 256.256},          // next month
+        {at(2025, 4, 1, 0, 10), 512.512},         // a year ago
+    };
+    for (const auto& [when, total] : sales)
+        addOrder(when, total, {}, QStringLiteral("pending"));
+
+    // Best sellers: Tea and Milk tie at 6, Milk sold last; Sugar and Salt tie at 2 within one order.
+    addOrder(at(2026, 3, 2, 9, 0), 0, {line("Tea", 100, 4), line("Milk", 50, 2)});
+    addOrder(at(2026, 3, 20, 9, 0), 0, {line("Tea", 110, 2), line("", 3, 40)});
+    addOrder(at(2026, 3, 25, 9, 0), 0, {line("Milk", 55, 4), line("Sugar", 80, 2), line("Salt", 20, 2)});
+    addOrder(at(2026, 3, 25, 9, 0), 0, {line("Easy load", 100, 1, QStringLiteral("service")), line("Milk", 60, 0)});
+
+    auto& products = LocalProductService::instance();
+    for (const auto& [name, quantity, alert] : QList<std::tuple<QString, int, int>>{
+             {"Rice", 2, 5}, {"Flour", 0, 5}, {"Oil", 5, 5}, {"Ghee", 9, 5}, {"Soap", 1, 1}, {"Salt", 3, 4}})
+        await(products.addProduct(product(name, quantity, alert)));
+    auto& customers = LocalCustomerService::instance();
+    await(customers.addCustomer(customer("Ali", "", std::nullopt, at(2026, 3, 1))));
+    await(customers.addCustomer(customer("Sara", "Khan", QStringLiteral("sara@example.com"), at(2026, 3, 2))));
+    await(customers.addCustomer(customer("Omar", "Shah", QStringLiteral("omar@example.com"), at(2026, 3, 4))));
+    await(customers.addCustomer(customer("Hina", "Butt", QStringLiteral("hina@example.com"), at(2026, 3, 3))));
+
+    load();
+    const WalkedFigures expected = walk(clock.now());
+    EXPECT_EQ(provider.monthlySales(), expected.monthlySales);
+    EXPECT_EQ(provider.todaySales(), expected.todaySales);
+    EXPECT_EQ(provider.lastHourSales(), expected.lastHourSales);
+    EXPECT_EQ(provider.totalOrders(), expected.totalOrders);
+    EXPECT_EQ(provider.todayOrders(), expected.todayOrders);
+    EXPECT_EQ(provider.totalProducts(), expected.totalProducts);
+    EXPECT_EQ(provider.lowStockCount(), expected.lowStockCount);
+    EXPECT_EQ(provider.totalCustomers(), expected.totalCustomers);
+    EXPECT_EQ(provider.topProducts(), expected.topProducts);
+    EXPECT_EQ(provider.lowStockItems(), expected.lowStockItems);
+    EXPECT_EQ(provider.recentCustomers(), expected.recentCustomers);
+    EXPECT_EQ(provider.recentOrders(), expected.recentOrders);
+
+    // The fixture reaches every rule: the bounds, the ties and the lists' lengths.
+    EXPECT_EQ(expected.todayOrders, 3);
+    EXPECT_EQ(expected.monthlySales, 241.25); // 16.16 + 32.32 + 64.64 + 128.13 (tomorrow counts too)
+    EXPECT_EQ(expected.topProducts,
+              (QList<DashboardProvider::TopProduct>{{"Milk", 60, 6}, {"Tea", 110, 6}, {"Sugar", 80, 2}}));
+    EXPECT_EQ(expected.recentOrders.size(), 5);
 }
 
 TEST(DashboardProviderContext, TheContextMakesOneDashboardHolderOnFirstRead)

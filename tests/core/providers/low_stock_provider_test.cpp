@@ -1,5 +1,5 @@
 // The low-stock holder over a real database file.
-#include "core/providers/catalogue_fixture.h"
+#include "support/catalogue_fixture.h"
 
 namespace {
 

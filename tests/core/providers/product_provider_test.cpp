@@ -1,5 +1,5 @@
 // The product holder on a real database file against the fake vendor service.
-#include "core/providers/catalogue_fixture.h"
+#include "support/catalogue_fixture.h"
 
 namespace {
 

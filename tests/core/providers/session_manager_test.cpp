@@ -1,7 +1,7 @@
 #include "providers/session_manager.h"
 
 #include "app_notifier.h"
-#include "core/providers/user_provider_fixture.h"
+#include "support/user_provider_fixture.h"
 #include "pos_error.h"
 #include "services/server_side_services/remote_order_service.h"
 

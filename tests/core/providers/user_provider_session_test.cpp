@@ -1,6 +1,6 @@
 // The user holder's session: resuming, signing out, registering the owner, changing the password,
 // the permission rule and the gates.
-#include "core/providers/user_provider_fixture.h"
+#include "support/user_provider_fixture.h"
 #include "session_events.h"
 
 #include <QSignalSpy>

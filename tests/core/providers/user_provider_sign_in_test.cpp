@@ -1,5 +1,5 @@
 // Sign-in of the user holder: local first, through the server, and the binding to one owner.
-#include "core/providers/user_provider_fixture.h"
+#include "support/user_provider_fixture.h"
 #include "session_events.h"
 #include "support/log_capture.h"
 

@@ -1,6 +1,6 @@
 // The user holder against the local stand-in vendor service, end to end.
-#include "core/providers/user_provider_fixture.h"
 #include "services/server_side_services/remote_user_service.h"
+#include "support/user_provider_fixture.h"
 #include "session_events.h"
 #include "support/stand_in_service.h"
 

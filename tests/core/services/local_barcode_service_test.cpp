@@ -1,6 +1,7 @@
 #include "models/generated_barcode.h"
 #include "pos_error.h"
 #include "services/database/database_service.h"
+#include "services/database/sql.h"
 #include "services/local_barcode_service.h"
 #include "support/await.h"
 
@@ -105,34 +106,73 @@ TEST_F(LocalBarcodeServiceTest, ARowWithANullColumnCannotBeListed)
     }
 }
 
-TEST(LocalBarcodeServiceLookupTest, FindsTheFirstRecordContainingTheTextWithoutInit)
+// Products with the local ids 1..count, so barcode records can point at stored products.
+void storeProducts(int count)
+{
+    const DbHandle db = await(DatabaseService::instance().database());
+    await(db->run([count](QSqlDatabase& c) {
+        for (int i = 1; i <= count; ++i)
+            sql::exec(
+                c,
+                QStringLiteral("INSERT INTO products (id, name, sku, category, brand, purchasePrice, salePrice, "
+                               "unit, quantity, createdBy, quantityAlert, productType, status, createdOn) VALUES "
+                               "(?, ?, ?, 'C', 'B', 1, 2, 'pc', 5, 'me', 1, 'product', 1, '2026-01-01T10:00:00.000')"),
+                {i, QStringLiteral("Product %1").arg(i), QStringLiteral("SKU-%1").arg(i)});
+    }));
+}
+
+TEST(LocalBarcodeServiceLookupTest, FindsTheRecordWithTheWholeValueWithoutInit)
 {
     // Stored through a store that has run init(); the lookup itself needs none.
     LocalBarcodeService& service = LocalBarcodeService::instance();
     EXPECT_EQ(await(service.findProductIdByBarcode("123")), std::nullopt);
 
+    storeProducts(9);
     await(service.init());
-    await(service.addBarcodes({makeBarcode(7, "A-12345-X", "2026-01-03T10:00:00.000"),
-                               makeBarcode(8, "12345", "2026-01-01T10:00:00.000"),
-                               makeBarcode(9, "99_1", "2026-01-02T10:00:00.000")}));
+    await(service.addBarcodes(
+        {makeBarcode(7, "A-12345-X", "2026-01-03T10:00:00.000"), makeBarcode(8, "12345", "2026-01-01T10:00:00.000"),
+         makeBarcode(9, "99_1", "2026-01-02T10:00:00.000"), makeBarcode(6, "12345", "2026-01-04T10:00:00.000"),
+         makeBarcode(5, "50%\\", "2026-01-04T10:00:00.000")}));
     struct Case
     {
         const char* text;
         std::optional<qint64> productId;
     };
     const std::vector<Case> cases = {
-        {"12345", 7}, // first in table order, not newest
+        {"12345", 8}, // the whole value, never inside a longer code; the first such record in table order
         {"A-12345-X", 7},
-        {"a-123", 7}, // LIKE ignores the case of ASCII letters
+        {"a-12345-x", std::nullopt}, // a scanned code is matched exactly
+        {"A-123", std::nullopt},
         {"99_1", 9},
-        {"9%1", 9},
-        {"%", 7},
+        {"9%1", std::nullopt}, // no wildcards
+        {"99-1", std::nullopt},
+        {"%", std::nullopt},
+        {"50%\\", 5},
+        {"", std::nullopt},
         {"404", std::nullopt},
         {"'; DROP TABLE generated_barcodes; --", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(await(service.findProductIdByBarcode(c.text)), c.productId) << c.text;
-    EXPECT_EQ(await(service.getAllBarcodes()).size(), 3);
+    EXPECT_EQ(await(service.getAllBarcodes()).size(), 5);
+}
+
+TEST(LocalBarcodeServiceLookupTest, ARecordOfADeletedProductNeverWins)
+{
+    LocalBarcodeService& service = LocalBarcodeService::instance();
+    storeProducts(3);
+    await(service.init());
+    // The older label of a deleted product comes first in table order; a label of a product that
+    // never existed matches nothing.
+    await(service.addBarcodes(
+        {makeBarcode(1, "777", "2026-01-01T10:00:00.000"), makeBarcode(2, "777", "2026-01-02T10:00:00.000"),
+         makeBarcode(42, "888", "2026-01-02T10:00:00.000"), makeBarcode(3, "999", "2026-01-02T10:00:00.000")}));
+    const DbHandle db = await(DatabaseService::instance().database());
+    await(db->run([](QSqlDatabase& c) { sql::exec(c, QStringLiteral("DELETE FROM products WHERE id IN (1, 3)")); }));
+
+    EXPECT_EQ(await(service.findProductIdByBarcode("777")), 2);
+    EXPECT_EQ(await(service.findProductIdByBarcode("888")), std::nullopt);
+    EXPECT_EQ(await(service.findProductIdByBarcode("999")), std::nullopt);
 }
 
 TEST(LocalBarcodeServiceBeforeInitTest, OperationsFailUnwrapped)

@@ -1,11 +1,20 @@
 #include "models/product.h"
+#include "platform/app_paths.h"
 #include "pos_error.h"
 #include "services/database/database_service.h"
 #include "services/local_product_service.h"
 #include "support/await.h"
 #include "support/pos_failure.h"
+#include "support/test_environment.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -260,14 +269,83 @@ TEST_F(LocalProductServiceTest, BulkInsertReplacesAndKeepsTheGivenIds)
     EXPECT_EQ(stored(freshIds.first()).sku, "FRESH");
 }
 
-TEST_F(LocalProductServiceTest, BulkInsertStopsAtTheFirstFailureAndKeepsEarlierRows)
+TEST_F(LocalProductServiceTest, BulkInsertThatFailsWritesNothing)
 {
     Product unstorable = pulled(2, "BAD");
     unstorable.createdOn = QDateTime(); // NULL in a NOT NULL column
     const QString message = failureOf(service.bulkInsertProducts({pulled(1, "GOOD"), unstorable, pulled(3, "NEVER")}));
     EXPECT_TRUE(message.startsWith("Bulk insert failed: ")) << message.toStdString();
-    EXPECT_EQ(skus(await(service.getAllProducts())), QStringList({"GOOD"}));
+    EXPECT_TRUE(await(service.getAllProducts()).isEmpty());
     EXPECT_TRUE(await(service.bulkInsertProducts({})).isEmpty());
+}
+
+constexpr int kFillSize = 20000;
+const char* const kFillHome = "VARNEK_FILL_CHILD_HOME";
+
+QList<Product> serverCatalogue()
+{
+    QList<Product> products;
+    products.reserve(kFillSize);
+    for (int i = 1; i <= kFillSize; ++i)
+        products.append(pulled(i, QStringLiteral("FILL-%1").arg(i)));
+    return products;
+}
+
+// The first fill as start-up runs it: only into an empty table.
+void fillWhenEmpty(LocalProductService& service)
+{
+    if (await(service.getAllProducts()).isEmpty())
+        await(service.bulkInsertProducts(serverCatalogue()));
+}
+
+// Run only as the child of the test below, in the parent's home: says when the fill starts, then
+// fills until it is killed.
+TEST(LocalProductServiceFillChild, FillsTheParentsDatabase)
+{
+    const QByteArray home = qgetenv(kFillHome);
+    if (home.isEmpty())
+        GTEST_SKIP() << "runs only as the child of the fill test";
+    qputenv("HOME", home);
+    qputenv("XDG_DATA_HOME", home + "/.local/share");
+    LocalProductService& service = LocalProductService::instance();
+    await(service.init());
+    const QList<Product> products = serverCatalogue();
+    std::fputs("filling\n", stdout);
+    std::fflush(stdout);
+    await(service.bulkInsertProducts(products));
+}
+
+TEST_F(LocalProductServiceTest, AFillKilledHalfWayLeavesNoProductOrAllAndTheNextFillCompletes)
+{
+    await(DatabaseService::instance().closeDatabase());
+    // Kills at a spread of moments after the fill starts; wherever one lands, the table holds all
+    // of the products or none of them.
+    for (const int delayMs : {0, 5, 20, 60, 150}) {
+        QFile::remove(AppPaths::appDataFile(DatabaseService::fileName()));
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kFillHome), TestEnvironment::homeDir());
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=LocalProductServiceFillChild.FillsTheParentsDatabase")});
+        ASSERT_TRUE(child.waitForStarted(30000));
+        QByteArray said;
+        while (!said.contains("filling") && child.state() == QProcess::Running) {
+            child.waitForReadyRead(1000);
+            said += child.readAllStandardOutput();
+        }
+        ASSERT_TRUE(said.contains("filling")) << said.toStdString();
+        QThread::msleep(delayMs);
+        child.kill();
+        child.waitForFinished(30000);
+
+        await(service.init());
+        const qint64 stored = await(service.getAllProducts()).size();
+        EXPECT_TRUE(stored == 0 || stored == kFillSize) << "after " << delayMs << " ms: " << stored;
+        fillWhenEmpty(service);
+        EXPECT_EQ(await(service.getAllProducts()).size(), kFillSize) << "after " << delayMs << " ms";
+        await(DatabaseService::instance().closeDatabase());
+    }
 }
 
 TEST(LocalProductServiceBeforeInitTest, WrappedOperationsFailWithTheirMessageOthersUnwrapped)

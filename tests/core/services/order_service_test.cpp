@@ -3,6 +3,7 @@
 #include "services/database/database_service.h"
 #include "services/order_service.h"
 #include "support/await.h"
+#include "support/sales_walk.h"
 
 #include <QJsonArray>
 
@@ -130,6 +131,73 @@ TEST_F(OrderServiceTest, ServerOrdersStopAtTheFirstBadMapAndKeepEarlierRows)
     EXPECT_EQ(numbers, QStringList({"ORD1"}));
 }
 
+OrderLine soldLine(const QString& name, double price, qint64 quantity, std::optional<qint64> productId = std::nullopt)
+{
+    return {productId, name, price, quantity, 0, OrderLine::lineTotal(price, quantity, 0), QStringLiteral("product")};
+}
+
+void expectSalesRowsMatchTheOrders()
+{
+    const DbHandle db = await(DatabaseService::instance().database());
+    const QList<Order> orders = await(OrderService::instance().getAllOrders());
+    EXPECT_EQ(sales_walk::storedLines(db), sales_walk::expectedLines(orders));
+    EXPECT_EQ(sales_walk::storedSales(db), sales_walk::expectedSales(orders));
+}
+
+TEST_F(OrderServiceTest, SalesRowsFollowEveryWriteOfTheOrders)
+{
+    const QDateTime day(QDate(2026, 2, 3), QTime(10, 0));
+    Order first = sampleOrder("ORD1", day);
+    first.items = {soldLine("Tea", 100, 2, 42), soldLine("Milk", 50, 1), soldLine("Tea", 90, 1, 42)};
+    await(service.addOrder(first));
+    // Same time as the first: the later row is the newer sale.
+    Order second = sampleOrder("ORD2", day);
+    second.items = {soldLine("Tea", 110, 1), soldLine("", 5, 3)};
+    await(service.addOrder(second));
+    Order older = sampleOrder("ORD3", day.addDays(-1));
+    older.items = {soldLine("Milk", 40, 4), soldLine("Sugar", 80, 1)};
+    await(service.addOrder(older));
+    expectSalesRowsMatchTheOrders();
+    {
+        const QList<Order> orders = await(service.getAllOrders());
+        EXPECT_EQ(sales_walk::expectedSales(orders), QStringList({"Milk|5|50", "Sugar|1|80", "Tea|4|110"}));
+    }
+
+    // A failed insert leaves no sales rows behind.
+    Order duplicate = sampleOrder("ORD1", day.addDays(1));
+    duplicate.items = {soldLine("Ghost", 1, 1)};
+    EXPECT_THROW(await(service.addOrder(duplicate)), PosError);
+    expectSalesRowsMatchTheOrders();
+
+    // The server replaces an order by its id, another by its number (a different id), and adds one
+    // dated in UTC, which is stored in local time.
+    const QList<Order> stored = await(service.getAllOrders());
+    QVariantMap byId = sampleOrder("ORD2", day.addDays(2)).toMap();
+    byId.insert("id", *stored.first().id);
+    byId.insert("items", Order::itemsToText({soldLine("Milk", 55, 2)}));
+    QVariantMap byNumber = sampleOrder("ORD3", day.addDays(-3)).toMap();
+    byNumber.insert("id", qint64(500));
+    byNumber.insert("items", Order::itemsToText({soldLine("Sugar", 85, 2), soldLine("Salt", 20, 1)}));
+    QVariantMap utc = sampleOrder("ORD4").toMap();
+    utc.insert("createdOn", QStringLiteral("2026-02-06T08:00:00.000Z"));
+    utc.insert("items", Order::itemsToText({soldLine("Salt", 25, 1)}));
+    await(service.insertFullOrders({byId, byNumber, utc}));
+    EXPECT_EQ(await(service.getOrdersCount()), 4);
+    const QList<Order> afterFill = await(service.getAllOrders());
+    EXPECT_EQ(afterFill.first().orderNumber, "ORD4");
+    EXPECT_EQ(afterFill.first().createdOn.timeSpec(), Qt::LocalTime);
+    EXPECT_EQ(afterFill.first().createdOn.toUTC(), QDateTime(QDate(2026, 2, 6), QTime(8, 0), Qt::UTC));
+    expectSalesRowsMatchTheOrders();
+
+    // A takeover empties them with the orders; ids keep counting and the rows follow again.
+    await(DatabaseService::instance().clearAllData());
+    expectSalesRowsMatchTheOrders();
+    Order afterTakeover = sampleOrder("ORD9", day);
+    afterTakeover.items = {soldLine("Tea", 120, 3)};
+    await(service.addOrder(afterTakeover));
+    expectSalesRowsMatchTheOrders();
+}
+
 TEST(OrderServiceBeforeInitTest, OperationFailsWithItsMessage)
 {
     // Each test runs in a process of its own, so nothing has called init() here.
@@ -164,12 +232,8 @@ TEST(OrderModelTest, ReadingRules)
     EXPECT_TRUE(read.items.isEmpty());
 
     const std::vector<std::pair<const char*, QVariant>> refused = {
-        {"orderNumber", QVariant()},
-        {"createdOn", QVariant()},
-        {"createdOn", QString("not a date")},
-        {"items", QString("{\"a\":1}")},
-        {"items", QString("[1, 2]")},
-        {"items", QVariantList{}},
+        {"orderNumber", QVariant()},     {"createdOn", QVariant()},    {"createdOn", QString("not a date")},
+        {"items", QString("{\"a\":1}")}, {"items", QString("[1, 2]")}, {"items", QVariantList{}},
         {"subtotal", QString("10")},
     };
     for (const auto& [key, value] : refused) {

@@ -1,6 +1,6 @@
 // Rows of every customer, supplier, purchase, employee, user, SIM, package and digital banking
 // family made while offline, pushed to the local stand-in vendor service.
-#include "core/sync/sync_test_kit.h"
+#include "support/sync_test_kit.h"
 #include "platform/preferences.h"
 #include "services/local_customer_service.h"
 #include "services/local_digital_banking_service.h"

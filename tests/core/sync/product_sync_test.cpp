@@ -6,7 +6,7 @@
 #include "support/fake_secret_store.h"
 #include "support/fake_vendor_service.h"
 #include "sync/product_sync.h"
-#include "core/sync/sync_test_kit.h"
+#include "support/sync_test_kit.h"
 #include "token_store.h"
 
 #include <QDateTime>

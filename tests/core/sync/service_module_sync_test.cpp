@@ -1,4 +1,4 @@
-#include "core/sync/sync_test_kit.h"
+#include "support/sync_test_kit.h"
 #include "services/local_service_module_service.h"
 #include "support/log_capture.h"
 #include "sync/service_module_sync.h"

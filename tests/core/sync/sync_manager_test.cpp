@@ -21,6 +21,7 @@
 #include "support/fake_secret_store.h"
 #include "support/fake_vendor_service.h"
 #include "support/log_capture.h"
+#include "support/test_gate.h"
 #include "token_store.h"
 
 #include <QFile>
@@ -50,11 +51,11 @@ QCoro::Task<void> failWith(QStringList* log, QString name, std::exception_ptr fa
     co_return;
 }
 
-// Records its name, then waits until `gate`'s object name changes.
-QCoro::Task<void> waitAtGate(QStringList* log, QString name, QObject* gate)
+// Records its name, then waits until `gate` opens.
+QCoro::Task<void> waitAtGate(QStringList* log, QString name, TestGate* gate)
 {
     log->append(name);
-    auto waiting = qCoro(gate, &QObject::objectNameChanged);
+    auto waiting = qCoro(gate, &TestGate::opened);
     co_await std::move(waiting);
 }
 
@@ -68,7 +69,7 @@ SyncStep failing(QStringList* log, const QString& name, std::exception_ptr failu
     return {name, [log, name, failure] { return failWith(log, name, failure); }};
 }
 
-SyncStep gated(QStringList* log, const QString& name, QObject* gate)
+SyncStep gated(QStringList* log, const QString& name, TestGate* gate)
 {
     return {name, [log, name, gate] { return waitAtGate(log, name, gate); }};
 }
@@ -279,7 +280,7 @@ TEST_F(SyncManagerTest, OfflineOrWithoutATokenNothingHappens)
 
 TEST_F(SyncManagerTest, ASecondFlushDuringAPassReturnsAtOnce)
 {
-    QObject gate;
+    TestGate gate;
     QStringList log;
     SyncManager manager({gated(&log, "products", &gate), recording(&log, "categories")});
     auto first = manager.flush();
@@ -292,7 +293,7 @@ TEST_F(SyncManagerTest, ASecondFlushDuringAPassReturnsAtOnce)
     EXPECT_EQ(notices.count(), 0);
     EXPECT_TRUE(manager.isSyncing());
 
-    gate.setObjectName("open");
+    gate.open();
     await(std::move(first));
     EXPECT_EQ(log, QStringList({"products", "categories"}));
     EXPECT_FALSE(manager.isSyncing());
@@ -459,7 +460,7 @@ TEST_F(SyncManagerTest, PendingCountFollowsTheDatabaseAndIsZeroWhenItCannotCount
 
 TEST_F(SyncManagerTest, AManagerDestroyedDuringAPassEndsItQuietly)
 {
-    QObject gate;
+    TestGate gate;
     QStringList log;
     auto manager =
         std::make_unique<SyncManager>(QList<SyncStep>{gated(&log, "products", &gate), recording(&log, "categories")});
@@ -467,7 +468,7 @@ TEST_F(SyncManagerTest, AManagerDestroyedDuringAPassEndsItQuietly)
     ASSERT_TRUE(reached(log, "products"));
 
     manager.reset();
-    gate.setObjectName("open");
+    gate.open();
     await(std::move(pass));
     EXPECT_EQ(log, QStringList({"products"}));
 }

@@ -11,7 +11,7 @@
 #include "sync/product_sync.h"
 #include "sync/push_guard.h"
 #include "sync/settings_sync.h"
-#include "core/sync/sync_test_kit.h"
+#include "support/sync_test_kit.h"
 #include "token_store.h"
 
 #include <QDateTime>

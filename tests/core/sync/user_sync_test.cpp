@@ -1,4 +1,4 @@
-#include "core/sync/sync_test_kit.h"
+#include "support/sync_test_kit.h"
 #include "platform/preferences.h"
 #include "services/local_permission_service.h"
 #include "services/local_user_service.h"

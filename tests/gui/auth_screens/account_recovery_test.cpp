@@ -6,7 +6,7 @@
 #include "app_notifier.h"
 #include "shell/navigator.h"
 #include "shell/route_table.h"
-#include "support/screenshots.h"
+#include "support/gui/screenshots.h"
 #include "support/test_app_context.h"
 #include "theme/palette.h"
 #include "theme/scaler.h"

@@ -1,6 +1,6 @@
 #include "auth_screens/auth_frame.h"
 
-#include "support/screenshots.h"
+#include "support/gui/screenshots.h"
 #include "theme/app_images.h"
 #include "theme/scaler.h"
 #include "theme/style_sheet.h"

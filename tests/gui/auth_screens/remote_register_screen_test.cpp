@@ -1,4 +1,4 @@
-#include "gui/auth_screens/sign_in_screens_fixture.h"
+#include "support/gui/sign_in_screens_fixture.h"
 
 #include "auth_screens/login_screen.h"
 #include "auth_screens/remote_register_screen.h"

@@ -1,7 +1,7 @@
 // The first start of a fresh installation, end to end in the application window against the local
 // stand-in vendor service: splash, owner registration, sign-in, home dashboard; then a second start
 // that resumes the session.
-#include "gui/auth_screens/sign_in_screens_fixture.h"
+#include "support/gui/sign_in_screens_fixture.h"
 
 #include "auth_screens/login_screen.h"
 #include "auth_screens/remote_register_screen.h"
@@ -9,7 +9,7 @@
 #include "dashboard_screen/home/dashboard_screen.h"
 #include "services/server_side_services/remote_user_service.h"
 #include "shell/main_window.h"
-#include "support/screenshots.h"
+#include "support/gui/screenshots.h"
 #include "support/stand_in_service.h"
 #include "sync/sync_manager.h"
 

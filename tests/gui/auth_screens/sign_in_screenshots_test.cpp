@@ -1,13 +1,13 @@
 // The sign-in screens at the design size and at the smallest window: pictures for review and the
 // checks that nothing is cut off.
-#include "gui/auth_screens/sign_in_screens_fixture.h"
+#include "support/gui/sign_in_screens_fixture.h"
 
 #include "auth_screens/forgot_password_screen.h"
 #include "auth_screens/login_screen.h"
 #include "auth_screens/remote_register_screen.h"
 #include "auth_screens/splash_logo.h"
 #include "auth_screens/splash_screen.h"
-#include "support/screenshots.h"
+#include "support/gui/screenshots.h"
 
 #include <QPushButton>
 #include <QScrollArea>

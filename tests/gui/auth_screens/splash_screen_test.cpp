@@ -1,4 +1,4 @@
-#include "gui/auth_screens/sign_in_screens_fixture.h"
+#include "support/gui/sign_in_screens_fixture.h"
 
 #include "auth_screens/splash_screen.h"
 #include "services/update_service.h"

@@ -1,6 +1,6 @@
 #include "shell/header.h"
 
-#include "gui/shell/shell_session.h"
+#include "support/gui/shell_session.h"
 #include "models/category.h"
 #include "models/permission_modules.h"
 #include "models/user_roles.h"
@@ -8,7 +8,8 @@
 #include "shell/sync_status_button.h"
 #include "support/fake_vendor_service.h"
 #include "support/recount_counter.h"
-#include "support/screenshots.h"
+#include "support/gui/screenshots.h"
+#include "support/test_gate.h"
 #include "sync/sync_manager.h"
 #include "theme/palette.h"
 #include "theme/scaler.h"
@@ -62,11 +63,11 @@ QCoro::Task<void> recordPass(QStringList* log)
     co_return;
 }
 
-// Records that the pass reached it, then waits until `gate`'s object name changes.
-QCoro::Task<void> waitAtGate(QStringList* log, QObject* gate)
+// Records that the pass reached it, then waits until `gate` opens.
+QCoro::Task<void> waitAtGate(QStringList* log, TestGate* gate)
 {
     log->append(QStringLiteral("pass"));
-    auto waiting = qCoro(gate, &QObject::objectNameChanged);
+    auto waiting = qCoro(gate, &TestGate::opened);
     co_await std::move(waiting);
 }
 
@@ -230,7 +231,7 @@ TEST(Header, ATapRunsAPassTheButtonFollowsItAndShowsTheFreshCount)
     ShellSession session;
     await(TokenStore::setToken(QStringLiteral("tok")));
     QStringList passes;
-    QObject gate;
+    TestGate gate;
     SyncManager& manager = session.app.context.syncManager();
     manager.setSteps({SyncStep{"gated", [&passes, &gate] { return waitAtGate(&passes, &gate); }}});
     addUnsyncedCategory(QStringLiteral("Tea"));
@@ -255,7 +256,7 @@ TEST(Header, ATapRunsAPassTheButtonFollowsItAndShowsTheFreshCount)
     EXPECT_EQ(passes.size(), 1);
 
     addUnsyncedCategory(QStringLiteral("Salt"));
-    gate.setObjectName(QStringLiteral("open"));
+    gate.open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.isSyncing(); }, 10000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return button->label() == QStringLiteral("Sync (3)"); }, 5000))
         << button->label().toStdString();

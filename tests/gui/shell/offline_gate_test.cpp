@@ -7,7 +7,7 @@
 #include "support/recount_counter.h"
 #include "support/fake_connectivity_source.h"
 #include "support/fake_secret_store.h"
-#include "support/screenshots.h"
+#include "support/gui/screenshots.h"
 #include "sync/sync_manager.h"
 #include "theme/scaler.h"
 #include "theme/style_sheet.h"

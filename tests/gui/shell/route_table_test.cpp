@@ -4,7 +4,7 @@
 #include "support/test_app_context.h"
 #include "shell/placeholder_screen.h"
 #include "shell/route_catalogue.h"
-#include "support/screenshots.h"
+#include "support/gui/screenshots.h"
 #include "theme/scaler.h"
 #include "theme/style_sheet.h"
 

@@ -1,5 +1,5 @@
 #include "shell/shortcut_guide_dialog.h"
-#include "support/screenshots.h"
+#include "support/gui/screenshots.h"
 #include "theme/scaler.h"
 #include "widgets/elided_label.h"
 

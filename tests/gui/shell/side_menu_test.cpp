@@ -1,7 +1,7 @@
 #include "shell/side_menu.h"
 
-#include "gui/shell/menu_entry_routes.h"
-#include "gui/shell/shell_session.h"
+#include "support/gui/menu_entry_routes.h"
+#include "support/gui/shell_session.h"
 #include "models/permission_modules.h"
 #include "models/shift_model.h"
 #include "models/user_roles.h"

@@ -4,8 +4,8 @@
 #include "shell/navigator.h"
 #include "shell/toast_card.h"
 #include "shell/toast_host.h"
+#include "support/gui/screenshots.h"
 #include "support/manual_clock.h"
-#include "support/screenshots.h"
 #include "support/test_app_context.h"
 
 #include <QDialog>

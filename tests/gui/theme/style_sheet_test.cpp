@@ -1,6 +1,6 @@
 #include "theme/style_sheet.h"
 
-#include "support/screenshots.h"
+#include "support/gui/screenshots.h"
 #include "theme/palette.h"
 
 #include <QApplication>

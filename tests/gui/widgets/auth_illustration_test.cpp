@@ -1,6 +1,6 @@
 #include "widgets/auth_illustration.h"
 
-#include "support/screenshots.h"
+#include "support/gui/screenshots.h"
 #include "theme/palette.h"
 #include "theme/scaler.h"
 

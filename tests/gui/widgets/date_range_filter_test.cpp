@@ -1,5 +1,5 @@
+#include "support/gui/screenshots.h"
 #include "support/manual_clock.h"
-#include "support/screenshots.h"
 #include "theme/scaler.h"
 #include "widgets/date_range_filter.h"
 #include "widgets/date_range_picker_dialog.h"

@@ -1,6 +1,6 @@
 #include "widgets/svg_picture.h"
 
-#include "support/screenshots.h"
+#include "support/gui/screenshots.h"
 #include "theme/app_images.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "widgets/switch_button.h"
 
-#include "support/screenshots.h"
+#include "support/gui/screenshots.h"
 #include "theme/palette.h"
 #include "widgets/spinner.h"
 

@@ -2,33 +2,70 @@
 
 #include "logging.h"
 #include "platform/app_paths.h"
+#include "services/database/migrations.h"
 #include "services/database/schema.h"
 #include "services/database/sql.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 // The tables whose rows carry `isSynced`, in the order their waiting rows are counted.
 const QStringList kCountedTables = {
-    QStringLiteral("products"),         QStringLiteral("customers"),         QStringLiteral("suppliers"),
-    QStringLiteral("employees"),        QStringLiteral("categories"),        QStringLiteral("orders"),
-    QStringLiteral("purchases"),        QStringLiteral("shifts"),            QStringLiteral("settings"),
-    QStringLiteral("generated_barcodes"), QStringLiteral("sims"),            QStringLiteral("sim_packages"),
-    QStringLiteral("digital_accounts"), QStringLiteral("digital_transactions"), QStringLiteral("cash_transactions"),
+    QStringLiteral("products"),
+    QStringLiteral("customers"),
+    QStringLiteral("suppliers"),
+    QStringLiteral("employees"),
+    QStringLiteral("categories"),
+    QStringLiteral("orders"),
+    QStringLiteral("purchases"),
+    QStringLiteral("shifts"),
+    QStringLiteral("settings"),
+    QStringLiteral("generated_barcodes"),
+    QStringLiteral("sims"),
+    QStringLiteral("sim_packages"),
+    QStringLiteral("digital_accounts"),
+    QStringLiteral("digital_transactions"),
+    QStringLiteral("cash_transactions"),
     QStringLiteral("users"),
 };
 
-void createTables(QSqlDatabase& db)
+// The folder holds password verifiers, the POS PIN, customers and sales: only the user may read
+// it. Wider rights found on an existing folder or file are narrowed to the owner's.
+void narrowToOwner(const QString& path)
 {
-    for (const schema::Table& table : schema::shopTables())
-        sql::exec(db, schema::createStatement(table, false));
-    qCInfo(lcDatabase).noquote() << "✅ Database initialized (v1 FULL + cash)";
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return;
+    if ((status.st_mode & 077) == 0)
+        return;
+    if (::chmod(QFile::encodeName(path).constData(), status.st_mode & 0700) != 0)
+        throw sql::SqlError(QStringLiteral("Cannot make %1 private").arg(path).toStdString());
 }
 
-// Runs on the worker: open, configure, version and open steps.
+// Creates the file owner-only before SQLite first opens it; its journal takes the file's rights.
+void keepPrivate(const QString& path)
+{
+    narrowToOwner(QFileInfo(path).absolutePath());
+    const QByteArray file = QFile::encodeName(path);
+    const int created = ::open(file.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (created >= 0)
+        ::close(created);
+    narrowToOwner(path);
+    narrowToOwner(path + QStringLiteral("-journal"));
+}
+
+// Runs on the worker: open, configure, version and open steps. The version is read before anything
+// could write, so a file of a later application is closed again untouched.
 void openConnection(const QString& path, const QString& name)
 {
+    keepPrivate(path);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(path);
     if (!db.open()) {
@@ -39,18 +76,10 @@ void openConnection(const QString& path, const QString& name)
     }
     try {
         sql::exec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
-        sql::exec(db, QStringLiteral("PRAGMA journal_mode = DELETE"));
         sql::exec(db, QStringLiteral("PRAGMA busy_timeout = 5000"));
-
-        {
-            sql::TransactionGuard guard(db);
-            const int version = sql::scalar(db, QStringLiteral("PRAGMA user_version")).toInt();
-            if (version == 0)
-                createTables(db);
-            if (version != schema::kVersion)
-                sql::exec(db, QStringLiteral("PRAGMA user_version = %1").arg(schema::kVersion));
-            guard.commit();
-        }
+        const int version = migrations::storedVersion(db);
+        sql::exec(db, QStringLiteral("PRAGMA journal_mode = DELETE"));
+        migrations::upgrade(db, version);
 
         for (const schema::Table& table : schema::queueTables())
             sql::exec(db, schema::createStatement(table, true));
@@ -163,7 +192,8 @@ void DatabaseService::closeNow()
     if (QThread::currentThread() == &m_thread)
         closeConnection(name);
     else if (m_thread.isRunning())
-        QMetaObject::invokeMethod(m_worker, [name]() { closeConnection(name); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            m_worker, [name]() { closeConnection(name); }, Qt::BlockingQueuedConnection);
 }
 
 QCoro::Task<void> DatabaseService::clearAllData()
@@ -174,6 +204,7 @@ QCoro::Task<void> DatabaseService::clearAllData()
         sql::TransactionGuard guard(connection);
         QList<schema::Table> tables = schema::shopTables();
         tables += schema::queueTables();
+        tables += schema::derivedTables();
         for (const schema::Table& table : tables) {
             try {
                 sql::exec(connection, QStringLiteral("DELETE FROM %1").arg(table.name));

@@ -11,9 +11,11 @@
 #include <optional>
 
 // Owns the application's one SQLite file, "varnekpos.db" in the application-data directory: opens
-// it on first use (creating schema version 1 in a new file), keeps one connection for the life of
-// the process on a worker thread of its own, closes it when the application quits, empties the
-// shop's tables when another owner takes over, and counts the rows waiting for the server.
+// it on first use (bringing it to the latest schema version through the numbered migration steps,
+// and refusing a file that a later version wrote), keeps it and its folder private to the user,
+// keeps one connection for the life of the process on a worker thread of its own, closes it when
+// the application quits, empties the shop's tables when another owner takes over, and counts the
+// rows waiting for the server.
 class DatabaseService : public QObject
 {
     Q_OBJECT
@@ -29,7 +31,8 @@ public:
     QCoro::Task<DbHandle> database();
     // Closes the open connection, if any. A later `database()` opens the file again.
     QCoro::Task<void> closeDatabase();
-    // Empties every table of the shop, the held carts and the queued deletions; ids keep counting up.
+    // Empties every table of the shop, the held carts, the queued deletions and the derived sales
+    // tables; ids keep counting up.
     QCoro::Task<void> clearAllData();
     // Rows of the synchronised tables with isSynced 0, plus the queued deletions.
     QCoro::Task<int> pendingSyncCount();

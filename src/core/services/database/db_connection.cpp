@@ -2,6 +2,8 @@
 
 #include "services/database/sql.h"
 
+#include <QThread>
+
 DbConnection::DbConnection(QObject* worker, QString connectionName)
     : m_worker(worker), m_connectionName(std::move(connectionName))
 {
@@ -15,4 +17,15 @@ QSqlDatabase DbConnection::handle() const
     if (!db.isOpen())
         throw sql::SqlError("The database connection is closed");
     return db;
+}
+
+void DbConnection::markClosed()
+{
+    m_open.store(false);
+    // Queued ahead of the close that follows, so no kept statement outlives its connection.
+    if (QThread::currentThread() == m_worker->thread())
+        m_statements.clear();
+    else
+        QMetaObject::invokeMethod(
+            m_worker.data(), [self = shared_from_this()]() { self->m_statements.clear(); }, Qt::QueuedConnection);
 }

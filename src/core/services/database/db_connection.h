@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/database/sql.h"
 #include "services/database/worker_job.h"
 
 #include <QPointer>
@@ -18,20 +19,19 @@ public:
     DbConnection(QObject* worker, QString connectionName);
 
     // Runs `job(QSqlDatabase&)` on the worker.
-    template <typename Job>
-    auto run(Job job) -> QCoro::Task<std::invoke_result_t<Job&, QSqlDatabase&>>
+    template <typename Job> auto run(Job job) -> QCoro::Task<std::invoke_result_t<Job&, QSqlDatabase&>>
     {
         auto self = shared_from_this();
         return worker::run(m_worker.data(), [self, job = std::move(job)]() mutable {
             QSqlDatabase db = self->handle();
+            const sql::StatementCache::Scope statements(&self->m_statements);
             return job(db);
         });
     }
 
     // Runs `job(QSqlDatabase&)` on the worker inside one transaction: committed when the job
     // returns, rolled back as a whole when it throws.
-    template <typename Job>
-    auto transaction(Job job) -> QCoro::Task<std::invoke_result_t<Job&, QSqlDatabase&>>
+    template <typename Job> auto transaction(Job job) -> QCoro::Task<std::invoke_result_t<Job&, QSqlDatabase&>>
     {
         return run([job = std::move(job)](QSqlDatabase& db) mutable { return inTransaction(db, job); });
     }
@@ -46,11 +46,13 @@ public:
 private:
     friend class DatabaseService;
     QSqlDatabase handle() const;
-    void markClosed() { m_open.store(false); }
+    // Stops new jobs and, on the worker ahead of the close, drops the kept statements.
+    void markClosed();
 
     QPointer<QObject> m_worker;
     QString m_connectionName;
     std::atomic_bool m_open{true};
+    sql::StatementCache m_statements;
 };
 
 using DbHandle = std::shared_ptr<DbConnection>;
@@ -71,17 +73,16 @@ auto DbConnection::inTransaction(QSqlDatabase& db, Job& job) -> std::invoke_resu
     }
 }
 
-// Runs `statement` on `db` and reads each row through Record::fromMap, on the worker, so a large
-// list is never converted on the user-interface thread.
+// Runs `statement` on `db` and reads each row through Record::fromMap straight from the statement's
+// columns, on the worker, so a large list is never converted on the user-interface thread.
 template <typename Record>
 QCoro::Task<QList<Record>> readRecords(const DbHandle& db, QString statement, QVariantList values = {})
 {
     return db->run([statement = std::move(statement), values = std::move(values)](QSqlDatabase& connection) {
         QList<Record> records;
-        const QList<QVariantMap> rows = sql::select(connection, statement, values);
-        records.reserve(rows.size());
-        for (const QVariantMap& row : rows)
-            records.append(Record::fromMap(row));
+        QSqlQuery query = sql::prepare(connection, statement);
+        sql::run(query, values);
+        sql::forEachRow(query, [&records](const rows::Row& row) { records.append(Record::fromMap(row)); });
         return records;
     });
 }

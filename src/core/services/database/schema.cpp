@@ -320,6 +320,36 @@ const QList<Table>& queueTables()
     return tables;
 }
 
+const QList<Table>& derivedTables()
+{
+    static const QList<Table> tables = {
+        // One row per line of every stored order, in the line's position; the order's time is
+        // its createdOn text.
+        {QStringLiteral("order_lines"), QStringLiteral(R"(
+            orderId INTEGER NOT NULL,
+            lineIndex INTEGER NOT NULL,
+            createdOn TEXT NOT NULL,
+            productId INTEGER,
+            productName TEXT NOT NULL,
+            quantity INTEGER NOT NULL,
+            price REAL NOT NULL,
+            lineDiscount REAL NOT NULL,
+            total REAL NOT NULL,
+            type TEXT NOT NULL,
+            PRIMARY KEY (orderId, lineIndex))")},
+        // Per product name: the quantity sold in all and the price of the newest line that sold it
+        // (newest order by createdOn, then by id; the first such line of that order).
+        {QStringLiteral("product_sales"), QStringLiteral(R"(
+            productName TEXT PRIMARY KEY,
+            quantity INTEGER NOT NULL,
+            price REAL NOT NULL,
+            lastSoldOn TEXT NOT NULL,
+            lastOrderId INTEGER NOT NULL,
+            lastLineIndex INTEGER NOT NULL)")},
+    };
+    return tables;
+}
+
 QString createStatement(const Table& table, bool ifNotExists)
 {
     return QStringLiteral("CREATE TABLE %1%2(%3)")

@@ -44,7 +44,71 @@ void bindAll(QSqlQuery& query, const QVariantList& values)
         query.bindValue(int(i), bindable(values.at(i)));
 }
 
+thread_local StatementCache* currentCache = nullptr;
+
 } // namespace
+
+QSqlQuery& StatementCache::prepared(QSqlDatabase& db, const QString& statement)
+{
+    auto found = m_statements.find(statement);
+    if (found != m_statements.end())
+        return *found;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(statement))
+        fail(query.lastError());
+    return *m_statements.insert(statement, query);
+}
+
+StatementCache::Scope::Scope(StatementCache* cache) : m_previous(currentCache)
+{
+    currentCache = cache;
+}
+
+StatementCache::Scope::~Scope()
+{
+    currentCache = m_previous;
+}
+
+QSqlQuery prepare(QSqlDatabase& db, const QString& statement)
+{
+    if (currentCache)
+        return currentCache->prepared(db, statement);
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(statement))
+        fail(query.lastError());
+    return query;
+}
+
+void run(QSqlQuery& query, const QVariantList& values)
+{
+    bindAll(query, values);
+    if (!query.exec())
+        fail(query.lastError());
+}
+
+QueryRow::QueryRow(const QSqlQuery& query) : m_query(query)
+{
+    const QSqlRecord record = query.record();
+    m_names.reserve(record.count());
+    for (int i = 0; i < record.count(); ++i)
+        m_names << record.fieldName(i);
+}
+
+int QueryRow::indexOf(const QString& key) const
+{
+    const int count = int(m_names.size());
+    if (m_next < count && m_names.at(m_next) == key)
+        return m_next++;
+    for (int i = 0; i < count; ++i) {
+        if (m_names.at(i) == key) {
+            m_next = i + 1;
+            return i;
+        }
+    }
+    return -1;
+}
 
 QSqlQuery exec(QSqlDatabase& db, const QString& statement, const QVariantList& values)
 {
@@ -103,23 +167,24 @@ qint64 insert(QSqlDatabase& db, const QString& table, const QVariantMap& row, Co
     return query.lastInsertId().toLongLong();
 }
 
-void insertAll(QSqlDatabase& db, const QString& table, const QList<QVariantMap>& rows, Conflict conflict)
+QList<qint64> insertAll(QSqlDatabase& db, const QString& table, const QList<QVariantMap>& rows, Conflict conflict)
 {
-    QSqlQuery query(db);
+    QList<qint64> ids;
+    ids.reserve(rows.size());
+    QSqlQuery query;
     QStringList preparedColumns;
     bool prepared = false;
     for (const QVariantMap& row : rows) {
-        const QStringList columns = row.keys();
+        QStringList columns = row.keys();
         if (!prepared || columns != preparedColumns) {
-            if (!query.prepare(insertStatement(table, columns, conflict)))
-                fail(query.lastError());
-            preparedColumns = columns;
+            query = prepare(db, insertStatement(table, columns, conflict));
+            preparedColumns = std::move(columns);
             prepared = true;
         }
-        bindAll(query, row.values());
-        if (!query.exec())
-            fail(query.lastError());
+        run(query, row.values());
+        ids.append(query.lastInsertId().toLongLong());
     }
+    return ids;
 }
 
 int updateById(QSqlDatabase& db, const QString& table, qint64 id, const QVariantMap& columns)

@@ -2,10 +2,14 @@
 
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <QHash>
 #include <QVariantMap>
+
+#include "models/row_readers.h"
 
 #include <optional>
 #include <stdexcept>
@@ -23,6 +27,66 @@ public:
 
 enum class Conflict { None, Replace };
 
+// The prepared statements of one connection, kept for its life so a statement a store runs again
+// is not compiled again. Touched only on the database worker.
+class StatementCache
+{
+public:
+    // The prepared statement for `statement` on `db`, compiled on first use.
+    QSqlQuery& prepared(QSqlDatabase& db, const QString& statement);
+    void clear() { m_statements.clear(); }
+
+    // Makes `cache` the one `prepare` uses on this thread while the scope lasts.
+    class Scope
+    {
+    public:
+        explicit Scope(StatementCache* cache);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        StatementCache* m_previous;
+    };
+
+private:
+    QHash<QString, QSqlQuery> m_statements;
+};
+
+// `statement` prepared on `db`: the connection's kept statement when a job of the connection is
+// running, a new one otherwise. Throws SqlError when it does not compile.
+QSqlQuery prepare(QSqlDatabase& db, const QString& statement);
+// Binds `values` in order and runs the prepared `query`; throws SqlError on failure.
+void run(QSqlQuery& query, const QVariantList& values);
+
+// The current row of a query as a record's fields: columns found by name once per statement,
+// values read in place.
+class QueryRow : public rows::Columns
+{
+public:
+    explicit QueryRow(const QSqlQuery& query);
+    int indexOf(const QString& key) const override;
+    QVariant at(int index) const override { return m_query.value(index); }
+
+private:
+    const QSqlQuery& m_query;
+    QStringList m_names;
+    // Records read their fields mostly in column order: the next column is tried first.
+    mutable int m_next = 0;
+};
+
+// Calls `read(const rows::Row&)` for every row of the executed `query`; throws SqlError when
+// stepping fails.
+template <typename Read> void forEachRow(QSqlQuery& query, Read read)
+{
+    const QueryRow columns(query);
+    const rows::Row row(columns);
+    while (query.next())
+        read(row);
+    if (query.lastError().isValid())
+        throw SqlError(query.lastError().text().toStdString());
+}
+
 // Prepares and runs one statement with its bound values; throws SqlError on failure.
 QSqlQuery exec(QSqlDatabase& db, const QString& statement, const QVariantList& values = {});
 // Every row of a query as a map of column name to typed value (qint64, double, QString or null).
@@ -34,9 +98,9 @@ QVariant scalar(QSqlDatabase& db, const QString& statement, const QVariantList& 
 // INSERT of one row (every key a column); returns the new row id.
 qint64 insert(QSqlDatabase& db, const QString& table, const QVariantMap& row, Conflict conflict = Conflict::None);
 // INSERT of many rows, each statement prepared once per set of columns. Runs inside the caller's
-// transaction; the first failure stops it.
-void insertAll(QSqlDatabase& db, const QString& table, const QList<QVariantMap>& rows,
-               Conflict conflict = Conflict::None);
+// transaction; the first failure stops it. The new row ids, in order.
+QList<qint64> insertAll(QSqlDatabase& db, const QString& table, const QList<QVariantMap>& rows,
+                        Conflict conflict = Conflict::None);
 // UPDATE of the given columns of the row whose `id` matches; returns the number of rows changed.
 int updateById(QSqlDatabase& db, const QString& table, qint64 id, const QVariantMap& columns);
 // `row` ready to write into a synchronised table: without the local id (the table keeps or gives

@@ -59,26 +59,6 @@ QString avatarLetter(const QString& name)
     return trimmed.isEmpty() ? QStringLiteral("?") : trimmed.left(1);
 }
 
-// The holder's newest orders as rows of the transactions table.
-QList<RecentOrder> recentOrderRows(const QList<QVariantMap>& orders)
-{
-    QList<RecentOrder> rows;
-    for (const QVariantMap& order : orders) {
-        RecentOrder row;
-        row.id = order.value(QStringLiteral("id")).toLongLong();
-        const QString name = order.value(QStringLiteral("customerName")).toString();
-        if (!name.isNull())
-            row.customerName = name;
-        row.orderNumber = order.value(QStringLiteral("orderNumber")).toString();
-        row.paymentMethod = order.value(QStringLiteral("paymentMethod")).toString();
-        row.status = order.value(QStringLiteral("status")).toString();
-        row.amount = order.value(QStringLiteral("amount")).toDouble();
-        row.isSynced = order.value(QStringLiteral("isSynced")).toInt();
-        rows << row;
-    }
-    return rows;
-}
-
 // The columns of the newest orders, at relative widths 0.5 : 2 : 1.5 : 1.2 : 1.2 : 1.2.
 QList<TableColumn<RecentOrder>> transactionColumns()
 {
@@ -325,7 +305,7 @@ QWidget* DashboardScreen::buildContent(const DashboardProvider& figures)
     layout->addLayout(listsRow);
     layout->addSpacing(Scaler::h(24));
 
-    layout->addWidget(buildRecentTransactionsCard(recentOrderRows(figures.recentOrders())));
+    layout->addWidget(buildRecentTransactionsCard(figures.recentOrders()));
     layout->addSpacing(Scaler::h(50));
     layout->addStretch(1);
     return page;
@@ -482,37 +462,36 @@ QWidget* DashboardScreen::buildListCard(const QString& title, const QList<QWidge
     return card;
 }
 
-QList<QWidget*> DashboardScreen::buildProductListItems(const QList<QVariantMap>& topProducts)
+QList<QWidget*> DashboardScreen::buildProductListItems(const QList<DashboardProvider::TopProduct>& topProducts)
 {
     QList<QWidget*> rows;
-    for (const QVariantMap& product : topProducts) {
-        const QString sold = QStringLiteral("%1 Sold").arg(product.value(QStringLiteral("quantity")).toLongLong());
+    for (const DashboardProvider::TopProduct& product : topProducts) {
+        const QString sold = QStringLiteral("%1 Sold").arg(product.quantity);
         rows << listRow(iconTile(QStringLiteral("shopping_bag"), 20, palette::accent, 40, QColor(palette::lightCyan)),
-                        product.value(QStringLiteral("name")).toString(),
-                        QStringLiteral("Rs ") + numbers::toText(product.value(QStringLiteral("price")).toDouble()),
+                        product.name, QStringLiteral("Rs ") + numbers::toText(product.price),
                         chip(sold, 13, palette::accent, palette::tint(palette::accent, 0.10)));
     }
     return rows;
 }
 
-QList<QWidget*> DashboardScreen::buildLowStockItems(const QList<QVariantMap>& lowStockItems)
+QList<QWidget*> DashboardScreen::buildLowStockItems(const QList<DashboardProvider::LowStockItem>& lowStockItems)
 {
     QList<QWidget*> rows;
-    for (const QVariantMap& item : lowStockItems) {
-        const QString pieces = QStringLiteral("%1 pcs").arg(item.value(QStringLiteral("quantity")).toLongLong());
+    for (const DashboardProvider::LowStockItem& item : lowStockItems) {
+        const QString pieces = QStringLiteral("%1 pcs").arg(item.quantity);
         rows << listRow(
             iconTile(QStringLiteral("warning_amber"), 20, palette::danger, 40, palette::tint(palette::danger, 0.10)),
-            item.value(QStringLiteral("name")).toString(), item.value(QStringLiteral("category")).toString(),
-            chip(pieces, 12, palette::danger, palette::tint(palette::danger, 0.10)));
+            item.name, item.category, chip(pieces, 12, palette::danger, palette::tint(palette::danger, 0.10)));
     }
     return rows;
 }
 
-QList<QWidget*> DashboardScreen::buildRecentCustomersItems(const QList<QVariantMap>& recentCustomers)
+QList<QWidget*>
+DashboardScreen::buildRecentCustomersItems(const QList<DashboardProvider::RecentCustomer>& recentCustomers)
 {
     QList<QWidget*> rows;
-    for (const QVariantMap& customer : recentCustomers) {
-        const QString name = customer.value(QStringLiteral("name")).toString();
+    for (const DashboardProvider::RecentCustomer& customer : recentCustomers) {
+        const QString& name = customer.name;
         const int side = Scaler::w(36);
         auto* avatar = new QLabel(avatarLetter(name));
         avatar->setObjectName(QStringLiteral("avatar"));
@@ -522,7 +501,7 @@ QList<QWidget*> DashboardScreen::buildRecentCustomersItems(const QList<QVariantM
         avatar->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: %3px;")
                                   .arg(palette::css(palette::cyan), palette::css(palette::cyan, 0.10))
                                   .arg(side / 2));
-        rows << listRow(avatar, name, customer.value(QStringLiteral("email")).toString(), nullptr);
+        rows << listRow(avatar, name, customer.email, nullptr);
     }
     return rows;
 }

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "providers/dashboard_provider.h"
 #include "shell/route_names.h"
-
 #include "shell/side_menu.h"
 #include "widgets/row_table_model.h"
 
 #include <QList>
 #include <QPointer>
 #include <QRgb>
-#include <QVariantMap>
 #include <QWidget>
 
 #include <optional>
@@ -16,7 +15,6 @@
 #include <qcoro/qcorotask.h>
 
 class AppContext;
-class DashboardProvider;
 class ManagementFrame;
 class SyncManager;
 
@@ -30,16 +28,7 @@ class DashboardScreen : public QWidget
 
 public:
     // One of the newest orders, as the transactions table shows it.
-    struct RecentOrder
-    {
-        qint64 id = 0;
-        std::optional<QString> customerName;
-        QString orderNumber;
-        QString paymentMethod;
-        QString status;
-        double amount = 0;
-        int isSynced = 0;
-    };
+    using RecentOrder = DashboardProvider::RecentOrder;
 
     static QString routeName() { return QString::fromUtf8(routeNames::dashboard); }
 
@@ -74,9 +63,9 @@ private:
     QWidget* buildSummaryCard(const QString& title, const QString& value, const QString& trend, const QString& icon,
                               bool isWarning);
     QWidget* buildListCard(const QString& title, const QList<QWidget*>& rows);
-    QList<QWidget*> buildProductListItems(const QList<QVariantMap>& topProducts);
-    QList<QWidget*> buildLowStockItems(const QList<QVariantMap>& lowStockItems);
-    QList<QWidget*> buildRecentCustomersItems(const QList<QVariantMap>& recentCustomers);
+    QList<QWidget*> buildProductListItems(const QList<DashboardProvider::TopProduct>& topProducts);
+    QList<QWidget*> buildLowStockItems(const QList<DashboardProvider::LowStockItem>& lowStockItems);
+    QList<QWidget*> buildRecentCustomersItems(const QList<DashboardProvider::RecentCustomer>& recentCustomers);
     QWidget* buildRecentTransactionsCard(const QList<RecentOrder>& recentOrders);
     QWidget* buildSetupAlert();
     QWidget* buildProgressPage();

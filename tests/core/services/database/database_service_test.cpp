@@ -148,17 +148,18 @@ qint64 count(const DbHandle& db, const QString& table)
 
 const QString kNow = QStringLiteral("2026-01-01T10:00:00.000");
 
-TEST(DatabaseServiceTest, NewFileHasEveryDeclaredTableAndVersionOne)
+TEST(DatabaseServiceTest, NewFileHasEveryDeclaredTableAndTheLatestVersion)
 {
     DbHandle db = await(DatabaseService::instance().database());
     EXPECT_TRUE(QFile::exists(AppPaths::appDataFile(QStringLiteral("varnekpos.db"))));
-    EXPECT_EQ(query(db, QStringLiteral("PRAGMA user_version")).first().first().toInt(), 1);
+    EXPECT_EQ(query(db, QStringLiteral("PRAGMA user_version")).first().first().toInt(), 2);
 
+    // The shop's twenty-one tables as declared, and the two derived sales tables.
     const auto tables = declaredTables();
     EXPECT_EQ(tables.size(), 21u);
     const QList<QVariantMap> names =
         query(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name != 'sqlite_sequence'"));
-    EXPECT_EQ(names.size(), 21);
+    EXPECT_EQ(names.size(), 23);
 
     for (const TableColumns& table : tables) {
         SCOPED_TRACE(table.table);

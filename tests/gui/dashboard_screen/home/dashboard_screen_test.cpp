@@ -1,7 +1,7 @@
 #include "dashboard_screen/home/dashboard_screen.h"
 
 #include "app_notifier.h"
-#include "core/providers/user_provider_fixture.h"
+#include "support/user_provider_fixture.h"
 #include "models/customer.h"
 #include "models/order.h"
 #include "models/product.h"
@@ -19,10 +19,11 @@
 #include "support/fake_connectivity_source.h"
 #include "support/fake_secret_store.h"
 #include "support/fake_vendor_service.h"
+#include "support/gui/screenshots.h"
 #include "support/manual_clock.h"
-#include "support/screenshots.h"
-#include "support/smallest_text.h"
+#include "support/gui/smallest_text.h"
 #include "support/test_app_context.h"
+#include "support/test_gate.h"
 #include "sync/sync_manager.h"
 #include "theme/scaler.h"
 #include "theme/style_sheet.h"
@@ -110,10 +111,10 @@ QCoro::Task<void> sellDuringPass()
     co_await std::move(adding);
 }
 
-// Holds a pass until `gate`'s object name changes.
-QCoro::Task<void> waitAtGate(QObject* gate)
+// Holds a pass until `gate` opens.
+QCoro::Task<void> waitAtGate(TestGate* gate)
 {
-    auto waiting = qCoro(gate, &QObject::objectNameChanged);
+    auto waiting = qCoro(gate, &TestGate::opened);
     co_await std::move(waiting);
 }
 
@@ -407,7 +408,7 @@ TEST_F(DashboardScreenTest, APassAlreadyRunningWhenTheScreenOpensReloadsWhenItEn
     FakeVendorScope fake;
     await(TokenStore::setToken("tok"));
     completeSetup();
-    QObject gate;
+    TestGate gate;
     SyncManager& manager = app.context.syncManager();
     manager.setSteps({SyncStep{QStringLiteral("orders"), [&gate] { return waitAtGate(&gate); }}});
     auto pass = manager.flush();
@@ -416,7 +417,7 @@ TEST_F(DashboardScreenTest, APassAlreadyRunningWhenTheScreenOpensReloadsWhenItEn
     open();
     EXPECT_EQ(loadsStarted, 1);
     storeOrder(at(2026, 3, 15, 10, 10), 25);
-    gate.setObjectName(QStringLiteral("open"));
+    gate.open();
     await(std::move(pass));
     ASSERT_TRUE(QTest::qWaitFor([this] { return loadsEnded >= 2; }, 10000));
     settle();

@@ -165,12 +165,22 @@ TEST_F(SecurityPasswordSectionTest, AFailedChangeShowsTheHoldersErrorAndKeepsThe
         retype(fresh(), "brand-new-1");
         retype(confirmation(), "brand-new-1");
 
-        // Looked up before the click: a look-up lets queued work run, which may end the change.
-        PasswordSection* passwordSection = section<PasswordSection>();
-        QAbstractButton* button = update();
-        click(button);
-        EXPECT_TRUE(passwordSection->isBusy());
-        EXPECT_FALSE(button->isEnabled());
+        // The server's answer is held until the busy state has been seen; the offline check
+        // may end at any moment, so only its outcome is looked at.
+        if (c.online)
+            fake.service().holdAnswers();
+        click(update());
+        if (c.online) {
+            ASSERT_TRUE(waitUntil([this] {
+                const auto requests = fake.service().requests();
+                return std::any_of(requests.begin(), requests.end(), [](const auto& request) {
+                    return request.path == QLatin1String("/api/v1/auth/change-password");
+                });
+            }));
+            EXPECT_TRUE(section<PasswordSection>()->isBusy());
+            EXPECT_FALSE(update()->isEnabled());
+            fake.service().releaseAnswers();
+        }
         ASSERT_TRUE(waitUntil([this] { return !section<PasswordSection>()->isBusy(); }));
         settle();
 

@@ -3,8 +3,6 @@
 // The settings screen as a signed-in user meets it: a real settings row in SQLite, the real user
 // holder, the fake vendor service on loopback, a connectivity source and a file picker the test
 // drives, and the screen inside a navigator.
-#include "core/providers/user_provider_fixture.h"
-
 #include "app_notifier.h"
 #include "dashboard_screen/settings/business_section.h"
 #include "widgets/busy_button.h"
@@ -19,9 +17,9 @@
 #include "services/local_settings_service.h"
 #include "shell/navigator.h"
 #include "shell/side_menu.h"
-#include "support/fake_file_picker.h"
-#include "support/screenshots.h"
-#include "support/test_app_context.h"
+#include "support/gui/fake_file_picker.h"
+#include "support/gui/screen_harness.h"
+#include "support/gui/screenshots.h"
 #include "theme/palette.h"
 #include "theme/scaler.h"
 #include "theme/style_sheet.h"
@@ -43,24 +41,12 @@
 
 namespace settings_testing {
 
-using namespace session_testing;
+using namespace screen_testing;
 
 inline const QString kBusinessPath = QStringLiteral("/api/v1/settings/business");
 inline const QString kReceiptPath = QStringLiteral("/api/v1/settings/receipt");
 inline const QString kTaxPath = QStringLiteral("/api/v1/settings/tax");
 inline const QString kSecurityPath = QStringLiteral("/api/v1/settings/security");
-
-struct Toast
-{
-    AppNotifType kind;
-    QString message;
-    bool operator==(const Toast&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, const Toast& toast)
-{
-    return out << int(toast.kind) << ": " << toast.message.toStdString();
-}
 
 // A settings record with the four required fields and a choice in every other field.
 inline Settings completeSettings()
@@ -89,7 +75,7 @@ inline Settings completeSettings()
     return s;
 }
 
-class SettingsScreenTest : public UserProviderTestBase
+class SettingsScreenTest : public ScreenTest
 {
 protected:
     // Connected before anything runs, so no notification is missed.
@@ -97,35 +83,15 @@ protected:
 
     void SetUp() override
     {
-        UserProviderTestBase::SetUp();
-        StyleSheet::apply(*qobject_cast<QApplication*>(QCoreApplication::instance()));
-        Scaler::instance().setWindowSize({1440, 1024});
-        AppNotifier::instance().attachOverlay(&overlay);
+        ScreenTest::SetUp();
         network.report({QStringLiteral("none")});
         await(LocalSettingsService::instance().init());
-    }
-
-    void TearDown() override
-    {
-        m_stack.reset();
-        AppNotifier::instance().detachOverlay(&overlay);
-        UserProviderTestBase::TearDown();
     }
 
     // Signs in a user of `role` (a staff user gets `rights` for the settings module: view, edit).
     qint64 signIn(const QString& role = QStringLiteral("owner"), std::pair<bool, bool> rights = {true, true})
     {
-        const qint64 ownerId = seedUser(makeUser("ann@shop.pk", QStringLiteral("ann"), "secret-1", "owner"));
-        qint64 userId = ownerId;
-        if (role != QLatin1String("owner")) {
-            userId = seedUser(makeUser("sam@shop.pk", QStringLiteral("sam"), "secret-2", role, ownerId));
-            await(LocalPermissionService::instance().addPermissionsBulk(
-                {permission(userId, "settings", rights.first, false, rights.second, false)}));
-        }
-        storeSession(userId);
-        await(app.context.users().init());
-        EXPECT_TRUE(app.context.users().currentUser().has_value());
-        return userId;
+        return ScreenTest::signIn(role, {{QStringLiteral("settings"), rights.first, false, rights.second, false}});
     }
 
     // Stores `settings` as the local row, section by section (unsynchronised).
@@ -155,75 +121,34 @@ protected:
     }
 
     // Opens the settings screen in a navigator, as the route does, and waits for its first load.
-    SettingsScreen* open(QSize size = {1440, 1024})
+    SettingsScreen* open(QSize size = kWideWindow)
     {
-        m_stack = std::make_unique<QStackedWidget>();
-        m_navigator = new Navigator(m_stack.get(), {{SettingsScreen::routeName(), [this] { return new SettingsScreen(app.context); }},
-                                                    {QStringLiteral("/dashboard-screen"), [] {
-                                                         auto* dashboard = new QWidget;
-                                                         dashboard->setObjectName(QStringLiteral("dashboard"));
-                                                         return dashboard;
-                                                     }}});
-        Scaler::instance().setWindowSize(size);
-        m_stack->resize(size);
         m_loadStarted = false;
-        m_navigator->pushNamed(SettingsScreen::routeName());
-        m_stack->show();
-        auto* screen = qobject_cast<SettingsScreen*>(m_navigator->currentScreen());
+        openRoute(SettingsScreen::routeName(),
+                  {{SettingsScreen::routeName(), [this] { return new SettingsScreen(app.context); }},
+                   placeholderRoute(QStringLiteral("/dashboard-screen"))},
+                  size);
         EXPECT_TRUE(waitUntil([this] { return m_loadStarted && !app.settings.isLoading(); }));
         settle();
-        return screen;
+        return screen();
     }
 
-    // Lets queued work run (deferred writes, deleted widgets).
-    static void settle()
-    {
-        for (int round = 0; round < 3; ++round) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
+    SettingsScreen* screen() const { return qobject_cast<SettingsScreen*>(currentScreen()); }
 
-    SettingsScreen* screen() const { return qobject_cast<SettingsScreen*>(m_navigator->currentScreen()); }
-    Navigator* navigator() const { return m_navigator; }
-
-    // The visible widget named `name` on the current screen.
-    template <typename T> T* find(const QString& name) const
-    {
-        settle();
-        QWidget* top = m_navigator->currentScreen();
-        if (!top)
-            return nullptr;
-        for (T* widget : top->findChildren<T*>(name)) {
-            if (widget->isVisibleTo(top))
-                return widget;
-        }
-        return nullptr;
-    }
-
-    template <typename T> T* section() const
-    {
-        settle();
-        QWidget* top = m_navigator->currentScreen();
-        for (T* widget : top->findChildren<T*>()) {
-            if (widget->isVisibleTo(top))
-                return widget;
-        }
-        return nullptr;
-    }
+    // The first visible section of type T.
+    template <typename T> T* section() const { return find<T>(); }
 
     // The sections shown, top to bottom, by their object names.
     QStringList shownSections() const
     {
-        settle();
-        QWidget* top = m_navigator->currentScreen();
+        QWidget* top = currentScreen();
         QList<QWidget*> shown;
-        for (QFrame* frame : top->findChildren<QFrame*>()) {
+        for (QFrame* frame : findAll<QFrame>()) {
             // The side menu's section titles are not settings sections.
             bool inSideMenu = false;
             for (QWidget* up = frame->parentWidget(); up && !inSideMenu; up = up->parentWidget())
                 inSideMenu = qobject_cast<SideMenu*>(up) != nullptr;
-            if (frame->objectName().endsWith(QLatin1String("Section")) && !inSideMenu && frame->isVisibleTo(top))
+            if (frame->objectName().endsWith(QLatin1String("Section")) && !inSideMenu)
                 shown << frame;
         }
         std::sort(shown.begin(), shown.end(),
@@ -232,52 +157,6 @@ protected:
         for (QWidget* widget : shown)
             names << widget->objectName();
         return names;
-    }
-
-    // Types `text` into the field in place of what it holds, as a user does.
-    static void retype(QWidget* field, const QString& text)
-    {
-        ASSERT_NE(field, nullptr);
-        field->setFocus();
-        if (auto* line = qobject_cast<QLineEdit*>(field))
-            line->selectAll();
-        if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
-            plain->selectAll();
-        QTest::keyClick(field, Qt::Key_Backspace);
-        const QStringList lines = text.split(QLatin1Char('\n'));
-        for (qsizetype index = 0; index < lines.size(); ++index) {
-            if (index > 0)
-                QTest::keyClick(field, Qt::Key_Return);
-            if (!lines.at(index).isEmpty())
-                QTest::keyClicks(field, lines.at(index));
-        }
-    }
-
-    // Forgets the toasts shown so far; the same toast may show again at once.
-    void forgetToasts()
-    {
-        AppNotifier::instance().detachOverlay(&overlay);
-        AppNotifier::instance().attachOverlay(&overlay);
-        clock.advanceMs(AppNotifier::repeatWindowMs + 1);
-    }
-
-    static void click(QAbstractButton* button)
-    {
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    }
-
-    // Picks `choice` in the drop-down with the keyboard.
-    static void choose(QComboBox* box, const QString& choice)
-    {
-        ASSERT_NE(box, nullptr);
-        const int target = box->findText(choice);
-        ASSERT_GE(target, 0) << choice.toStdString();
-        box->setFocus();
-        while (box->currentIndex() < target)
-            QTest::keyClick(box, Qt::Key_Down);
-        while (box->currentIndex() > target)
-            QTest::keyClick(box, Qt::Key_Up);
     }
 
     // Clicks the save button named `name` and waits until the save it started has ended.
@@ -289,21 +168,6 @@ protected:
         click(button);
         ASSERT_TRUE(waitUntil([this, before] { return m_savesEnded > before; })) << name.toStdString();
         settle();
-    }
-
-    QList<Toast> toasts() const
-    {
-        QList<Toast> shown;
-        for (const auto& toast : AppNotifier::instance().toasts())
-            shown << Toast{toast.kind, toast.message};
-        return shown;
-    }
-    std::optional<Toast> lastToast() const
-    {
-        const QList<Toast> shown = toasts();
-        if (shown.isEmpty())
-            return std::nullopt;
-        return shown.last();
     }
 
     QString text(const QString& labelName) const
@@ -326,13 +190,11 @@ protected:
         });
     }
 
-    TestAppContext app;
+    // The receiver of a test's own connections, gone with the test.
     QObject overlay;
     FakeFilePicker picker;
 
 private:
-    std::unique_ptr<QStackedWidget> m_stack;
-    Navigator* m_navigator = nullptr;
     bool m_loadStarted = false;
     bool m_saving = false;
     int m_savesEnded = 0;

@@ -4,7 +4,7 @@
 
 #include "shell/header.h"
 #include "shell/side_menu.h"
-#include "support/smallest_text.h"
+#include "support/gui/smallest_text.h"
 #include "widgets/wheel_guard.h"
 
 #include <QWheelEvent>

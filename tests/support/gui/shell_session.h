@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app_notifier.h"
-#include "core/providers/user_provider_fixture.h"
+#include "support/user_provider_fixture.h"
 #include "models/user.h"
 #include "models/user_permission.h"
 #include "models/user_roles.h"

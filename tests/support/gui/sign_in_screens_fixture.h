@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/providers/user_provider_fixture.h"
+#include "support/user_provider_fixture.h"
 
 #include "app_notifier.h"
 #include "auth_screens/auth_frame.h"

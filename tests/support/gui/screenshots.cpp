@@ -1,4 +1,4 @@
-#include "support/screenshots.h"
+#include "support/gui/screenshots.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/providers/user_provider_fixture.h"
-#include "core/sync/sync_test_kit.h"
+#include "support/user_provider_fixture.h"
+#include "support/sync_test_kit.h"
 #include "models/settings.h"
 #include "providers/barcode_provider.h"
 #include "providers/category_provider.h"

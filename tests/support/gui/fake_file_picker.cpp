@@ -1,4 +1,4 @@
-#include "support/fake_file_picker.h"
+#include "support/gui/fake_file_picker.h"
 
 FakeFilePicker::FakeFilePicker()
 {

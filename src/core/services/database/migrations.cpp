@@ -1,0 +1,86 @@
+#include "services/database/migrations.h"
+
+#include "logging.h"
+#include "services/database/sales_ledger.h"
+#include "services/database/schema.h"
+#include "services/database/sql.h"
+
+namespace migrations {
+namespace {
+
+// Version 1: the nineteen tables of the shop, exactly as declared.
+void createShopTables(QSqlDatabase& db)
+{
+    for (const schema::Table& table : schema::shopTables())
+        sql::exec(db, schema::createStatement(table, false));
+    qCInfo(lcDatabase).noquote() << "✅ Database initialized (v1 FULL + cash)";
+}
+
+// Version 2: what the reads at shop scale need. The range sums of the dashboard and the shift
+// summary read the amounts from the indexes alone; a scan looks its code up by value; best sellers
+// and reports read the derived sales tables, built here from the stored orders.
+void addIndexesAndSalesTables(QSqlDatabase& db)
+{
+    const QStringList indexes = {
+        QStringLiteral("CREATE INDEX orders_createdOn ON orders (createdOn, totalAmount)"),
+        QStringLiteral(
+            "CREATE INDEX orders_userId_createdOn ON orders (userId, createdOn, totalAmount, paymentMethod)"),
+        QStringLiteral("CREATE INDEX generated_barcodes_barcodeValue ON generated_barcodes (barcodeValue)"),
+        QStringLiteral("CREATE INDEX generated_barcodes_productId ON generated_barcodes (productId)"),
+        QStringLiteral("CREATE INDEX customers_createdOn ON customers (createdOn)"),
+        QStringLiteral(
+            "CREATE INDEX products_lowStock ON products (id) WHERE quantity <= quantityAlert AND quantity > 0"),
+    };
+    for (const QString& statement : indexes)
+        sql::exec(db, statement);
+
+    for (const schema::Table& table : schema::derivedTables())
+        sql::exec(db, schema::createStatement(table, false));
+    sql::exec(db, QStringLiteral("CREATE INDEX order_lines_productName ON order_lines (productName, createdOn)"));
+    sql::exec(db, QStringLiteral("CREATE INDEX product_sales_rank ON product_sales "
+                                 "(quantity DESC, lastSoldOn DESC, lastOrderId DESC, lastLineIndex)"));
+    SalesLedger::rebuild(db);
+}
+
+} // namespace
+
+const QList<Step>& steps()
+{
+    static const QList<Step> all = {
+        {1, &createShopTables},
+        {2, &addIndexesAndSalesTables},
+    };
+    return all;
+}
+
+int latestVersion()
+{
+    return steps().last().version;
+}
+
+QString newerFileText()
+{
+    return QStringLiteral("The database was written by a newer version of VARNEK POS");
+}
+
+int storedVersion(QSqlDatabase& db)
+{
+    const int version = sql::scalar(db, QStringLiteral("PRAGMA user_version")).toInt();
+    if (version > latestVersion() || version < 0)
+        throw sql::SqlError(newerFileText().toStdString());
+    return version;
+}
+
+void upgrade(QSqlDatabase& db, int fromVersion)
+{
+    for (const Step& step : steps()) {
+        if (step.version <= fromVersion)
+            continue;
+        sql::TransactionGuard guard(db);
+        step.apply(db);
+        sql::exec(db, QStringLiteral("PRAGMA user_version = %1").arg(step.version));
+        guard.commit();
+    }
+}
+
+} // namespace migrations

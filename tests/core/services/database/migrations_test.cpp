@@ -1,0 +1,301 @@
+#include "services/database/migrations.h"
+
+#include "platform/app_paths.h"
+#include "services/database/database_service.h"
+#include "services/database/schema.h"
+#include "services/database/sql.h"
+#include "services/order_service.h"
+#include "support/await.h"
+#include "support/log_capture.h"
+#include "support/sales_walk.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+QString databasePath()
+{
+    return AppPaths::appDataFile(DatabaseService::fileName());
+}
+
+// Works on the file directly, the way an older or newer application left it.
+void withFile(const std::function<void(QSqlDatabase&)>& work)
+{
+    {
+        QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("direct"));
+        file.setDatabaseName(databasePath());
+        ASSERT_TRUE(file.open());
+        work(file);
+        file.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("direct"));
+}
+
+QList<QVariantMap> rowsOf(const DbHandle& db, const QString& table)
+{
+    return await(db->run([table](QSqlDatabase& c) {
+        return sql::select(c, QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(table));
+    }));
+}
+
+QStringList namesOf(const DbHandle& db, const QString& type)
+{
+    return await(db->run([type](QSqlDatabase& c) {
+        QStringList names;
+        for (const QVariantMap& row : sql::select(
+                 c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = ? AND sql IS NOT NULL"), {type}))
+            names << row.value("name").toString();
+        names.sort();
+        return names;
+    }));
+}
+
+qsizetype occurrences(const LogCapture& log, const QString& text)
+{
+    qsizetype found = 0;
+    for (const QString& line : log.lines())
+        found += line.contains(text) ? 1 : 0;
+    return found;
+}
+
+int userVersion(const DbHandle& db)
+{
+    return await(
+        db->run([](QSqlDatabase& c) { return sql::scalar(c, QStringLiteral("PRAGMA user_version")).toInt(); }));
+}
+
+Order sale(const QString& number, const QDateTime& when, QList<OrderLine> lines)
+{
+    Order order;
+    order.userId = 1;
+    order.orderNumber = number;
+    order.items = std::move(lines);
+    order.totalAmount = 10;
+    order.paymentMethod = QStringLiteral("Cash");
+    order.status = QStringLiteral("completed");
+    order.createdOn = when;
+    return order;
+}
+
+OrderLine soldLine(const QString& name, double price, qint64 quantity)
+{
+    return {7, name, price, quantity, 0, OrderLine::lineTotal(price, quantity, 0), QStringLiteral("product")};
+}
+
+// A version-1 file with one row in every table but `orders`, which holds three sales.
+void writeVersionOneFile()
+{
+    withFile([](QSqlDatabase& file) {
+        QList<schema::Table> tables = schema::shopTables();
+        tables += schema::queueTables();
+        for (const schema::Table& table : tables)
+            sql::exec(file, schema::createStatement(table, false));
+        for (const schema::Table& table : tables) {
+            if (table.name == QStringLiteral("orders"))
+                continue;
+            QVariantMap row;
+            for (const QVariantMap& column :
+                 sql::select(file, QStringLiteral("PRAGMA table_info(%1)").arg(table.name))) {
+                const QString name = column.value("name").toString();
+                const QString type = column.value("type").toString();
+                if (name == QStringLiteral("id"))
+                    continue;
+                if (type == QStringLiteral("INTEGER"))
+                    row.insert(name, 3);
+                else if (type == QStringLiteral("REAL"))
+                    row.insert(name, 2.5);
+                else
+                    row.insert(name, QStringLiteral("%1 of %2").arg(name, table.name));
+            }
+            sql::insert(file, table.name, row);
+        }
+        const QDateTime day(QDate(2026, 3, 1), QTime(9, 0));
+        const QList<Order> orders = {
+            sale("ORD1", day, {soldLine("Tea", 100, 2), soldLine("Milk", 50, 1)}),
+            sale("ORD2", day.addDays(1), {soldLine("Tea", 120, 1), soldLine("", 1, 9)}),
+            sale("ORD3", day.addDays(-1), {}),
+        };
+        for (const Order& order : orders)
+            sql::insert(file, QStringLiteral("orders"), sql::withoutId(order.toMap(), 0));
+        sql::exec(file, QStringLiteral("PRAGMA user_version = 1"));
+    });
+}
+
+} // namespace
+
+TEST(MigrationsTest, ANewFileGoesThroughEveryStep)
+{
+    LogCapture log;
+    const DbHandle db = await(DatabaseService::instance().database());
+    EXPECT_EQ(userVersion(db), migrations::latestVersion());
+    EXPECT_EQ(migrations::latestVersion(), 2);
+    EXPECT_EQ(occurrences(log, QStringLiteral("✅ Database initialized (v1 FULL + cash)")), 1);
+    EXPECT_EQ(namesOf(db, QStringLiteral("index")),
+              QStringList({"customers_createdOn", "generated_barcodes_barcodeValue", "generated_barcodes_productId",
+                           "order_lines_productName", "orders_createdOn", "orders_userId_createdOn",
+                           "product_sales_rank", "products_lowStock"}));
+    EXPECT_TRUE(rowsOf(db, QStringLiteral("orders")).isEmpty());
+}
+
+TEST(MigrationsTest, AVersionOneFileKeepsEveryRowAndGainsTheSalesRows)
+{
+    writeVersionOneFile();
+    QHash<QString, QList<QVariantMap>> before;
+    withFile([&before](QSqlDatabase& file) {
+        for (const QVariantMap& table :
+             sql::select(file, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name != "
+                                              "'sqlite_sequence'"))) {
+            const QString name = table.value("name").toString();
+            before.insert(name, sql::select(file, QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(name)));
+        }
+    });
+    ASSERT_EQ(before.size(), 21);
+
+    LogCapture log;
+    const DbHandle db = await(DatabaseService::instance().database());
+    EXPECT_EQ(userVersion(db), 2);
+    EXPECT_EQ(occurrences(log, QStringLiteral("✅ Database initialized")), 0);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        EXPECT_EQ(it.value().size(), it.key() == QStringLiteral("orders") ? 3 : 1) << it.key().toStdString();
+        EXPECT_EQ(rowsOf(db, it.key()), it.value()) << it.key().toStdString();
+    }
+
+    await(OrderService::instance().init());
+    const QList<Order> orders = await(OrderService::instance().getAllOrders());
+    EXPECT_EQ(sales_walk::storedLines(db), sales_walk::expectedLines(orders));
+    EXPECT_EQ(sales_walk::storedSales(db), sales_walk::expectedSales(orders));
+    EXPECT_EQ(sales_walk::storedSales(db), QStringList({"Milk|1|50", "Tea|3|120"}));
+    EXPECT_EQ(sales_walk::storedLines(db).size(), 4);
+}
+
+TEST(MigrationsTest, AFailedStepLeavesTheFileAtItsVersion)
+{
+    // A version-1 file that lost its customers table: the second step cannot index it.
+    writeVersionOneFile();
+    withFile([](QSqlDatabase& file) { sql::exec(file, QStringLiteral("DROP TABLE customers")); });
+
+    EXPECT_THROW(await(DatabaseService::instance().database()), std::exception);
+    withFile([](QSqlDatabase& file) {
+        EXPECT_EQ(sql::scalar(file, QStringLiteral("PRAGMA user_version")).toInt(), 1);
+        // What the step did before the failure was rolled back with it.
+        EXPECT_FALSE(sql::scalar(file, QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'orders_createdOn'"))
+                         .isValid());
+        EXPECT_FALSE(
+            sql::scalar(file, QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'order_lines'")).isValid());
+    });
+}
+
+TEST(MigrationsTest, AFileOfANewerVersionIsRefusedAndLeftAsItWas)
+{
+    withFile([](QSqlDatabase& file) {
+        sql::exec(file, QStringLiteral("CREATE TABLE future (id INTEGER PRIMARY KEY, note TEXT)"));
+        sql::exec(file, QStringLiteral("INSERT INTO future (note) VALUES ('kept')"));
+        sql::exec(file, QStringLiteral("PRAGMA user_version = %1").arg(migrations::latestVersion() + 1));
+    });
+    QFile file(databasePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            await(DatabaseService::instance().database());
+            FAIL() << "a newer file was opened";
+        } catch (const std::exception& error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()), "The database was written by a newer version of VARNEK POS");
+        }
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+    EXPECT_FALSE(QFile::exists(databasePath() + "-journal"));
+}
+
+TEST(MigrationsTest, TheHotReadsUseTheirIndexes)
+{
+    const DbHandle db = await(DatabaseService::instance().database());
+    const auto plan = [&db](const QString& statement) {
+        return await(db->run([statement](QSqlDatabase& c) {
+            QStringList steps;
+            for (const QVariantMap& row : sql::select(c, QStringLiteral("EXPLAIN QUERY PLAN ") + statement,
+                                                      QVariantList(statement.count(QLatin1Char('?')), 1)))
+                steps << row.value("detail").toString();
+            return steps.join(QStringLiteral("; "));
+        }));
+    };
+    struct Case
+    {
+        const char* what;
+        QString statement;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"barcode lookup",
+         QStringLiteral("SELECT b.productId FROM generated_barcodes AS b JOIN products AS p ON p.id = b.productId "
+                        "WHERE b.barcodeValue = ? ORDER BY b.id LIMIT 1"),
+         {"SEARCH b USING INDEX generated_barcodes_barcodeValue (barcodeValue=?)",
+          "SEARCH p USING INTEGER PRIMARY KEY (rowid=?)"}},
+        {"shift summary",
+         QStringLiteral("SELECT COUNT(*) AS totalOrders, TOTAL(totalAmount) AS totalSales, TOTAL(CASE WHEN "
+                        "paymentMethod = ? THEN totalAmount END) AS cashSales FROM orders WHERE userId = ? AND "
+                        "createdOn >= ? AND createdOn <= ?"),
+         {"SEARCH orders USING COVERING INDEX orders_userId_createdOn (userId=? AND createdOn>? AND createdOn<?)"}},
+        {"dashboard range sum",
+         QStringLiteral("SELECT COUNT(*), TOTAL(CAST(ROUND(totalAmount * 100) AS INTEGER)) FROM orders WHERE "
+                        "createdOn >= ? AND createdOn < ?"),
+         {"SEARCH orders USING COVERING INDEX orders_createdOn (createdOn>? AND createdOn<?)"}},
+        {"dashboard last hour",
+         QStringLiteral("SELECT COUNT(*), TOTAL(CAST(ROUND(totalAmount * 100) AS INTEGER)) FROM orders WHERE "
+                        "createdOn > ?"),
+         {"SEARCH orders USING COVERING INDEX orders_createdOn (createdOn>?)"}},
+        {"best sellers",
+         QStringLiteral("SELECT productName, price, quantity FROM product_sales ORDER BY quantity DESC, lastSoldOn "
+                        "DESC, lastOrderId DESC, lastLineIndex LIMIT ?"),
+         {"SCAN product_sales USING INDEX product_sales_rank"}},
+        {"low stock",
+         QStringLiteral("SELECT name, quantity, category FROM products WHERE quantity <= quantityAlert AND quantity "
+                        "> 0 ORDER BY id LIMIT ?"),
+         {"SCAN products USING INDEX products_lowStock"}},
+        {"newest customers",
+         QStringLiteral("SELECT firstName, lastName, email FROM customers ORDER BY createdOn DESC, id DESC LIMIT ?"),
+         {"SCAN customers USING INDEX customers_createdOn"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plan(c.statement), c.expected.join(QStringLiteral("; "))) << c.what;
+}
+
+TEST(DatabaseFileModeTest, TheFolderAndTheFileArePrivateToTheUser)
+{
+    const auto mode = [](const QString& path) {
+        struct stat status = {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+        return status.st_mode & 0777;
+    };
+    const QString folder = AppPaths::appDataDir();
+    const QString file = databasePath();
+
+    // A first start.
+    const DbHandle db = await(DatabaseService::instance().database());
+    EXPECT_EQ(mode(folder), 0700u);
+    EXPECT_EQ(mode(file), 0600u);
+    // The journal of a write takes the file's rights.
+    const unsigned journal = await(db->transaction([file, &mode](QSqlDatabase& c) {
+        sql::exec(c, QStringLiteral("INSERT INTO categories (name, status, createdOn) VALUES ('A', 1, 'x')"));
+        return unsigned(mode(file + QStringLiteral("-journal")));
+    }));
+    EXPECT_EQ(journal, 0600u);
+
+    // A start over a file and a folder that others may read.
+    DatabaseService::instance().closeNow();
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    const DbHandle reopened = await(DatabaseService::instance().database());
+    EXPECT_EQ(mode(folder), 0700u);
+    EXPECT_EQ(mode(file), 0600u);
+    EXPECT_EQ(rowsOf(reopened, QStringLiteral("categories")).size(), 1);
+}
