@@ -102,9 +102,8 @@ protected:
             await(LocalPermissionService::instance().addPermissionsBulk(rows));
         }
         EXPECT_TRUE(await(users.loginUser(email, "pw", false)));
-        // The background sign-in is refused by the service; wait until it has been answered.
+        // The background sign-in reaches the service, which refuses it; that changes nothing here.
         waitUntil([&] { return !sentTo("POST", "/api/v1/auth/login").isEmpty(); });
-        QTest::qWait(50);
         await(TokenStore::setToken(QStringLiteral("tok")));
         fake.service().clearRequests();
     }

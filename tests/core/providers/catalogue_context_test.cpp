@@ -27,3 +27,43 @@ TEST(CatalogueContextTest, HoldersAreSharedAndTheBarcodeHolderFollowsTheSettings
 }
 
 } // namespace
+
+namespace {
+
+class CatalogueResetTest : public catalogue_testing::CatalogueTest
+{
+};
+
+TEST_F(CatalogueResetTest, EveryCatalogueHolderForgetsWhatItHeldWhenAnotherOwnerTakesOver)
+{
+    using namespace catalogue_testing;
+    goOffline();
+    Product low = product("Tea", "T1");
+    low.quantity = 1;
+    low.quantityAlert = 3;
+    low.id = store(low);
+    CategoryProvider categories{users};
+    LowStockProvider lowStock;
+    Category category;
+    category.name = QStringLiteral("Drinks");
+    category.createdOn = clock.now();
+    EXPECT_TRUE(await(categories.addCategory(category)));
+    await(barcodes.generateForProductsBulk({low}));
+    await(products.loadProducts());
+    await(lowStock.loadProducts());
+    categories.setStatusFilter("Active");
+    lowStock.setTabType(false);
+    ASSERT_FALSE(categories.categories().isEmpty() || barcodes.barcodes().isEmpty() || products.products().isEmpty() ||
+                 lowStock.allProducts().isEmpty());
+
+    SessionEvents::instance().announceTenantDataReset();
+
+    EXPECT_TRUE(categories.categories().isEmpty());
+    EXPECT_EQ(categories.statusFilter(), "All");
+    EXPECT_TRUE(barcodes.barcodes().isEmpty());
+    EXPECT_TRUE(products.products().isEmpty());
+    EXPECT_TRUE(lowStock.allProducts().isEmpty());
+    EXPECT_TRUE(lowStock.isLowStockTab());
+}
+
+} // namespace
