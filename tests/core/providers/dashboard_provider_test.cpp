@@ -15,6 +15,7 @@
 #include "support/log_capture.h"
 #include "support/manual_clock.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -268,11 +269,17 @@ TEST_F(DashboardProviderTest, AnOlderLoadNeverOverwritesANewerOne)
     QObject::connect(&provider, &DashboardProvider::changed, [&] { loadingSeen << provider.isLoading(); });
 
     // The database worker takes jobs in turn: the first load reads before the sale is stored, the
-    // second one after; nothing runs the event loop until all three are queued.
+    // second one after. A job that waits at a gate holds the worker until all three are queued, so
+    // none of them can finish early, however fast the machine.
+    QSemaphore gate;
+    const DbHandle db = await(DatabaseService::instance().database());
+    auto holding = db->run([&gate](QSqlDatabase&) { gate.acquire(); });
     auto first = provider.loadDashboardData();
     auto storing = OrderService::instance().addOrder(
         order(QStringLiteral("ORD75"), at(2026, 3, 15, 10, 0), 75, {}, QStringLiteral("completed"), std::nullopt));
     auto second = provider.loadDashboardData();
+    gate.release();
+    await(std::move(holding));
     await(std::move(second));
     await(std::move(storing));
     await(std::move(first));

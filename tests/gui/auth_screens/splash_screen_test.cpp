@@ -208,10 +208,11 @@ TEST_F(SplashScreenTest, AFailureWhileResumingShowsTheErrorAndOpensTheLoginScree
 
 TEST_F(SplashScreenTest, ASplashGoneBeforeItsPauseEndsDoesNothingMore)
 {
-    openSplash(300);
+    // A pause long enough that even a loaded machine replaces the splash before it ends.
+    openSplash(2000);
     ASSERT_TRUE(navigator->replaceNamed(QStringLiteral("/forgot-password")));
     settle();
-    QTest::qWait(800);
+    QTest::qWait(2500);
     EXPECT_EQ(updateChecks(), 0);
     EXPECT_EQ(navigator->stackNames(), QStringList{QStringLiteral("/forgot-password")});
 }
