@@ -3,6 +3,7 @@
 #include "support/user_provider_fixture.h"
 #include "support/sync_test_kit.h"
 #include "models/settings.h"
+#include "platform/app_paths.h"
 #include "providers/barcode_provider.h"
 #include "providers/category_provider.h"
 #include "providers/low_stock_provider.h"

@@ -10,6 +10,7 @@
 #include "providers/user_provider.h"
 #include "services/database/database_service.h"
 #include "services/database/sql.h"
+#include "services/csv_exporter.h"
 #include "services/local_product_service.h"
 #include "session_events.h"
 #include "sync/product_sync.h"
@@ -345,6 +346,38 @@ QCoro::Task<QString> ProductProvider::generateSku(std::optional<QString> product
     if (!co_await std::move(checking))
         co_return candidate;
     co_return prefix + QLatin1Char('-') + QString::number(Clock::current().nowMs()).mid(7);
+}
+
+QCoro::Task<bool> ProductProvider::exportProductsToCSV()
+{
+    m_isExporting = true;
+    m_error.reset();
+    Q_EMIT changed();
+    const QList<Product> list = m_filtered.isEmpty() ? m_products : filteredProducts();
+    if (list.isEmpty()) {
+        m_error = QStringLiteral("No products to export");
+        m_isExporting = false;
+        Q_EMIT changed();
+        co_return false;
+    }
+    QPointer<ProductProvider> self(this);
+    bool written = false;
+    std::optional<QString> failure;
+    try {
+        auto writing = QtConcurrent::run(&CSVExporter::exportProductsToCSV, list);
+        written = co_await writing;
+    } catch (const std::exception& error) {
+        failure = QStringLiteral("Export error: ") + PosError::textOf(error);
+    }
+    if (!self)
+        co_return written && !failure;
+    if (failure)
+        m_error = failure;
+    else if (!written)
+        m_error = QStringLiteral("Failed to export CSV file");
+    m_isExporting = false;
+    Q_EMIT changed();
+    co_return written && !failure;
 }
 
 QCoro::Task<SyncOutcome> ProductProvider::syncUnsyncedProducts()

@@ -37,6 +37,7 @@ public:
     ~ProductProvider() override;
 
     bool isLoading() const { return m_isLoading; }
+    bool isExporting() const { return m_isExporting; }
     std::optional<QString> error() const { return m_error; }
     const QList<Product>& products() const { return m_products; }
     // Positions into `products()` of the products that pass the three filters, in list order.
@@ -73,6 +74,9 @@ public:
     // A proposed SKU: company prefix, name part and the row count plus one; a time-based form when
     // that SKU is taken.
     QCoro::Task<QString> generateSku(std::optional<QString> productName);
+    // Writes the filtered products (all of them when the filters leave none) to a CSV file in the
+    // downloads folder, off the user-interface thread.
+    QCoro::Task<bool> exportProductsToCSV();
     // The products' push, as the pass runs it.
     QCoro::Task<SyncOutcome> syncUnsyncedProducts();
 
@@ -95,6 +99,7 @@ private:
     ResultGuard m_loads{this};
 
     bool m_isLoading = false;
+    bool m_isExporting = false;
     std::optional<QString> m_error;
     QList<Product> m_products;
     QList<ProductSearchKeys> m_keys;

@@ -308,3 +308,42 @@ TEST_F(ProductProviderTest, ANewerLoadWinsAndAResetForgetsEverything)
 }
 
 } // namespace
+
+namespace {
+
+using namespace catalogue_testing;
+
+class ProductExportTest : public CatalogueTest
+{
+};
+
+TEST_F(ProductExportTest, ExportsTheFilteredProductsOrAllWhenTheFiltersLeaveNone)
+{
+    EXPECT_FALSE(await(products.exportProductsToCSV()));
+    EXPECT_EQ(products.error(), "No products to export");
+    EXPECT_FALSE(products.isExporting());
+
+    store(product("Tea", "T1"));
+    store(product("Cola", "C1"));
+    await(products.loadProducts());
+    const auto exportedLines = [] {
+        const QDir folder(AppPaths::downloadsDir());
+        const QStringList files = folder.entryList({"products_*.csv"}, QDir::Files);
+        EXPECT_EQ(files.size(), 1);
+        QFile file(folder.filePath(files.value(0)));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const qsizetype lines = file.readAll().count('\n');
+        file.remove();
+        return lines;
+    };
+
+    products.setSearchQuery("tea");
+    EXPECT_TRUE(await(products.exportProductsToCSV()));
+    EXPECT_EQ(exportedLines(), 2) << "the header and the one product shown";
+    products.setSearchQuery("nothing like it");
+    EXPECT_TRUE(await(products.exportProductsToCSV()));
+    EXPECT_EQ(exportedLines(), 3) << "the header and every product";
+    EXPECT_EQ(products.error(), std::nullopt);
+}
+
+} // namespace
