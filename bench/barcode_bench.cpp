@@ -4,9 +4,9 @@
 #include "bench_support.h"
 #include "shop_seed.h"
 
-#include "platform/app_paths.h"
-#include "services/database/database_service.h"
-#include "services/local_barcode_service.h"
+#include "core/platform/app_paths.h"
+#include "core/services/database/database_service.h"
+#include "core/services/local_barcode_service.h"
 
 #include <qcoro/qcorotask.h>
 

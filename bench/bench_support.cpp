@@ -1,9 +1,9 @@
 #include "bench_support.h"
 
-#include "platform/app_identity.h"
-#include "models/date_text.h"
-#include "services/database/database_service.h"
-#include "services/database/sql.h"
+#include "core/platform/app_identity.h"
+#include "core/models/date_text.h"
+#include "core/services/database/database_service.h"
+#include "core/services/database/sql.h"
 
 #include <QCoreApplication>
 #include <QMap>

@@ -5,11 +5,11 @@
 #include "bench_support.h"
 #include "shop_seed.h"
 
-#include "providers/barcode_provider.h"
-#include "providers/product_provider.h"
-#include "providers/settings_provider.h"
-#include "providers/user_provider.h"
-#include "services/local_product_service.h"
+#include "core/providers/barcode_provider.h"
+#include "core/providers/product_provider.h"
+#include "core/providers/settings_provider.h"
+#include "core/providers/user_provider.h"
+#include "core/services/local_product_service.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -3,12 +3,12 @@
 // a sqlite3 handle (no reading, no conversion, no savepoints).
 #include "bench_support.h"
 
-#include "models/product.h"
-#include "platform/app_paths.h"
-#include "services/csv_import_service.h"
-#include "services/database/database_service.h"
-#include "services/database/schema.h"
-#include "services/database/sql.h"
+#include "core/models/product.h"
+#include "core/platform/app_paths.h"
+#include "core/services/csv_import_service.h"
+#include "core/services/database/database_service.h"
+#include "core/services/database/schema.h"
+#include "core/services/database/sql.h"
 
 #include <QDir>
 #include <QFile>

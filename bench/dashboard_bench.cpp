@@ -6,10 +6,10 @@
 #include "bench_support.h"
 #include "shop_seed.h"
 
-#include "models/date_text.h"
-#include "platform/app_paths.h"
-#include "providers/dashboard_provider.h"
-#include "services/database/database_service.h"
+#include "core/models/date_text.h"
+#include "core/platform/app_paths.h"
+#include "core/providers/dashboard_provider.h"
+#include "core/services/database/database_service.h"
 
 #include <QFile>
 

@@ -2,9 +2,9 @@
 // same statements run directly on a sqlite3 handle in this process.
 #include "bench_support.h"
 
-#include "platform/app_paths.h"
-#include "services/database/database_service.h"
-#include "services/database/sql.h"
+#include "core/platform/app_paths.h"
+#include "core/services/database/database_service.h"
+#include "core/services/database/sql.h"
 
 #include <QDir>
 
@@ -124,8 +124,9 @@ void BM_Batch10k_awaited(benchmark::State& state)
         state.PauseTiming();
         resetCategories(db);
         state.ResumeTiming();
-        QCoro::waitFor(db->transaction(
-            [rows](QSqlDatabase& c) { sql::insertAll(c, QStringLiteral("categories"), rows, sql::Conflict::Replace); }));
+        QCoro::waitFor(db->transaction([rows](QSqlDatabase& c) {
+            sql::insertAll(c, QStringLiteral("categories"), rows, sql::Conflict::Replace);
+        }));
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
 }

@@ -4,8 +4,8 @@
 #include "bench_support.h"
 #include "shop_seed.h"
 
-#include "models/product.h"
-#include "services/local_product_service.h"
+#include "core/models/product.h"
+#include "core/services/local_product_service.h"
 
 #include <qcoro/qcorotask.h>
 

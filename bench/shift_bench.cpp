@@ -3,10 +3,10 @@
 // summary scans it.
 #include "bench_support.h"
 
-#include "models/date_text.h"
-#include "platform/app_paths.h"
-#include "services/database/database_service.h"
-#include "services/local_shift_service.h"
+#include "core/models/date_text.h"
+#include "core/platform/app_paths.h"
+#include "core/services/database/database_service.h"
+#include "core/services/local_shift_service.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -1,12 +1,12 @@
-#include "shell/main_window.h"
-#include "logging.h"
-#include "platform/app_identity.h"
-#include "pos_error.h"
-#include "providers/app_context.h"
-#include "providers/settings_provider.h"
-#include "services/database/database_service.h"
-#include "theme/style_sheet.h"
-#include "widgets/wheel_guard.h"
+#include "gui/shell/main_window.h"
+#include "core/logging.h"
+#include "core/platform/app_identity.h"
+#include "core/pos_error.h"
+#include "core/providers/app_context.h"
+#include "core/providers/settings_provider.h"
+#include "core/services/database/database_service.h"
+#include "gui/theme/style_sheet.h"
+#include "gui/widgets/wheel_guard.h"
 
 #include <QApplication>
 #include <QLocale>

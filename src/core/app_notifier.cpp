@@ -1,6 +1,6 @@
-#include "app_notifier.h"
+#include "core/app_notifier.h"
 
-#include "platform/clock.h"
+#include "core/platform/clock.h"
 
 AppNotifier& AppNotifier::instance()
 {

@@ -1,6 +1,6 @@
-#include "date_range_presets.h"
+#include "core/date_range_presets.h"
 
-#include "platform/clock.h"
+#include "core/platform/clock.h"
 
 #include <QTime>
 

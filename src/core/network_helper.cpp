@@ -1,6 +1,6 @@
-#include "network_helper.h"
+#include "core/network_helper.h"
 
-#include "platform/connectivity_source.h"
+#include "core/platform/connectivity_source.h"
 
 QCoro::Task<bool> NetworkHelper::isConnected()
 {

@@ -1,4 +1,4 @@
-#include "password_validator.h"
+#include "core/password_validator.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "pos_error.h"
+#include "core/pos_error.h"
 
 PosError::PosError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
 

@@ -1,4 +1,4 @@
-#include "session_events.h"
+#include "core/session_events.h"
 
 SessionEvents& SessionEvents::instance()
 {

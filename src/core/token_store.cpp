@@ -1,10 +1,10 @@
-#include "token_store.h"
+#include "core/token_store.h"
 
-#include "logging.h"
-#include "platform/clock.h"
-#include "platform/preferences.h"
-#include "platform/secret_store.h"
-#include "pos_error.h"
+#include "core/logging.h"
+#include "core/platform/clock.h"
+#include "core/platform/preferences.h"
+#include "core/platform/secret_store.h"
+#include "core/pos_error.h"
 
 #include <QByteArray>
 #include <QJsonDocument>

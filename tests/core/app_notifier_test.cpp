@@ -1,4 +1,4 @@
-#include "app_notifier.h"
+#include "core/app_notifier.h"
 #include "support/manual_clock.h"
 
 #include <QSignalSpy>

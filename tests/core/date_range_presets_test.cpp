@@ -1,4 +1,4 @@
-#include "date_range_presets.h"
+#include "core/date_range_presets.h"
 #include "support/manual_clock.h"
 
 #include <QByteArray>

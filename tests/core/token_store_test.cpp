@@ -1,7 +1,7 @@
-#include "token_store.h"
+#include "core/token_store.h"
 
-#include "platform/preferences.h"
-#include "pos_error.h"
+#include "core/platform/preferences.h"
+#include "core/pos_error.h"
 #include "support/await.h"
 #include "support/fake_secret_store.h"
 #include "support/log_capture.h"

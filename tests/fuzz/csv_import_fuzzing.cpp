@@ -1,9 +1,9 @@
 #include "fuzz/csv_import_fuzzing.h"
 
-#include "pos_error.h"
-#include "services/csv_import_service.h"
-#include "services/database/database_service.h"
-#include "services/database/sql.h"
+#include "core/pos_error.h"
+#include "core/services/csv_import_service.h"
+#include "core/services/database/database_service.h"
+#include "core/services/database/sql.h"
 #include "support/await.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Figures and dates read the same on every machine: the application's locale is English (United
 // States) whatever the machine's locale says.
-#include "widgets/date_range_picker_dialog.h"
+#include "gui/widgets/date_range_picker_dialog.h"
 
 #include <QCalendarWidget>
 #include <QCoreApplication>

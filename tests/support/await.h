@@ -42,8 +42,7 @@ inline QCoro::Task<void> driveVoid(QCoro::Task<void> task, std::exception_ptr* e
 
 } // namespace testing_await
 
-template <typename T>
-T await(QCoro::Task<T> task, int limitMs = 30000)
+template <typename T> T await(QCoro::Task<T> task, int limitMs = 30000)
 {
     QEventLoop loop;
     std::exception_ptr error;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/customer.h"
-#include "models/order.h"
-#include "models/product.h"
+#include "core/models/customer.h"
+#include "core/models/order.h"
+#include "core/models/product.h"
 
 #include <QDateTime>
 #include <QList>

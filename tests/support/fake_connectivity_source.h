@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/connectivity_source.h"
+#include "core/platform/connectivity_source.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/installer_launcher.h"
+#include "core/platform/installer_launcher.h"
 
 #include <QByteArray>
 #include <QFile>

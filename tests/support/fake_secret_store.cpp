@@ -1,6 +1,6 @@
 #include "support/fake_secret_store.h"
 
-#include "pos_error.h"
+#include "core/pos_error.h"
 
 #include <qcoro/qcorosignal.h>
 

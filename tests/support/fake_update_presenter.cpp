@@ -1,6 +1,6 @@
 #include "support/fake_update_presenter.h"
 
-#include "services/update_progress.h"
+#include "core/services/update_progress.h"
 
 #include <qcoro/qcorosignal.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/update_presenter.h"
+#include "core/services/update_presenter.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pos_error.h"
+#include "core/pos_error.h"
 #include "support/await.h"
 
 #include <QString>
@@ -10,8 +10,7 @@
 // The message of the PosError a store call fails with, for comparing with the expected text;
 // "<no PosError>" when it ends without one.
 template <typename Call>
-    requires std::invocable<Call&>
-QString failureOf(Call call)
+requires std::invocable<Call&> QString failureOf(Call call)
 {
     try {
         call();

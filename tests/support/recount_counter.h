@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/await.h"
-#include "sync/sync_manager.h"
+#include "core/sync/sync_manager.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

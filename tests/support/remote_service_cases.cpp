@@ -1,8 +1,8 @@
 #include "support/remote_service_cases.h"
 
-#include "models/date_text.h"
-#include "models/row_readers.h"
-#include "platform/app_paths.h"
+#include "core/models/date_text.h"
+#include "core/models/row_readers.h"
+#include "core/platform/app_paths.h"
 #include "support/log_capture.h"
 
 #include <QDir>

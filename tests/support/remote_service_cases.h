@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/party_record.h"
-#include "pos_error.h"
-#include "services/server_side_services/rest_client.h"
+#include "core/models/party_record.h"
+#include "core/pos_error.h"
+#include "core/services/server_side_services/rest_client.h"
 #include "support/await.h"
 #include "support/fake_vendor_service.h"
 

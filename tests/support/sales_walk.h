@@ -1,10 +1,10 @@
 #pragma once
 
-#include "models/date_text.h"
-#include "models/order.h"
-#include "services/database/db_connection.h"
-#include "services/database/sql.h"
-#include "services/order_service.h"
+#include "core/models/date_text.h"
+#include "core/models/order.h"
+#include "core/services/database/db_connection.h"
+#include "core/services/database/sql.h"
+#include "core/services/order_service.h"
 #include "support/await.h"
 
 #include <QHash>

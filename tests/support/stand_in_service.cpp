@@ -1,6 +1,6 @@
 #include "support/stand_in_service.h"
 
-#include "services/server_side_services/rest_client.h"
+#include "core/services/server_side_services/rest_client.h"
 
 #include <QDeadlineTimer>
 

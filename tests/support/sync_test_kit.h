@@ -1,16 +1,16 @@
 #pragma once
 
-#include "models/product.h"
-#include "pos_error.h"
-#include "services/database/database_service.h"
-#include "services/database/sql.h"
-#include "services/local_pending_delete_service.h"
-#include "services/local_product_service.h"
+#include "core/models/product.h"
+#include "core/pos_error.h"
+#include "core/services/database/database_service.h"
+#include "core/services/database/sql.h"
+#include "core/services/local_pending_delete_service.h"
+#include "core/services/local_product_service.h"
 #include "support/await.h"
 #include "support/fake_connectivity_source.h"
 #include "support/fake_secret_store.h"
 #include "support/fake_vendor_service.h"
-#include "token_store.h"
+#include "core/token_store.h"
 
 #include <QDateTime>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #include "support/test_environment.h"
 
-#include "platform/app_identity.h"
-#include "services/database/database_service.h"
+#include "core/platform/app_identity.h"
+#include "core/services/database/database_service.h"
 
 #include <QLocale>
 #include <QStandardPaths>

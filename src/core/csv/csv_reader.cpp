@@ -1,4 +1,4 @@
-#include "csv/csv_reader.h"
+#include "core/csv/csv_reader.h"
 
 #include <stdexcept>
 

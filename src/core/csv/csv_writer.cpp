@@ -1,6 +1,6 @@
-#include "csv/csv_writer.h"
+#include "core/csv/csv_writer.h"
 
-#include "models/number_text.h"
+#include "core/models/number_text.h"
 
 void CsvWriter::addText(const QString& text)
 {

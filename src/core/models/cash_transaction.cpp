@@ -1,6 +1,6 @@
-#include "models/cash_transaction.h"
+#include "core/models/cash_transaction.h"
 
-#include "models/row_readers.h"
+#include "core/models/row_readers.h"
 
 namespace {
 

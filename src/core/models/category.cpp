@@ -1,6 +1,6 @@
-#include "models/category.h"
+#include "core/models/category.h"
 
-#include "models/row_readers.h"
+#include "core/models/row_readers.h"
 
 QVariantMap Category::toMap() const
 {

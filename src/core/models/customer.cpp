@@ -1,4 +1,4 @@
-#include "models/customer.h"
+#include "core/models/customer.h"
 
 Customer Customer::fromMap(const rows::Row& map)
 {

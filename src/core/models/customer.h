@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/row_readers.h"
+#include "core/models/row_readers.h"
 
-#include "models/party_record.h"
+#include "core/models/party_record.h"
 
 // Someone the shop sells to: one row of `customers`.
 struct Customer : PartyRecord

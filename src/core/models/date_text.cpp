@@ -1,4 +1,4 @@
-#include "models/date_text.h"
+#include "core/models/date_text.h"
 
 #include <QStringView>
 

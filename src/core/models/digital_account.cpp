@@ -1,7 +1,7 @@
-#include "models/digital_account.h"
+#include "core/models/digital_account.h"
 
-#include "models/date_text.h"
-#include "models/row_readers.h"
+#include "core/models/date_text.h"
+#include "core/models/row_readers.h"
 
 QVariantMap DigitalAccount::toMap() const
 {

@@ -1,7 +1,7 @@
-#include "models/digital_transaction.h"
+#include "core/models/digital_transaction.h"
 
-#include "models/date_text.h"
-#include "models/row_readers.h"
+#include "core/models/date_text.h"
+#include "core/models/row_readers.h"
 
 QVariantMap DigitalTransaction::toMap() const
 {

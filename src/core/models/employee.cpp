@@ -1,8 +1,8 @@
-#include "models/employee.h"
+#include "core/models/employee.h"
 
-#include "models/contact_fields.h"
-#include "models/date_text.h"
-#include "models/row_readers.h"
+#include "core/models/contact_fields.h"
+#include "core/models/date_text.h"
+#include "core/models/row_readers.h"
 
 #include <utility>
 

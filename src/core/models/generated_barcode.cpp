@@ -1,6 +1,6 @@
-#include "models/generated_barcode.h"
+#include "core/models/generated_barcode.h"
 
-#include "models/row_readers.h"
+#include "core/models/row_readers.h"
 
 GeneratedBarcode GeneratedBarcode::fromMap(const rows::Row& map)
 {

@@ -1,4 +1,4 @@
-#include "models/number_text.h"
+#include "core/models/number_text.h"
 
 #include <charconv>
 #include <cmath>

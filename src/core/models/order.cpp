@@ -1,6 +1,6 @@
-#include "models/order.h"
+#include "core/models/order.h"
 
-#include "models/row_readers.h"
+#include "core/models/row_readers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/row_readers.h"
+#include "core/models/row_readers.h"
 
-#include "models/order_line.h"
+#include "core/models/order_line.h"
 
 #include <QDateTime>
 #include <QList>

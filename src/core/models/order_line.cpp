@@ -1,6 +1,6 @@
-#include "models/order_line.h"
+#include "core/models/order_line.h"
 
-#include "models/row_readers.h"
+#include "core/models/row_readers.h"
 
 #include <QJsonValue>
 

@@ -1,4 +1,4 @@
-#include "models/permission_modules.h"
+#include "core/models/permission_modules.h"
 
 namespace permissionModules {
 

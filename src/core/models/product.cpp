@@ -1,7 +1,7 @@
-#include "models/product.h"
+#include "core/models/product.h"
 
-#include "models/date_text.h"
-#include "models/row_readers.h"
+#include "core/models/date_text.h"
+#include "core/models/row_readers.h"
 
 namespace {
 

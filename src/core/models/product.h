@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/row_readers.h"
+#include "core/models/row_readers.h"
 
 #include <QDateTime>
 #include <QString>

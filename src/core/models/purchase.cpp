@@ -1,7 +1,7 @@
-#include "models/purchase.h"
+#include "core/models/purchase.h"
 
-#include "models/date_text.h"
-#include "models/row_readers.h"
+#include "core/models/date_text.h"
+#include "core/models/row_readers.h"
 
 #include <QJsonArray>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/row_readers.h"
+#include "core/models/row_readers.h"
 
-#include "models/purchase_item.h"
+#include "core/models/purchase_item.h"
 
 #include <QDateTime>
 #include <QJsonObject>

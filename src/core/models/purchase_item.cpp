@@ -1,20 +1,15 @@
-#include "models/purchase_item.h"
+#include "core/models/purchase_item.h"
 
-#include "models/row_readers.h"
+#include "core/models/row_readers.h"
 
 QVariantMap PurchaseItem::toMap() const
 {
     return {
-        {QStringLiteral("id"), rows::orNull(id)},
-        {QStringLiteral("purchaseId"), rows::orNull(purchaseId)},
-        {QStringLiteral("productId"), productId},
-        {QStringLiteral("productName"), productName},
-        {QStringLiteral("quantity"), quantity},
-        {QStringLiteral("purchasePrice"), purchasePrice},
-        {QStringLiteral("discount"), discount},
-        {QStringLiteral("taxPercentage"), taxPercentage},
-        {QStringLiteral("taxAmount"), taxAmount},
-        {QStringLiteral("unitCost"), unitCost},
+        {QStringLiteral("id"), rows::orNull(id)}, {QStringLiteral("purchaseId"), rows::orNull(purchaseId)},
+        {QStringLiteral("productId"), productId}, {QStringLiteral("productName"), productName},
+        {QStringLiteral("quantity"), quantity},   {QStringLiteral("purchasePrice"), purchasePrice},
+        {QStringLiteral("discount"), discount},   {QStringLiteral("taxPercentage"), taxPercentage},
+        {QStringLiteral("taxAmount"), taxAmount}, {QStringLiteral("unitCost"), unitCost},
         {QStringLiteral("totalCost"), totalCost},
     };
 }
@@ -22,14 +17,10 @@ QVariantMap PurchaseItem::toMap() const
 QJsonObject PurchaseItem::toJson() const
 {
     return {
-        {QStringLiteral("productId"), productId},
-        {QStringLiteral("quantity"), quantity},
-        {QStringLiteral("purchasePrice"), purchasePrice},
-        {QStringLiteral("discount"), discount},
-        {QStringLiteral("taxPercentage"), taxPercentage},
-        {QStringLiteral("taxAmount"), taxAmount},
-        {QStringLiteral("unitCost"), unitCost},
-        {QStringLiteral("totalCost"), totalCost},
+        {QStringLiteral("productId"), productId},         {QStringLiteral("quantity"), quantity},
+        {QStringLiteral("purchasePrice"), purchasePrice}, {QStringLiteral("discount"), discount},
+        {QStringLiteral("taxPercentage"), taxPercentage}, {QStringLiteral("taxAmount"), taxAmount},
+        {QStringLiteral("unitCost"), unitCost},           {QStringLiteral("totalCost"), totalCost},
     };
 }
 

@@ -1,6 +1,6 @@
-#include "models/row_readers.h"
+#include "core/models/row_readers.h"
 
-#include "models/date_text.h"
+#include "core/models/date_text.h"
 
 #include <QMetaType>
 

@@ -1,4 +1,4 @@
-#include "models/service_mode.h"
+#include "core/models/service_mode.h"
 
 const QList<ServiceMode>& allServiceModes()
 {

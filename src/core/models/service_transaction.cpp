@@ -1,6 +1,6 @@
-#include "models/service_transaction.h"
+#include "core/models/service_transaction.h"
 
-#include "models/row_readers.h"
+#include "core/models/row_readers.h"
 
 QString transactionTypeName(TransactionType type)
 {

@@ -1,6 +1,6 @@
-#include "models/settings.h"
+#include "core/models/settings.h"
 
-#include "models/row_readers.h"
+#include "core/models/row_readers.h"
 
 #include <QMetaType>
 

@@ -1,6 +1,6 @@
-#include "models/shift_model.h"
+#include "core/models/shift_model.h"
 
-#include "models/row_readers.h"
+#include "core/models/row_readers.h"
 
 QVariantMap ShiftModel::toMap() const
 {

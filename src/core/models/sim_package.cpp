@@ -1,7 +1,7 @@
-#include "models/sim_package.h"
+#include "core/models/sim_package.h"
 
-#include "models/date_text.h"
-#include "models/row_readers.h"
+#include "core/models/date_text.h"
+#include "core/models/row_readers.h"
 
 QVariantMap SimPackage::toMap() const
 {

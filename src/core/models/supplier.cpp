@@ -1,4 +1,4 @@
-#include "models/supplier.h"
+#include "core/models/supplier.h"
 
 Supplier Supplier::fromMap(const rows::Row& map)
 {

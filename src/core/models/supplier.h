@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/row_readers.h"
+#include "core/models/row_readers.h"
 
-#include "models/party_record.h"
+#include "core/models/party_record.h"
 
 // A firm or person the shop buys from: one row of `suppliers`. Same fields as a customer.
 struct Supplier : PartyRecord

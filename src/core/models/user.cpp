@@ -1,6 +1,6 @@
-#include "models/user.h"
+#include "core/models/user.h"
 
-#include "models/row_readers.h"
+#include "core/models/row_readers.h"
 
 QVariantMap User::toMap() const
 {

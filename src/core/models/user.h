@@ -1,9 +1,9 @@
 #pragma once
 
-#include "models/row_readers.h"
+#include "core/models/row_readers.h"
 
-#include "models/date_text.h"
-#include "models/user_roles.h"
+#include "core/models/date_text.h"
+#include "core/models/user_roles.h"
 
 #include <QDateTime>
 #include <QString>

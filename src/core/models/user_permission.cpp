@@ -1,6 +1,6 @@
-#include "models/user_permission.h"
+#include "core/models/user_permission.h"
 
-#include "models/row_readers.h"
+#include "core/models/row_readers.h"
 
 UserPermission UserPermission::fromMap(const rows::Row& map)
 {

@@ -1,4 +1,4 @@
-#include "platform/app_identity.h"
+#include "core/platform/app_identity.h"
 
 #include <QCoreApplication>
 

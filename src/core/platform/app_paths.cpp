@@ -1,4 +1,4 @@
-#include "platform/app_paths.h"
+#include "core/platform/app_paths.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -23,6 +23,17 @@ QString AppPaths::documentsDir()
 QString AppPaths::downloadsDir()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+}
+
+QString AppPaths::savedFilesDir()
+{
+    const QString downloads = downloadsDir();
+    if (!downloads.isEmpty() && QDir().mkpath(downloads))
+        return downloads;
+    const QString documents = documentsDir();
+    if (!documents.isEmpty() && QDir().mkpath(documents))
+        return documents;
+    return {};
 }
 
 QString AppPaths::appDataFile(const QString& fileName)

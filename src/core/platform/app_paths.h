@@ -12,6 +12,10 @@ public:
     // The user's documents and downloads directories (not created).
     static QString documentsDir();
     static QString downloadsDir();
+    // Where files made for the user (exports, label sheets) are saved: the downloads directory,
+    // created when missing; else the documents directory, created when missing; empty when neither
+    // can be had.
+    static QString savedFilesDir();
     // `fileName` inside the application-data directory.
     static QString appDataFile(const QString& fileName);
 };

@@ -1,6 +1,6 @@
-#include "platform/connectivity_source.h"
+#include "core/platform/connectivity_source.h"
 
-#include "platform/platform_connectivity_source.h"
+#include "core/platform/platform_connectivity_source.h"
 
 namespace {
 

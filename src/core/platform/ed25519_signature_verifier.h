@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/code_signature_verifier.h"
+#include "core/platform/code_signature_verifier.h"
 
 // Checks a detached Ed25519 signature (64 raw bytes) against the publisher's public key. Without a
 // usable key every installer is refused.

@@ -1,6 +1,6 @@
-#include "platform/keychain_secret_store.h"
+#include "core/platform/keychain_secret_store.h"
 
-#include "pos_error.h"
+#include "core/pos_error.h"
 
 #include <qcoro/qcorosignal.h>
 #include <qt6keychain/keychain.h>

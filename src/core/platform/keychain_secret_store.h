@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/secret_store.h"
+#include "core/platform/secret_store.h"
 
 // Secrets in the user's keyring through qtkeychain (on Linux the Secret Service over D-Bus, such
 // as GNOME Keyring or KWallet), under one service name. Never falls back to a file: without a

@@ -1,7 +1,7 @@
-#include "platform/keyring_or_memory_secret_store.h"
+#include "core/platform/keyring_or_memory_secret_store.h"
 
-#include "logging.h"
-#include "pos_error.h"
+#include "core/logging.h"
+#include "core/pos_error.h"
 
 #include <qcoro/qcorosignal.h>
 

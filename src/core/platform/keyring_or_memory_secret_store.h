@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/memory_secret_store.h"
+#include "core/platform/memory_secret_store.h"
 
 #include <QObject>
 

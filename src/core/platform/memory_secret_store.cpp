@@ -1,4 +1,4 @@
-#include "platform/memory_secret_store.h"
+#include "core/platform/memory_secret_store.h"
 
 QCoro::Task<std::optional<QString>> MemorySecretStore::read(QString key)
 {

@@ -1,6 +1,6 @@
-#include "platform/platform_connectivity_source.h"
+#include "core/platform/platform_connectivity_source.h"
 
-#include "platform/qt_connectivity_source.h"
+#include "core/platform/qt_connectivity_source.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
-#include "platform/platform_secret_store.h"
+#include "core/platform/platform_secret_store.h"
 
-#include "platform/keychain_secret_store.h"
-#include "platform/keyring_or_memory_secret_store.h"
+#include "core/platform/keychain_secret_store.h"
+#include "core/platform/keyring_or_memory_secret_store.h"
 
 #include <QCoreApplication>
 

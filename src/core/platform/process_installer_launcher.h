@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/installer_launcher.h"
+#include "core/platform/installer_launcher.h"
 
 // Starts the installer through QProcess, which runs the program directly with the argument vector.
 class ProcessInstallerLauncher : public InstallerLauncher

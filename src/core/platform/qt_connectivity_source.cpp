@@ -1,6 +1,6 @@
-#include "platform/qt_connectivity_source.h"
+#include "core/platform/qt_connectivity_source.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QNetworkInformation>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/connectivity_source.h"
+#include "core/platform/connectivity_source.h"
 
 // Reads Qt's network-information backend, loaded by the reachability feature. A reachability of
 // "disconnected" reports "none"; with no backend at all the device counts as online, the state the

@@ -1,6 +1,6 @@
-#include "platform/secret_store.h"
+#include "core/platform/secret_store.h"
 
-#include "platform/platform_secret_store.h"
+#include "core/platform/platform_secret_store.h"
 
 namespace {
 

@@ -1,18 +1,20 @@
-#include "providers/app_context.h"
+#include "core/providers/app_context.h"
 
-#include "platform/preference_keys.h"
-#include "platform/preferences.h"
-#include "providers/barcode_provider.h"
-#include "providers/category_provider.h"
-#include "providers/dashboard_provider.h"
-#include "providers/low_stock_provider.h"
-#include "providers/network_provider.h"
-#include "providers/product_provider.h"
-#include "providers/session_manager.h"
-#include "providers/settings_provider.h"
-#include "providers/user_provider.h"
-#include "sync/sync_manager.h"
-#include "sync/sync_steps.h"
+#include "core/platform/preference_keys.h"
+#include "core/platform/preferences.h"
+#include "core/providers/barcode_provider.h"
+#include "core/providers/category_provider.h"
+#include "core/providers/customer_provider.h"
+#include "core/providers/dashboard_provider.h"
+#include "core/providers/low_stock_provider.h"
+#include "core/providers/network_provider.h"
+#include "core/providers/pos_provider.h"
+#include "core/providers/product_provider.h"
+#include "core/providers/session_manager.h"
+#include "core/providers/settings_provider.h"
+#include "core/providers/user_provider.h"
+#include "core/sync/sync_manager.h"
+#include "core/sync/sync_steps.h"
 
 namespace {
 
@@ -51,6 +53,20 @@ UserProvider& AppContext::users()
         SessionManager::instance().setUserProvider(m_users);
     }
     return *m_users;
+}
+
+CustomerProvider& AppContext::customers()
+{
+    if (!m_customers)
+        m_customers = new CustomerProvider(this);
+    return *m_customers;
+}
+
+PosProvider& AppContext::pos()
+{
+    if (!m_pos)
+        m_pos = new PosProvider(this);
+    return *m_pos;
 }
 
 DashboardProvider& AppContext::dashboard()

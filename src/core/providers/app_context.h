@@ -7,9 +7,11 @@
 
 class BarcodeProvider;
 class CategoryProvider;
+class CustomerProvider;
 class DashboardProvider;
 class LowStockProvider;
 class NetworkProvider;
+class PosProvider;
 class ProductProvider;
 class SettingsProvider;
 class SyncManager;
@@ -17,8 +19,8 @@ class UserProvider;
 
 // The application's shared state holders. Each is created the first time something reads it and
 // then lives as long as the context. Creating one may read only the holders above it in this order:
-// settings (made before the context and only borrowed), users, home dashboard, network,
-// synchronisation, categories, barcodes, products, low stock.
+// settings (made before the context and only borrowed), users, customers, point of sale, home
+// dashboard, network, synchronisation, categories, barcodes, products, low stock.
 //
 // The running application has one context; screens reach it through `current()`.
 class AppContext : public QObject
@@ -38,6 +40,11 @@ public:
     SettingsProvider& settings() { return m_settings; }
     // Hands itself to the session manager when created, so a forced sign-out signs it out.
     UserProvider& users();
+    // The customer register; loads nothing until a screen or the point-of-sale picker asks.
+    CustomerProvider& customers();
+    // The point of sale's products, cart and held carts; lives as long as the context, so the cart
+    // survives leaving the point-of-sale screen.
+    PosProvider& pos();
     // The home dashboard's figures; loads nothing until the dashboard asks.
     DashboardProvider& dashboard();
     // Starts watching the connectivity when created.
@@ -59,6 +66,8 @@ public:
 private:
     SettingsProvider& m_settings;
     UserProvider* m_users = nullptr;
+    CustomerProvider* m_customers = nullptr;
+    PosProvider* m_pos = nullptr;
     DashboardProvider* m_dashboard = nullptr;
     NetworkProvider* m_network = nullptr;
     SyncManager* m_syncManager = nullptr;

@@ -1,15 +1,15 @@
-#include "providers/barcode_provider.h"
+#include "core/providers/barcode_provider.h"
 
-#include "providers/holder_steps.h"
+#include "core/providers/holder_steps.h"
 
-#include "logging.h"
-#include "platform/clock.h"
-#include "pos_error.h"
-#include "providers/settings_provider.h"
-#include "providers/user_provider.h"
-#include "services/local_barcode_service.h"
-#include "session_events.h"
-#include "sync/barcode_sync.h"
+#include "core/logging.h"
+#include "core/platform/clock.h"
+#include "core/pos_error.h"
+#include "core/providers/settings_provider.h"
+#include "core/providers/user_provider.h"
+#include "core/services/local_barcode_service.h"
+#include "core/session_events.h"
+#include "core/sync/barcode_sync.h"
 
 #include <QPointer>
 #include <QSet>

@@ -1,12 +1,12 @@
-#include "providers/category_provider.h"
+#include "core/providers/category_provider.h"
 
-#include "providers/holder_steps.h"
+#include "core/providers/holder_steps.h"
 
-#include "pos_error.h"
-#include "providers/user_provider.h"
-#include "services/local_category_service.h"
-#include "session_events.h"
-#include "sync/category_sync.h"
+#include "core/pos_error.h"
+#include "core/providers/user_provider.h"
+#include "core/services/local_category_service.h"
+#include "core/session_events.h"
+#include "core/sync/category_sync.h"
 
 #include <QPointer>
 

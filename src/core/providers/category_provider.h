@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/category.h"
-#include "providers/result_guard.h"
-#include "providers/sync_outcome.h"
+#include "core/models/category.h"
+#include "core/providers/result_guard.h"
+#include "core/providers/sync_outcome.h"
 
 #include <QList>
 #include <QObject>

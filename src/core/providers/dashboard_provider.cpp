@@ -1,14 +1,14 @@
-#include "providers/dashboard_provider.h"
+#include "core/providers/dashboard_provider.h"
 
-#include "logging.h"
-#include "models/date_text.h"
-#include "platform/clock.h"
-#include "pos_error.h"
-#include "services/database/database_service.h"
-#include "services/database/sql.h"
-#include "services/local_customer_service.h"
-#include "services/local_product_service.h"
-#include "services/order_service.h"
+#include "core/logging.h"
+#include "core/models/date_text.h"
+#include "core/platform/clock.h"
+#include "core/pos_error.h"
+#include "core/services/database/database_service.h"
+#include "core/services/database/sql.h"
+#include "core/services/local_customer_service.h"
+#include "core/services/local_product_service.h"
+#include "core/services/order_service.h"
 
 #include <QDateTime>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "providers/user_provider.h"
+#include "core/providers/user_provider.h"
 
 #include <QList>
 #include <QString>

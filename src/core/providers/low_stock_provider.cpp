@@ -1,10 +1,10 @@
-#include "providers/low_stock_provider.h"
+#include "core/providers/low_stock_provider.h"
 
-#include "providers/holder_steps.h"
+#include "core/providers/holder_steps.h"
 
-#include "pos_error.h"
-#include "services/local_product_service.h"
-#include "session_events.h"
+#include "core/pos_error.h"
+#include "core/services/local_product_service.h"
+#include "core/session_events.h"
 
 #include <QSet>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/product.h"
-#include "providers/product_search_keys.h"
-#include "providers/result_guard.h"
+#include "core/models/product.h"
+#include "core/providers/product_search_keys.h"
+#include "core/providers/result_guard.h"
 
 #include <QList>
 #include <QObject>

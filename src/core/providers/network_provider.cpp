@@ -1,8 +1,8 @@
-#include "providers/network_provider.h"
+#include "core/providers/network_provider.h"
 
-#include "logging.h"
-#include "platform/connectivity_source.h"
-#include "pos_error.h"
+#include "core/logging.h"
+#include "core/platform/connectivity_source.h"
+#include "core/pos_error.h"
 
 NetworkProvider::NetworkProvider(QObject* parent) : QObject(parent)
 {

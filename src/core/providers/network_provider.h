@@ -1,6 +1,6 @@
 #pragma once
 
-#include "providers/result_guard.h"
+#include "core/providers/result_guard.h"
 
 #include <QObject>
 #include <QStringList>

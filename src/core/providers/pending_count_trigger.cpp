@@ -1,7 +1,7 @@
-#include "providers/pending_count_trigger.h"
+#include "core/providers/pending_count_trigger.h"
 
-#include "providers/network_provider.h"
-#include "sync/sync_manager.h"
+#include "core/providers/network_provider.h"
+#include "core/sync/sync_manager.h"
 
 #include <QGuiApplication>
 #include <QTimer>

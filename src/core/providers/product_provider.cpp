@@ -1,19 +1,19 @@
-#include "providers/product_provider.h"
+#include "core/providers/product_provider.h"
 
-#include "providers/holder_steps.h"
+#include "core/providers/holder_steps.h"
 
-#include "logging.h"
-#include "platform/clock.h"
-#include "pos_error.h"
-#include "providers/barcode_provider.h"
-#include "providers/settings_provider.h"
-#include "providers/user_provider.h"
-#include "services/database/database_service.h"
-#include "services/database/sql.h"
-#include "services/csv_exporter.h"
-#include "services/local_product_service.h"
-#include "session_events.h"
-#include "sync/product_sync.h"
+#include "core/logging.h"
+#include "core/platform/clock.h"
+#include "core/pos_error.h"
+#include "core/providers/barcode_provider.h"
+#include "core/providers/settings_provider.h"
+#include "core/providers/user_provider.h"
+#include "core/services/database/database_service.h"
+#include "core/services/database/sql.h"
+#include "core/services/csv_exporter.h"
+#include "core/services/local_product_service.h"
+#include "core/session_events.h"
+#include "core/sync/product_sync.h"
 
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "models/product.h"
-#include "providers/product_search_keys.h"
-#include "providers/result_guard.h"
-#include "providers/sync_outcome.h"
+#include "core/models/product.h"
+#include "core/providers/product_search_keys.h"
+#include "core/providers/result_guard.h"
+#include "core/providers/sync_outcome.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/product.h"
+#include "core/models/product.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/server_side_services/session_inspector.h"
+#include "core/services/server_side_services/session_inspector.h"
 
 #include <QJsonValue>
 #include <QObject>

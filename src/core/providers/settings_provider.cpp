@@ -1,12 +1,12 @@
-#include "providers/settings_provider.h"
+#include "core/providers/settings_provider.h"
 
-#include "session_events.h"
+#include "core/session_events.h"
 
-#include "logging.h"
-#include "pos_error.h"
-#include "services/local_settings_service.h"
-#include "services/server_side_services/remote_setting_service.h"
-#include "sync/sync_gate.h"
+#include "core/logging.h"
+#include "core/pos_error.h"
+#include "core/services/local_settings_service.h"
+#include "core/services/server_side_services/remote_setting_service.h"
+#include "core/sync/sync_gate.h"
 
 namespace {
 

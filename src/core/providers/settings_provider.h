@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/settings.h"
-#include "providers/result_guard.h"
-#include "sync/settings_sync.h"
+#include "core/models/settings.h"
+#include "core/providers/result_guard.h"
+#include "core/sync/settings_sync.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sync/push_guard.h"
-#include "sync/sync_gate.h"
+#include "core/sync/push_guard.h"
+#include "core/sync/sync_gate.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/user.h"
-#include "models/user_permission.h"
-#include "providers/result_guard.h"
+#include "core/models/user.h"
+#include "core/models/user_permission.h"
+#include "core/providers/result_guard.h"
 
 #include <QJsonValue>
 #include <QList>

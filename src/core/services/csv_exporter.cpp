@@ -1,9 +1,9 @@
-#include "services/csv_exporter.h"
+#include "core/services/csv_exporter.h"
 
-#include "csv/csv_writer.h"
-#include "logging.h"
-#include "platform/app_paths.h"
-#include "platform/clock.h"
+#include "core/csv/csv_writer.h"
+#include "core/logging.h"
+#include "core/platform/app_paths.h"
+#include "core/platform/clock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -52,11 +52,5 @@ QString CSVExporter::productsText(const QList<Product>& products)
 
 QString CSVExporter::getDownloadsDirectory()
 {
-    const QString downloads = AppPaths::downloadsDir();
-    if (!downloads.isEmpty() && QDir().mkpath(downloads))
-        return downloads;
-    const QString documents = AppPaths::documentsDir();
-    if (!documents.isEmpty() && QDir().mkpath(documents))
-        return documents;
-    return {};
+    return AppPaths::savedFilesDir();
 }

@@ -1,11 +1,11 @@
-#include "services/csv_import_service.h"
+#include "core/services/csv_import_service.h"
 
-#include "csv/csv_reader.h"
-#include "logging.h"
-#include "platform/clock.h"
-#include "pos_error.h"
-#include "services/database/database_service.h"
-#include "services/database/sql.h"
+#include "core/csv/csv_reader.h"
+#include "core/logging.h"
+#include "core/platform/clock.h"
+#include "core/pos_error.h"
+#include "core/services/database/database_service.h"
+#include "core/services/database/sql.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,8 @@
-#include "services/local_barcode_service.h"
+#include "core/services/local_barcode_service.h"
 
-#include "models/row_readers.h"
-#include "services/database/database_service.h"
+#include "core/models/row_readers.h"
+#include "core/services/barcode_label_sheet.h"
+#include "core/services/database/database_service.h"
 
 namespace {
 
@@ -94,4 +95,13 @@ QCoro::Task<std::optional<qint64>> LocalBarcodeService::findProductIdByBarcode(Q
         return productId.toLongLong();
     });
     co_return co_await std::move(finding);
+}
+
+QCoro::Task<std::optional<QString>> LocalBarcodeService::generateBarcodePDF(QList<GeneratedBarcode> barcodes,
+                                                                            int columns, QString paperSize,
+                                                                            bool showPrice, bool showProductName,
+                                                                            bool showCompanyName)
+{
+    return BarcodeLabelSheet::generate(std::move(barcodes),
+                                       {columns, std::move(paperSize), showPrice, showProductName, showCompanyName});
 }

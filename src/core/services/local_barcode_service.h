@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/generated_barcode.h"
-#include "services/local_store.h"
+#include "core/models/generated_barcode.h"
+#include "core/services/local_store.h"
 
 // The local store of barcode labels made for products. No operation wraps its failures: the
 // database's error reaches the caller unchanged. Records are never filled from the server.
@@ -25,6 +25,12 @@ public:
     // barcodeValue is exactly `text` and whose product is still stored; nothing when none is.
     // Asks for the shared connection itself, so it needs no init().
     QCoro::Task<std::optional<qint64>> findProductIdByBarcode(QString text);
+
+    // The label sheet of `barcodes` as a PDF file (BarcodeLabelSheet::generate): its path, or
+    // nothing when it could not be written. Touches no table.
+    QCoro::Task<std::optional<QString>> generateBarcodePDF(QList<GeneratedBarcode> barcodes, int columns,
+                                                           QString paperSize, bool showPrice, bool showProductName,
+                                                           bool showCompanyName);
 
 private:
     LocalBarcodeService() : LocalStore(QStringLiteral("generated_barcodes")) {}

@@ -1,7 +1,7 @@
-#include "services/local_cash_transaction_service.h"
+#include "core/services/local_cash_transaction_service.h"
 
-#include "services/database/database_service.h"
-#include "services/database/sql.h"
+#include "core/services/database/database_service.h"
+#include "core/services/database/sql.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/cash_transaction.h"
+#include "core/models/cash_transaction.h"
 
 #include <QList>
 

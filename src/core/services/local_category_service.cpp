@@ -1,4 +1,4 @@
-#include "services/local_category_service.h"
+#include "core/services/local_category_service.h"
 
 LocalCategoryService& LocalCategoryService::instance()
 {

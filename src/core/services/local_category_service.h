@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/category.h"
-#include "services/local_store.h"
+#include "core/models/category.h"
+#include "core/services/local_store.h"
 
 // The local store of product categories. Every operation but the insert of server rows reports its
 // failure in its own words.

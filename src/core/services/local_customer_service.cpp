@@ -1,4 +1,4 @@
-#include "services/local_customer_service.h"
+#include "core/services/local_customer_service.h"
 
 LocalCustomerService& LocalCustomerService::instance()
 {

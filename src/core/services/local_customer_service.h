@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/customer.h"
-#include "services/party_store.h"
+#include "core/models/customer.h"
+#include "core/services/party_store.h"
 
 // The local store of customers.
 class LocalCustomerService : public PartyStore<Customer>

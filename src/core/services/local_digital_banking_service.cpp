@@ -1,4 +1,4 @@
-#include "services/local_digital_banking_service.h"
+#include "core/services/local_digital_banking_service.h"
 
 #include <stdexcept>
 

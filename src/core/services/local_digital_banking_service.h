@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/digital_account.h"
-#include "models/digital_transaction.h"
-#include "services/on_demand_store.h"
+#include "core/models/digital_account.h"
+#include "core/models/digital_transaction.h"
+#include "core/services/on_demand_store.h"
 
 // The local store of the shop's digital accounts (`digital_accounts`) and the transfers made on
 // them at checkout (`digital_transactions`). Transfers are only ever added, together with the

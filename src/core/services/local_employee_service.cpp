@@ -1,6 +1,6 @@
-#include "services/local_employee_service.h"
+#include "core/services/local_employee_service.h"
 
-#include "models/contact_fields.h"
+#include "core/models/contact_fields.h"
 
 #include <stdexcept>
 
@@ -65,8 +65,7 @@ QCoro::Task<QStringList> LocalEmployeeService::selectDesignations()
 
 QCoro::Task<bool> LocalEmployeeService::empCodeExists(QString empCode)
 {
-    return wrapFailure(QStringLiteral("Employee code check"),
-                       existsWhere(QStringLiteral("empCode"), empCode));
+    return wrapFailure(QStringLiteral("Employee code check"), existsWhere(QStringLiteral("empCode"), empCode));
 }
 
 QCoro::Task<bool> LocalEmployeeService::emailExists(QString email)

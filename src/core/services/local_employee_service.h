@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/employee.h"
-#include "services/local_store.h"
+#include "core/models/employee.h"
+#include "core/services/local_store.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
-#include "services/local_held_cart_service.h"
+#include "core/services/local_held_cart_service.h"
 
-#include "models/date_text.h"
-#include "models/row_readers.h"
-#include "services/database/database_service.h"
+#include "core/models/date_text.h"
+#include "core/models/row_readers.h"
+#include "core/services/database/database_service.h"
 
 LocalHeldCartService& LocalHeldCartService::instance()
 {

@@ -1,7 +1,7 @@
-#include "services/local_permission_service.h"
+#include "core/services/local_permission_service.h"
 
-#include "logging.h"
-#include "models/row_readers.h"
+#include "core/logging.h"
+#include "core/models/row_readers.h"
 
 namespace {
 

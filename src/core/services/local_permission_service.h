@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/user_permission.h"
-#include "services/local_store.h"
+#include "core/models/user_permission.h"
+#include "core/services/local_store.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
-#include "services/local_product_service.h"
+#include "core/services/local_product_service.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/product.h"
-#include "services/local_store.h"
+#include "core/models/product.h"
+#include "core/services/local_store.h"
 
 // The local store of the catalogue's products. The point of sale lists active products and lowers
 // stock through it; the catalogue, the home dashboard, purchases and the reports read it.

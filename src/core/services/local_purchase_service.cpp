@@ -1,6 +1,6 @@
-#include "services/local_purchase_service.h"
+#include "core/services/local_purchase_service.h"
 
-#include "models/row_readers.h"
+#include "core/models/row_readers.h"
 
 #include <QHash>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/purchase.h"
-#include "models/purchase_item.h"
-#include "services/local_store.h"
+#include "core/models/purchase.h"
+#include "core/models/purchase_item.h"
+#include "core/services/local_store.h"
 
 #include <QList>
 #include <QVariantMap>

@@ -1,4 +1,4 @@
-#include "services/local_service_module_service.h"
+#include "core/services/local_service_module_service.h"
 
 #include <stdexcept>
 

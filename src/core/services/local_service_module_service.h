@@ -1,9 +1,9 @@
 #pragma once
 
-#include "models/service_transaction.h"
-#include "models/sim.h"
-#include "models/sim_package.h"
-#include "services/on_demand_store.h"
+#include "core/models/service_transaction.h"
+#include "core/models/sim.h"
+#include "core/models/sim_package.h"
+#include "core/services/on_demand_store.h"
 
 // The local store of the mobile-load business: SIMs (`sims`), load packages (`sim_packages`) and
 // the loads sold from SIMs (`service_transactions`). Packages are never edited and loads only

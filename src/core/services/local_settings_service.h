@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/settings.h"
-#include "services/local_store.h"
+#include "core/models/settings.h"
+#include "core/services/local_store.h"
 
 #include <optional>
 

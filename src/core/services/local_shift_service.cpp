@@ -1,7 +1,7 @@
-#include "services/local_shift_service.h"
+#include "core/services/local_shift_service.h"
 
-#include "models/date_text.h"
-#include "models/row_readers.h"
+#include "core/models/date_text.h"
+#include "core/models/row_readers.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/shift_model.h"
-#include "services/local_store.h"
+#include "core/models/shift_model.h"
+#include "core/services/local_store.h"
 
 #include <QDateTime>
 #include <QList>

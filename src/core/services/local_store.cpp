@@ -1,6 +1,6 @@
-#include "services/local_store.h"
+#include "core/services/local_store.h"
 
-#include "services/database/database_service.h"
+#include "core/services/database/database_service.h"
 
 QCoro::Task<void> LocalStore::init()
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "pos_error.h"
-#include "services/database/db_connection.h"
-#include "services/database/sql.h"
+#include "core/pos_error.h"
+#include "core/services/database/db_connection.h"
+#include "core/services/database/sql.h"
 
 #include <QList>
 #include <QString>
@@ -13,8 +13,7 @@
 #include <optional>
 
 // Rethrows any failure of `task` as a PosError "<operation> failed: <cause>".
-template <typename T>
-QCoro::Task<T> wrapFailure(QString operation, QCoro::Task<T> task)
+template <typename T> QCoro::Task<T> wrapFailure(QString operation, QCoro::Task<T> task)
 {
     try {
         co_return co_await std::move(task);
@@ -59,16 +58,14 @@ protected:
 
     // SELECT * FROM the table followed by `clause` (WHERE / ORDER BY written in code, values bound),
     // each row through Record::fromMap on the worker.
-    template <typename Record>
-    QCoro::Task<QList<Record>> selectRecords(QString clause = {}, QVariantList values = {})
+    template <typename Record> QCoro::Task<QList<Record>> selectRecords(QString clause = {}, QVariantList values = {})
     {
         const QString statement = QStringLiteral("SELECT * FROM %1 %2").arg(m_table, clause);
         auto reading = readRecords<Record>(db(), statement, values);
         co_return co_await std::move(reading);
     }
 
-    template <typename Record>
-    QCoro::Task<std::optional<Record>> selectById(qint64 id)
+    template <typename Record> QCoro::Task<std::optional<Record>> selectById(qint64 id)
     {
         auto reading = selectRecords<Record>(QStringLiteral("WHERE id = ?"), {id});
         QList<Record> found = co_await std::move(reading);
@@ -77,8 +74,7 @@ protected:
         co_return std::optional<Record>(found.first());
     }
 
-    template <typename Record>
-    QCoro::Task<QList<Record>> selectUnsynced()
+    template <typename Record> QCoro::Task<QList<Record>> selectUnsynced()
     {
         return selectRecords<Record>(QStringLiteral("WHERE isSynced = ?"), {0});
     }

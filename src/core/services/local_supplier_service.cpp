@@ -1,4 +1,4 @@
-#include "services/local_supplier_service.h"
+#include "core/services/local_supplier_service.h"
 
 LocalSupplierService& LocalSupplierService::instance()
 {

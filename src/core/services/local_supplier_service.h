@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/supplier.h"
-#include "services/party_store.h"
+#include "core/models/supplier.h"
+#include "core/services/party_store.h"
 
 // The local store of suppliers. The purchase dialog also adds suppliers here, without an e-mail.
 class LocalSupplierService : public PartyStore<Supplier>

@@ -1,7 +1,7 @@
-#include "services/local_user_service.h"
+#include "core/services/local_user_service.h"
 
-#include "logging.h"
-#include "services/password_hasher.h"
+#include "core/logging.h"
+#include "core/services/password_hasher.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/user.h"
-#include "services/local_store.h"
+#include "core/models/user.h"
+#include "core/services/local_store.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "services/logo_store.h"
+#include "core/services/logo_store.h"
 
-#include "logging.h"
-#include "platform/app_paths.h"
-#include "platform/clock.h"
-#include "pos_error.h"
+#include "core/logging.h"
+#include "core/platform/app_paths.h"
+#include "core/platform/clock.h"
+#include "core/pos_error.h"
 
 #include <QDir>
 #include <QFile>

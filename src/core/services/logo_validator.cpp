@@ -1,7 +1,7 @@
-#include "services/logo_validator.h"
+#include "core/services/logo_validator.h"
 
-#include "logging.h"
-#include "services/server_side_services/rest_client.h"
+#include "core/logging.h"
+#include "core/services/server_side_services/rest_client.h"
 
 #include <QFile>
 #include <QFileInfo>

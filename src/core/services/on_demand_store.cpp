@@ -1,7 +1,7 @@
-#include "services/on_demand_store.h"
+#include "core/services/on_demand_store.h"
 
-#include "models/row_readers.h"
-#include "services/database/database_service.h"
+#include "core/models/row_readers.h"
+#include "core/services/database/database_service.h"
 
 QCoro::Task<void> OnDemandStore::init()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/database/db_connection.h"
-#include "services/database/sql.h"
+#include "core/services/database/db_connection.h"
+#include "core/services/database/sql.h"
 
 #include <QList>
 #include <QString>

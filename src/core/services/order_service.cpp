@@ -1,7 +1,7 @@
-#include "services/order_service.h"
+#include "core/services/order_service.h"
 
-#include "models/row_readers.h"
-#include "services/database/sales_ledger.h"
+#include "core/models/row_readers.h"
+#include "core/services/database/sales_ledger.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/order.h"
-#include "services/local_store.h"
+#include "core/models/order.h"
+#include "core/services/local_store.h"
 
 // The local store of sales. Orders are only created, listed, counted and marked synchronised:
 // nothing edits or deletes a sale. Every write of an order row writes its derived sales rows

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "logging.h"
-#include "pos_error.h"
-#include "services/local_store.h"
+#include "core/logging.h"
+#include "core/pos_error.h"
+#include "core/services/local_store.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "services/update_downloader.h"
+#include "core/services/update_downloader.h"
 
 #include <QIODevice>
 #include <QNetworkAccessManager>

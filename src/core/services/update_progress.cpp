@@ -1,4 +1,4 @@
-#include "services/update_progress.h"
+#include "core/services/update_progress.h"
 
 #include <algorithm>
 

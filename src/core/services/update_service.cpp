@@ -1,13 +1,13 @@
-#include "services/update_service.h"
+#include "core/services/update_service.h"
 
-#include "platform/app_paths.h"
-#include "platform/ed25519_signature_verifier.h"
-#include "platform/process_installer_launcher.h"
-#include "pos_error.h"
-#include "services/server_side_services/rest_client.h"
-#include "services/update_downloader.h"
-#include "services/update_presenter.h"
-#include "services/update_progress.h"
+#include "core/platform/app_paths.h"
+#include "core/platform/ed25519_signature_verifier.h"
+#include "core/platform/process_installer_launcher.h"
+#include "core/pos_error.h"
+#include "core/services/server_side_services/rest_client.h"
+#include "core/services/update_downloader.h"
+#include "core/services/update_presenter.h"
+#include "core/services/update_progress.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,13 +1,13 @@
-#include "session/password_change_flow.h"
+#include "core/session/password_change_flow.h"
 
-#include "models/user.h"
-#include "platform/preference_keys.h"
-#include "platform/preferences.h"
-#include "pos_error.h"
-#include "services/local_user_service.h"
-#include "services/server_side_services/remote_user_service.h"
-#include "session/server_reply.h"
-#include "session/session_gate.h"
+#include "core/models/user.h"
+#include "core/platform/preference_keys.h"
+#include "core/platform/preferences.h"
+#include "core/pos_error.h"
+#include "core/services/local_user_service.h"
+#include "core/services/server_side_services/remote_user_service.h"
+#include "core/session/server_reply.h"
+#include "core/session/session_gate.h"
 
 QCoro::Task<std::optional<QString>> PasswordChangeFlow::change(QString currentPassword, QString newPassword)
 {

@@ -1,7 +1,7 @@
-#include "session/server_reply.h"
+#include "core/session/server_reply.h"
 
-#include "models/date_text.h"
-#include "models/row_readers.h"
+#include "core/models/date_text.h"
+#include "core/models/row_readers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
-#include "session/session_gate.h"
+#include "core/session/session_gate.h"
 
-#include "logging.h"
-#include "pos_error.h"
-#include "sync/sync_gate.h"
+#include "core/logging.h"
+#include "core/pos_error.h"
+#include "core/sync/sync_gate.h"
 
 QCoro::Task<std::optional<QString>> SessionGate::tokenIfReachable()
 {

@@ -1,16 +1,16 @@
-#include "session/sign_in_flow.h"
+#include "core/session/sign_in_flow.h"
 
-#include "logging.h"
-#include "models/row_readers.h"
-#include "platform/preference_keys.h"
-#include "platform/preferences.h"
-#include "pos_error.h"
-#include "services/local_permission_service.h"
-#include "services/local_user_service.h"
-#include "services/server_side_services/remote_user_service.h"
-#include "session/server_reply.h"
-#include "session/tenant_binding.h"
-#include "token_store.h"
+#include "core/logging.h"
+#include "core/models/row_readers.h"
+#include "core/platform/preference_keys.h"
+#include "core/platform/preferences.h"
+#include "core/pos_error.h"
+#include "core/services/local_permission_service.h"
+#include "core/services/local_user_service.h"
+#include "core/services/server_side_services/remote_user_service.h"
+#include "core/session/server_reply.h"
+#include "core/session/tenant_binding.h"
+#include "core/token_store.h"
 
 namespace {
 

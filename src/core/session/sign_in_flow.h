@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/user.h"
-#include "models/user_permission.h"
+#include "core/models/user.h"
+#include "core/models/user_permission.h"
 
 #include <QJsonObject>
 #include <QList>

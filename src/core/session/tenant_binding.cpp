@@ -1,10 +1,10 @@
-#include "session/tenant_binding.h"
+#include "core/session/tenant_binding.h"
 
-#include "logging.h"
-#include "platform/preference_keys.h"
-#include "platform/preferences.h"
-#include "services/database/database_service.h"
-#include "session_events.h"
+#include "core/logging.h"
+#include "core/platform/preference_keys.h"
+#include "core/platform/preferences.h"
+#include "core/services/database/database_service.h"
+#include "core/session_events.h"
 
 #include <optional>
 

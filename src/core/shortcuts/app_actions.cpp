@@ -1,4 +1,4 @@
-#include "shortcuts/app_actions.h"
+#include "core/shortcuts/app_actions.h"
 
 std::pair<QString, QString> AppActions::describe(ShortcutIntent intent)
 {

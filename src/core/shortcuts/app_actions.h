@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shortcuts/shortcut_action.h"
-#include "shortcuts/shortcut_intent.h"
+#include "core/shortcuts/shortcut_action.h"
+#include "core/shortcuts/shortcut_intent.h"
 
 #include <functional>
 #include <map>

@@ -1,4 +1,4 @@
-#include "shortcuts/app_shortcuts.h"
+#include "core/shortcuts/app_shortcuts.h"
 
 AppShortcuts::Map AppShortcuts::getShortcuts()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shortcuts/key_combination.h"
-#include "shortcuts/shortcut_intent.h"
+#include "core/shortcuts/key_combination.h"
+#include "core/shortcuts/shortcut_intent.h"
 
 #include <map>
 

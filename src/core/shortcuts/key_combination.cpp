@@ -1,4 +1,4 @@
-#include "shortcuts/key_combination.h"
+#include "core/shortcuts/key_combination.h"
 
 #include <QKeyEvent>
 

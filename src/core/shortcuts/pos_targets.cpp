@@ -1,7 +1,7 @@
-#include "shortcuts/pos_targets.h"
+#include "core/shortcuts/pos_targets.h"
 
-#include "logging.h"
-#include "shortcuts/shortcut_context_manager.h"
+#include "core/logging.h"
+#include "core/shortcuts/shortcut_context_manager.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/service_mode.h"
-#include "shortcuts/app_actions.h"
+#include "core/models/service_mode.h"
+#include "core/shortcuts/app_actions.h"
 
 #include <functional>
 #include <optional>

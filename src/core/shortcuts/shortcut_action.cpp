@@ -1,6 +1,6 @@
-#include "shortcuts/shortcut_action.h"
+#include "core/shortcuts/shortcut_action.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <utility>
 

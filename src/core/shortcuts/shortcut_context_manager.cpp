@@ -1,6 +1,6 @@
-#include "shortcuts/shortcut_context_manager.h"
+#include "core/shortcuts/shortcut_context_manager.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QMetaObject>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "shortcuts/shortcut_intent.h"
+#include "core/shortcuts/shortcut_intent.h"
 
 const QList<ShortcutIntent>& allShortcutIntents()
 {

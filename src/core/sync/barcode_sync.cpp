@@ -1,12 +1,12 @@
-#include "sync/barcode_sync.h"
+#include "core/sync/barcode_sync.h"
 
-#include "logging.h"
-#include "models/generated_barcode.h"
-#include "pos_error.h"
-#include "services/local_barcode_service.h"
-#include "services/server_side_services/remote_barcode_service.h"
-#include "sync/family_steps.h"
-#include "sync/sync_gate.h"
+#include "core/logging.h"
+#include "core/models/generated_barcode.h"
+#include "core/pos_error.h"
+#include "core/services/local_barcode_service.h"
+#include "core/services/server_side_services/remote_barcode_service.h"
+#include "core/sync/family_steps.h"
+#include "core/sync/sync_gate.h"
 
 namespace {
 

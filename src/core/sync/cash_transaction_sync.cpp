@@ -1,10 +1,10 @@
-#include "sync/cash_transaction_sync.h"
+#include "core/sync/cash_transaction_sync.h"
 
-#include "models/cash_transaction.h"
-#include "services/local_cash_transaction_service.h"
-#include "services/server_side_services/remote_cash_transcation_service.h"
-#include "sync/family_steps.h"
-#include "sync/reply_id.h"
+#include "core/models/cash_transaction.h"
+#include "core/services/local_cash_transaction_service.h"
+#include "core/services/server_side_services/remote_cash_transcation_service.h"
+#include "core/sync/family_steps.h"
+#include "core/sync/reply_id.h"
 
 #include <exception>
 

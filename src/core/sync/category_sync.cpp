@@ -1,13 +1,13 @@
-#include "sync/category_sync.h"
+#include "core/sync/category_sync.h"
 
-#include "logging.h"
-#include "models/category.h"
-#include "pos_error.h"
-#include "services/local_category_service.h"
-#include "services/server_side_services/remote_call.h"
-#include "services/server_side_services/remote_category_service.h"
-#include "sync/family_steps.h"
-#include "sync/reply_id.h"
+#include "core/logging.h"
+#include "core/models/category.h"
+#include "core/pos_error.h"
+#include "core/services/local_category_service.h"
+#include "core/services/server_side_services/remote_call.h"
+#include "core/services/server_side_services/remote_category_service.h"
+#include "core/sync/family_steps.h"
+#include "core/sync/reply_id.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "sync/customer_sync.h"
+#include "core/sync/customer_sync.h"
 
-#include "logging.h"
-#include "services/local_customer_service.h"
-#include "services/server_side_services/party_fields.h"
-#include "services/server_side_services/remote_customer_service.h"
-#include "sync/family_steps.h"
-#include "sync/push_step.h"
+#include "core/logging.h"
+#include "core/services/local_customer_service.h"
+#include "core/services/server_side_services/party_fields.h"
+#include "core/services/server_side_services/remote_customer_service.h"
+#include "core/sync/family_steps.h"
+#include "core/sync/push_step.h"
 
 #include <QJsonObject>
 

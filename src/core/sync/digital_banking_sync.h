@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/digital_account.h"
-#include "models/digital_transaction.h"
-#include "services/server_side_services/remote_digital_banking_service.h"
+#include "core/models/digital_account.h"
+#include "core/models/digital_transaction.h"
+#include "core/services/server_side_services/remote_digital_banking_service.h"
 
 #include <qcoro/qcorotask.h>
 

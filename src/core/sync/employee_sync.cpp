@@ -1,9 +1,9 @@
-#include "sync/employee_sync.h"
+#include "core/sync/employee_sync.h"
 
-#include "logging.h"
-#include "services/local_employee_service.h"
-#include "sync/family_steps.h"
-#include "sync/push_step.h"
+#include "core/logging.h"
+#include "core/services/local_employee_service.h"
+#include "core/sync/family_steps.h"
+#include "core/sync/push_step.h"
 
 #include <QJsonObject>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/employee.h"
-#include "services/server_side_services/remote_employee_service.h"
+#include "core/models/employee.h"
+#include "core/services/server_side_services/remote_employee_service.h"
 
 #include <qcoro/qcorotask.h>
 

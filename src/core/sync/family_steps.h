@@ -1,12 +1,12 @@
 #pragma once
 
-#include "logging.h"
-#include "pos_error.h"
-#include "services/local_pending_delete_service.h"
-#include "sync/push_guard.h"
-#include "sync/push_step.h"
-#include "sync/queued_delete.h"
-#include "sync/sync_gate.h"
+#include "core/logging.h"
+#include "core/pos_error.h"
+#include "core/services/local_pending_delete_service.h"
+#include "core/sync/push_guard.h"
+#include "core/sync/push_step.h"
+#include "core/sync/queued_delete.h"
+#include "core/sync/sync_gate.h"
 
 #include <QList>
 #include <QString>

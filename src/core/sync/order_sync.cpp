@@ -1,14 +1,14 @@
-#include "sync/order_sync.h"
+#include "core/sync/order_sync.h"
 
-#include "logging.h"
-#include "models/order.h"
-#include "pos_error.h"
-#include "services/database/database_service.h"
-#include "services/database/sql.h"
-#include "services/order_service.h"
-#include "services/server_side_services/remote_order_service.h"
-#include "sync/family_steps.h"
-#include "sync/reply_id.h"
+#include "core/logging.h"
+#include "core/models/order.h"
+#include "core/pos_error.h"
+#include "core/services/database/database_service.h"
+#include "core/services/database/sql.h"
+#include "core/services/order_service.h"
+#include "core/services/server_side_services/remote_order_service.h"
+#include "core/sync/family_steps.h"
+#include "core/sync/reply_id.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "sync/pending_sub_user_password.h"
+#include "core/sync/pending_sub_user_password.h"
 
-#include "platform/secret_store.h"
+#include "core/platform/secret_store.h"
 
 QCoro::Task<void> PendingSubUserPassword::keep(qint64 localId, QString password)
 {

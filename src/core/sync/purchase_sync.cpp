@@ -1,12 +1,12 @@
-#include "sync/purchase_sync.h"
+#include "core/sync/purchase_sync.h"
 
-#include "logging.h"
-#include "pos_error.h"
-#include "services/local_purchase_service.h"
-#include "services/server_side_services/remote_purchase_service.h"
-#include "services/server_side_services/server_list.h"
-#include "sync/family_steps.h"
-#include "sync/push_step.h"
+#include "core/logging.h"
+#include "core/pos_error.h"
+#include "core/services/local_purchase_service.h"
+#include "core/services/server_side_services/remote_purchase_service.h"
+#include "core/services/server_side_services/server_list.h"
+#include "core/sync/family_steps.h"
+#include "core/sync/push_step.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "sync/push_guard.h"
+#include "core/sync/push_guard.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
-#include "sync/push_step.h"
+#include "core/sync/push_step.h"
 
-#include "pos_error.h"
-#include "sync/reply_id.h"
+#include "core/pos_error.h"
+#include "core/sync/reply_id.h"
 
 namespace {
 

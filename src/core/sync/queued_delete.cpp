@@ -1,21 +1,21 @@
-#include "sync/queued_delete.h"
+#include "core/sync/queued_delete.h"
 
-#include "logging.h"
-#include "pos_error.h"
-#include "services/local_pending_delete_service.h"
-#include "services/server_side_services/remote_barcode_service.h"
-#include "services/server_side_services/remote_call.h"
-#include "services/server_side_services/remote_cash_transcation_service.h"
-#include "services/server_side_services/remote_category_service.h"
-#include "services/server_side_services/remote_customer_service.h"
-#include "services/server_side_services/remote_digital_banking_service.h"
-#include "services/server_side_services/remote_employee_service.h"
-#include "services/server_side_services/remote_order_service.h"
-#include "services/server_side_services/remote_product_service.h"
-#include "services/server_side_services/remote_purchase_service.h"
-#include "services/server_side_services/remote_service_module_service.h"
-#include "services/server_side_services/remote_supplier_service.h"
-#include "sync/sync_gate.h"
+#include "core/logging.h"
+#include "core/pos_error.h"
+#include "core/services/local_pending_delete_service.h"
+#include "core/services/server_side_services/remote_barcode_service.h"
+#include "core/services/server_side_services/remote_call.h"
+#include "core/services/server_side_services/remote_cash_transcation_service.h"
+#include "core/services/server_side_services/remote_category_service.h"
+#include "core/services/server_side_services/remote_customer_service.h"
+#include "core/services/server_side_services/remote_digital_banking_service.h"
+#include "core/services/server_side_services/remote_employee_service.h"
+#include "core/services/server_side_services/remote_order_service.h"
+#include "core/services/server_side_services/remote_product_service.h"
+#include "core/services/server_side_services/remote_purchase_service.h"
+#include "core/services/server_side_services/remote_service_module_service.h"
+#include "core/services/server_side_services/remote_supplier_service.h"
+#include "core/sync/sync_gate.h"
 
 namespace {
 
@@ -81,10 +81,8 @@ QCoro::Task<void> QueuedDelete::deleteOrQueue(QString entity, std::optional<qint
             done = co_await std::move(sending);
         }
     } catch (const std::exception& error) {
-        qCWarning(lcSync).noquote() << QStringLiteral("⚠️ Delete of %1 %2 queued: %3")
-                                           .arg(entity)
-                                           .arg(*serverId)
-                                           .arg(errorMessage(error));
+        qCWarning(lcSync).noquote()
+            << QStringLiteral("⚠️ Delete of %1 %2 queued: %3").arg(entity).arg(*serverId).arg(errorMessage(error));
     }
     if (done)
         co_return;

@@ -1,6 +1,6 @@
-#include "sync/reply_id.h"
+#include "core/sync/reply_id.h"
 
-#include "pos_error.h"
+#include "core/pos_error.h"
 
 #include <QJsonValue>
 

@@ -1,13 +1,13 @@
-#include "sync/service_module_sync.h"
+#include "core/sync/service_module_sync.h"
 
-#include "logging.h"
-#include "models/number_text.h"
-#include "pos_error.h"
-#include "services/local_service_module_service.h"
-#include "services/server_side_services/server_list.h"
-#include "sync/family_steps.h"
-#include "sync/push_step.h"
-#include "sync/sync_gate.h"
+#include "core/logging.h"
+#include "core/models/number_text.h"
+#include "core/pos_error.h"
+#include "core/services/local_service_module_service.h"
+#include "core/services/server_side_services/server_list.h"
+#include "core/sync/family_steps.h"
+#include "core/sync/push_step.h"
+#include "core/sync/sync_gate.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/sim.h"
-#include "models/sim_package.h"
-#include "services/server_side_services/remote_service_module_service.h"
+#include "core/models/sim.h"
+#include "core/models/sim_package.h"
+#include "core/services/server_side_services/remote_service_module_service.h"
 
 #include <qcoro/qcorotask.h>
 

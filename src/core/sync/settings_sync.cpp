@@ -1,11 +1,11 @@
-#include "sync/settings_sync.h"
+#include "core/sync/settings_sync.h"
 
-#include "logging.h"
-#include "pos_error.h"
-#include "services/local_settings_service.h"
-#include "services/server_side_services/remote_setting_service.h"
-#include "sync/family_steps.h"
-#include "sync/push_guard.h"
+#include "core/logging.h"
+#include "core/pos_error.h"
+#include "core/services/local_settings_service.h"
+#include "core/services/server_side_services/remote_setting_service.h"
+#include "core/sync/family_steps.h"
+#include "core/sync/push_guard.h"
 
 #include <optional>
 

@@ -1,12 +1,12 @@
-#include "sync/shift_sync.h"
+#include "core/sync/shift_sync.h"
 
-#include "logging.h"
-#include "models/shift_model.h"
-#include "pos_error.h"
-#include "services/local_shift_service.h"
-#include "services/server_side_services/remote_shifts_service.h"
-#include "sync/family_steps.h"
-#include "sync/reply_id.h"
+#include "core/logging.h"
+#include "core/models/shift_model.h"
+#include "core/pos_error.h"
+#include "core/services/local_shift_service.h"
+#include "core/services/server_side_services/remote_shifts_service.h"
+#include "core/sync/family_steps.h"
+#include "core/sync/reply_id.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "sync/supplier_sync.h"
+#include "core/sync/supplier_sync.h"
 
-#include "logging.h"
-#include "pos_error.h"
-#include "services/local_supplier_service.h"
-#include "services/server_side_services/remote_supplier_service.h"
-#include "sync/family_steps.h"
-#include "sync/push_step.h"
+#include "core/logging.h"
+#include "core/pos_error.h"
+#include "core/services/local_supplier_service.h"
+#include "core/services/server_side_services/remote_supplier_service.h"
+#include "core/sync/family_steps.h"
+#include "core/sync/push_step.h"
 
 #include <QJsonObject>
 

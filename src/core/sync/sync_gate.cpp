@@ -1,7 +1,7 @@
-#include "sync/sync_gate.h"
+#include "core/sync/sync_gate.h"
 
-#include "network_helper.h"
-#include "token_store.h"
+#include "core/network_helper.h"
+#include "core/token_store.h"
 
 QCoro::Task<std::optional<QString>> SyncGate::tokenIfOnline()
 {

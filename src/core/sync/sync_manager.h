@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sync/sync_step.h"
+#include "core/sync/sync_step.h"
 
 #include <QList>
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "theme/palette.h"
-#include "theme/scaler.h"
+#include "gui/theme/palette.h"
+#include "gui/theme/scaler.h"
 
 #include <QString>
 

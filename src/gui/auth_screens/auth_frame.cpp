@@ -1,11 +1,11 @@
-#include "auth_screens/auth_frame.h"
+#include "gui/auth_screens/auth_frame.h"
 
-#include "theme/app_images.h"
-#include "theme/icons.h"
-#include "theme/palette.h"
-#include "theme/scaler.h"
-#include "widgets/spinner.h"
-#include "widgets/svg_picture.h"
+#include "gui/theme/app_images.h"
+#include "gui/theme/icons.h"
+#include "gui/theme/palette.h"
+#include "gui/theme/scaler.h"
+#include "gui/widgets/spinner.h"
+#include "gui/widgets/svg_picture.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,10 +1,10 @@
-#include "auth_screens/otp_verification_screen.h"
+#include "gui/auth_screens/otp_verification_screen.h"
 
-#include "auth_screens/auth_frame.h"
-#include "shell/navigator.h"
-#include "shell/route_names.h"
-#include "theme/palette.h"
-#include "theme/scaler.h"
+#include "gui/auth_screens/auth_frame.h"
+#include "gui/shell/navigator.h"
+#include "gui/shell/route_names.h"
+#include "gui/theme/palette.h"
+#include "gui/theme/scaler.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,15 +1,15 @@
-#include "auth_screens/remote_register_screen.h"
+#include "gui/auth_screens/remote_register_screen.h"
 
-#include "app_notifier.h"
-#include "auth_screens/auth_check_box.h"
-#include "auth_screens/auth_frame.h"
-#include "providers/user_provider.h"
-#include "services/server_side_services/rest_client.h"
-#include "shell/navigator.h"
-#include "shell/route_names.h"
-#include "theme/palette.h"
-#include "theme/scaler.h"
-#include "widgets/auth_illustration.h"
+#include "core/app_notifier.h"
+#include "gui/auth_screens/auth_check_box.h"
+#include "gui/auth_screens/auth_frame.h"
+#include "core/providers/user_provider.h"
+#include "core/services/server_side_services/rest_client.h"
+#include "gui/shell/navigator.h"
+#include "gui/shell/route_names.h"
+#include "gui/theme/palette.h"
+#include "gui/theme/scaler.h"
+#include "gui/widgets/auth_illustration.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -64,7 +64,8 @@ QUrl RemoteRegisterScreen::legalPageUrl(const QString& path)
 }
 
 RemoteRegisterScreen::RemoteRegisterScreen(UserProvider& users, QWidget* parent)
-    : QWidget(parent), m_users(&users), m_urlOpener([](const QUrl& address) { return QDesktopServices::openUrl(address); })
+    : QWidget(parent), m_users(&users),
+      m_urlOpener([](const QUrl& address) { return QDesktopServices::openUrl(address); })
 {
     setObjectName(QStringLiteral("remoteRegisterScreen"));
     auto* layout = new QVBoxLayout(this);

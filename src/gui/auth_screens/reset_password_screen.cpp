@@ -1,8 +1,8 @@
-#include "auth_screens/reset_password_screen.h"
+#include "gui/auth_screens/reset_password_screen.h"
 
-#include "auth_screens/auth_frame.h"
-#include "shell/navigator.h"
-#include "shell/route_names.h"
+#include "gui/auth_screens/auth_frame.h"
+#include "gui/shell/navigator.h"
+#include "gui/shell/route_names.h"
 
 #include <QLineEdit>
 #include <QPushButton>

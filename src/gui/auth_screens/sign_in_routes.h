@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/user_roles.h"
-#include "shell/route_names.h"
+#include "core/models/user_roles.h"
+#include "gui/shell/route_names.h"
 
 #include <QString>
 

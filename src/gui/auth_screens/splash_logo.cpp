@@ -1,8 +1,8 @@
-#include "auth_screens/splash_logo.h"
+#include "gui/auth_screens/splash_logo.h"
 
-#include "theme/app_images.h"
-#include "theme/palette.h"
-#include "widgets/svg_picture.h"
+#include "gui/theme/app_images.h"
+#include "gui/theme/palette.h"
+#include "gui/widgets/svg_picture.h"
 
 #include <QPainter>
 #include <QRadialGradient>

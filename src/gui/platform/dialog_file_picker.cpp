@@ -1,4 +1,4 @@
-#include "platform/dialog_file_picker.h"
+#include "gui/platform/dialog_file_picker.h"
 
 #include <QFileDialog>
 

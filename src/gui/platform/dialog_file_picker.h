@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/file_picker.h"
+#include "gui/platform/file_picker.h"
 
 // The system's file-open dialog, modal over the given window.
 class DialogFilePicker : public FilePicker

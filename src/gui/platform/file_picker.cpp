@@ -1,6 +1,6 @@
-#include "platform/file_picker.h"
+#include "gui/platform/file_picker.h"
 
-#include "platform/dialog_file_picker.h"
+#include "gui/platform/dialog_file_picker.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "shell/back_navigation.h"
+#include "gui/shell/back_navigation.h"
 
-#include "shell/navigator.h"
+#include "gui/shell/navigator.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "shell/downloading_popup.h"
+#include "gui/shell/downloading_popup.h"
 
-#include "services/update_progress.h"
+#include "core/services/update_progress.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

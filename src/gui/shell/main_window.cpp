@@ -1,15 +1,15 @@
-#include "shell/main_window.h"
+#include "gui/shell/main_window.h"
 
-#include "providers/app_context.h"
-#include "providers/session_manager.h"
-#include "shell/back_navigation.h"
-#include "shell/navigator.h"
-#include "shell/offline_gate.h"
-#include "shell/route_table.h"
-#include "shell/shortcut_dispatcher.h"
-#include "shell/sync_trigger.h"
-#include "shell/toast_host.h"
-#include "theme/scaler.h"
+#include "core/providers/app_context.h"
+#include "core/providers/session_manager.h"
+#include "gui/shell/back_navigation.h"
+#include "gui/shell/navigator.h"
+#include "gui/shell/offline_gate.h"
+#include "gui/shell/route_table.h"
+#include "gui/shell/shortcut_dispatcher.h"
+#include "gui/shell/sync_trigger.h"
+#include "gui/shell/toast_host.h"
+#include "gui/theme/scaler.h"
 
 #include <QStackedWidget>
 

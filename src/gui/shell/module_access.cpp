@@ -1,7 +1,7 @@
-#include "shell/module_access.h"
+#include "gui/shell/module_access.h"
 
-#include "app_notifier.h"
-#include "providers/user_provider.h"
+#include "core/app_notifier.h"
+#include "core/providers/user_provider.h"
 
 bool ModuleAccess::canView(const UserProvider& users, const QString& module)
 {

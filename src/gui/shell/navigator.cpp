@@ -1,6 +1,6 @@
-#include "shell/navigator.h"
+#include "gui/shell/navigator.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QStackedWidget>
 
@@ -37,11 +37,30 @@ QStringList Navigator::routeNames() const
     return names;
 }
 
+bool Navigator::mayOpen(const QString& name) const
+{
+    for (const Route& route : m_routes) {
+        if (route.name == name)
+            return !route.mayOpen || route.mayOpen();
+    }
+    return true;
+}
+
+bool Navigator::admit(QWidget* screen, const QString& name)
+{
+    if (mayOpen(name))
+        return true;
+    screen->deleteLater();
+    return false;
+}
+
 QWidget* Navigator::build(const QString& name) const
 {
     for (const Route& route : m_routes) {
         if (route.name != name)
             continue;
+        if (route.mayOpen && !route.mayOpen())
+            return nullptr;
         QWidget* screen = route.build ? route.build() : nullptr;
         if (!screen)
             qCWarning(lcUi).noquote() << "⚠️ Route built no screen:" << name;
@@ -56,7 +75,7 @@ bool Navigator::pushNamed(const QString& name)
     QWidget* screen = build(name);
     if (!screen)
         return false;
-    push(screen, name);
+    putOnTop(screen, name);
     return true;
 }
 
@@ -65,7 +84,7 @@ bool Navigator::replaceNamed(const QString& name)
     QWidget* screen = build(name);
     if (!screen)
         return false;
-    replace(screen, name);
+    putInPlace(screen, name);
     return true;
 }
 
@@ -83,19 +102,31 @@ bool Navigator::pushNamedAndRemoveAll(const QString& name)
     return true;
 }
 
-void Navigator::push(QWidget* screen, const QString& name)
+bool Navigator::push(QWidget* screen, const QString& name)
 {
-    if (!screen)
-        return;
+    if (!screen || !admit(screen, name))
+        return false;
+    putOnTop(screen, name);
+    return true;
+}
+
+bool Navigator::replace(QWidget* screen, const QString& name)
+{
+    if (!screen || !admit(screen, name))
+        return false;
+    putInPlace(screen, name);
+    return true;
+}
+
+void Navigator::putOnTop(QWidget* screen, const QString& name)
+{
     pruneDeleted();
     addOnTop(screen, name, true);
     showTop();
 }
 
-void Navigator::replace(QWidget* screen, const QString& name)
+void Navigator::putInPlace(QWidget* screen, const QString& name)
 {
-    if (!screen)
-        return;
     pruneDeleted();
     QPointer<QWidget> previous;
     if (!m_entries.isEmpty())

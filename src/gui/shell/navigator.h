@@ -20,10 +20,15 @@ class Navigator : public QObject
 
 public:
     using Builder = std::function<QWidget*()>;
+    // Asked before a route's screen opens; it answers whether the current user may see it (and
+    // tells the user when not).
+    using AccessCheck = std::function<bool()>;
     struct Route
     {
         QString name;
         Builder build;
+        // None: the route opens for everyone.
+        AccessCheck mayOpen = {};
     };
 
     // Shows its screens in `stack` (which it does not own; the navigator becomes its child).
@@ -37,7 +42,8 @@ public:
     QStringList routeNames() const;
 
     // Named navigation. A name that is not in the table changes nothing, logs a warning and
-    // answers false; so does a builder that gives no screen.
+    // answers false; so does a builder that gives no screen. A route whose access check refuses
+    // changes nothing either and answers false, whoever asked (menu, header, shortcut or screen).
     bool pushNamed(const QString& name);
     // Puts the route's screen in place of the current one (or pushes it on an empty stack).
     bool replaceNamed(const QString& name);
@@ -45,8 +51,10 @@ public:
     bool pushNamedAndRemoveAll(const QString& name);
 
     // Screens opened directly rather than by name (`name` is what `currentRouteName` then says).
-    void push(QWidget* screen, const QString& name = {});
-    void replace(QWidget* screen, const QString& name = {});
+    // When `name` is a route of the table, its access check applies as well: a refused screen is
+    // deleted later, the stack stays as it was, and the answer is false.
+    bool push(QWidget* screen, const QString& name = {});
+    bool replace(QWidget* screen, const QString& name = {});
 
     // Going back: refused (false) when the current screen is the only one.
     bool canPop() const;
@@ -77,8 +85,15 @@ private:
     };
 
     QWidget* build(const QString& name) const;
+    // Whether the route `name` may open now (true for a name with no check or not in the table).
+    bool mayOpen(const QString& name) const;
+    // `mayOpen`, discarding `screen` when it may not.
+    bool admit(QWidget* screen, const QString& name);
     void pruneDeleted();
     void addOnTop(QWidget* screen, const QString& name, bool pushed);
+    // Pushes / puts in place of the current one a screen that was admitted.
+    void putOnTop(QWidget* screen, const QString& name);
+    void putInPlace(QWidget* screen, const QString& name);
     void discard(QWidget* screen);
     void showTop();
 

@@ -1,4 +1,4 @@
-#include "shell/offline_gate.h"
+#include "gui/shell/offline_gate.h"
 
 #include <QVBoxLayout>
 

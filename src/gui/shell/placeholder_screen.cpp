@@ -1,13 +1,13 @@
-#include "shell/placeholder_screen.h"
+#include "gui/shell/placeholder_screen.h"
 
-#include "providers/app_context.h"
-#include "shell/header.h"
-#include "shell/side_menu.h"
+#include "core/providers/app_context.h"
+#include "gui/shell/header.h"
+#include "gui/shell/side_menu.h"
 
-#include "theme/palette.h"
-#include "theme/scaler.h"
-#include "widgets/labels.h"
-#include "widgets/management_frame.h"
+#include "gui/theme/palette.h"
+#include "gui/theme/scaler.h"
+#include "gui/widgets/labels.h"
+#include "gui/widgets/management_frame.h"
 
 #include <QFrame>
 #include <QLabel>

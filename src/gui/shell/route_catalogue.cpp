@@ -1,16 +1,17 @@
-#include "shell/route_catalogue.h"
+#include "gui/shell/route_catalogue.h"
 
-#include "auth_screens/forgot_password_screen.h"
-#include "auth_screens/login_screen.h"
-#include "auth_screens/otp_verification_screen.h"
-#include "auth_screens/remote_register_screen.h"
-#include "auth_screens/reset_password_screen.h"
-#include "dashboard_screen/home/dashboard_screen.h"
-#include "dashboard_screen/settings/settings_screen.h"
-#include "models/permission_modules.h"
-#include "providers/app_context.h"
-#include "shell/placeholder_screen.h"
-#include "shell/route_names.h"
+#include "gui/auth_screens/forgot_password_screen.h"
+#include "gui/auth_screens/login_screen.h"
+#include "gui/auth_screens/otp_verification_screen.h"
+#include "gui/auth_screens/remote_register_screen.h"
+#include "gui/auth_screens/reset_password_screen.h"
+#include "gui/dashboard_screen/home/dashboard_screen.h"
+#include "gui/dashboard_screen/settings/settings_screen.h"
+#include "core/models/permission_modules.h"
+#include "core/providers/app_context.h"
+#include "gui/shell/module_access.h"
+#include "gui/shell/placeholder_screen.h"
+#include "gui/shell/route_names.h"
 
 #include <algorithm>
 
@@ -32,6 +33,13 @@ Screen comingScreen(const QString& route, const QString& title, const QString& m
                     const QString& menuIcon = {}, const QString& module = {})
 {
     return {route, title, menuLabel, menuIcon, module, placeholder(route, title, menuLabel)};
+}
+
+// A catalogue screen: its view right is asked each time it opens.
+Screen checked(Screen screen)
+{
+    screen.checkedOnOpen = true;
+    return screen;
 }
 
 QList<Screen> makeScreens()
@@ -75,15 +83,15 @@ QList<Screen> makeScreens()
          [](AppContext& context) -> QWidget* { return new DashboardScreen(context); }},
         comingScreen(text(r::pos), QStringLiteral("Point of Sale")),
         comingScreen(text(r::posCategory), QStringLiteral("Category"), QStringLiteral("Category"), {}, category),
-        comingScreen(text(r::products), QStringLiteral("Products"), QStringLiteral("Products"), {}, products),
-        comingScreen(text(r::createProduct), QStringLiteral("Create Product"), QStringLiteral("Add Product"), {},
-                     products),
-        comingScreen(text(r::category), QStringLiteral("Category"), QStringLiteral("Category"),
-                     QStringLiteral("category_outlined"), category),
-        comingScreen(text(r::lowStocks), QStringLiteral("Low Stocks"), QStringLiteral("Low Stocks"),
-                     QStringLiteral("low_priority"), lowStocks),
-        comingScreen(text(r::printBarcode), QStringLiteral("Print Barcode"), QStringLiteral("Print Barcode"),
-                     QStringLiteral("qr_code_scanner"), barcode),
+        checked(comingScreen(text(r::products), QStringLiteral("Products"), QStringLiteral("Products"), {}, products)),
+        checked(comingScreen(text(r::createProduct), QStringLiteral("Create Product"), QStringLiteral("Add Product"),
+                             {}, products)),
+        checked(comingScreen(text(r::category), QStringLiteral("Category"), QStringLiteral("Category"),
+                             QStringLiteral("category_outlined"), category)),
+        checked(comingScreen(text(r::lowStocks), QStringLiteral("Low Stocks"), QStringLiteral("Low Stocks"),
+                             QStringLiteral("low_priority"), lowStocks)),
+        checked(comingScreen(text(r::printBarcode), QStringLiteral("Print Barcode"), QStringLiteral("Print Barcode"),
+                             QStringLiteral("qr_code_scanner"), barcode)),
         comingScreen(text(r::customers), QStringLiteral("Customers"), QStringLiteral("Customers"),
                      QStringLiteral("people_outline"), customers),
         comingScreen(text(r::employees), QStringLiteral("Employees"), QStringLiteral("Employees"), {}, employees),
@@ -133,6 +141,13 @@ const QList<RouteCatalogue::Screen>& RouteCatalogue::screens()
 {
     static const QList<Screen> catalogue = makeScreens();
     return catalogue;
+}
+
+std::function<bool()> RouteCatalogue::accessCheck(const Screen& screen, AppContext& context)
+{
+    if (!screen.checkedOnOpen || screen.module.isEmpty())
+        return {};
+    return [module = screen.module, &context] { return ModuleAccess::allowOrWarn(context.users(), module); };
 }
 
 const RouteCatalogue::Screen* RouteCatalogue::find(const QString& route)

@@ -30,10 +30,16 @@ public:
         QString module;
         // Builds a fresh screen, handing it the shared holders it uses.
         std::function<QWidget*(AppContext&)> build;
+        // The navigator asks the view right of `module` itself whenever the route opens, whoever
+        // asks for it (a screen, a shortcut, a direct push), not only at the menu entry.
+        bool checkedOnOpen = false;
     };
 
     // The screens of the named routes, in the route table's fixed order.
     static const QList<Screen>& screens();
     // The entry of `route`, none for a name that is not in the catalogue.
     static const Screen* find(const QString& route);
+    // The navigator's check of `screen`'s view right: refuses with the side menu's warning. None
+    // for a screen that is not checked on opening.
+    static std::function<bool()> accessCheck(const Screen& screen, AppContext& context);
 };

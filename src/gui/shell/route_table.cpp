@@ -1,14 +1,15 @@
-#include "shell/route_table.h"
+#include "gui/shell/route_table.h"
 
-#include "auth_screens/splash_screen.h"
-#include "providers/app_context.h"
-#include "shell/route_catalogue.h"
+#include "gui/auth_screens/splash_screen.h"
+#include "core/providers/app_context.h"
+#include "gui/shell/route_catalogue.h"
 
 QList<Navigator::Route> RouteTable::getRoutes(AppContext& context)
 {
     QList<Navigator::Route> routes;
     for (const RouteCatalogue::Screen& screen : RouteCatalogue::screens())
-        routes.append({screen.route, [build = screen.build, &context] { return build(context); }});
+        routes.append({screen.route, [build = screen.build, &context] { return build(context); },
+                       RouteCatalogue::accessCheck(screen, context)});
     return routes;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/navigator.h"
-#include "shell/route_names.h"
+#include "gui/shell/navigator.h"
+#include "gui/shell/route_names.h"
 
 #include <QList>
 #include <QString>

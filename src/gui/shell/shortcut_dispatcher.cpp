@@ -1,6 +1,6 @@
-#include "shell/shortcut_dispatcher.h"
+#include "gui/shell/shortcut_dispatcher.h"
 
-#include "shortcuts/pos_targets.h"
+#include "core/shortcuts/pos_targets.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shortcuts/app_actions.h"
-#include "shortcuts/app_shortcuts.h"
+#include "core/shortcuts/app_actions.h"
+#include "core/shortcuts/app_shortcuts.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,9 +1,9 @@
-#include "shell/shortcut_guide_dialog.h"
+#include "gui/shell/shortcut_guide_dialog.h"
 
-#include "theme/icons.h"
-#include "theme/palette.h"
-#include "theme/scaler.h"
-#include "widgets/elided_label.h"
+#include "gui/theme/icons.h"
+#include "gui/theme/palette.h"
+#include "gui/theme/scaler.h"
+#include "gui/widgets/elided_label.h"
 
 #include <QFrame>
 #include <QGridLayout>

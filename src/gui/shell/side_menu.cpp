@@ -1,15 +1,15 @@
-#include "shell/side_menu.h"
+#include "gui/shell/side_menu.h"
 
-#include "shell/module_access.h"
-#include "shell/navigator.h"
-#include "shell/route_catalogue.h"
-#include "shell/route_names.h"
-#include "shell/sign_out.h"
-#include "theme/app_images.h"
-#include "theme/icons.h"
-#include "theme/palette.h"
-#include "theme/scaler.h"
-#include "widgets/svg_picture.h"
+#include "gui/shell/module_access.h"
+#include "gui/shell/navigator.h"
+#include "gui/shell/route_catalogue.h"
+#include "gui/shell/route_names.h"
+#include "gui/shell/sign_out.h"
+#include "gui/theme/app_images.h"
+#include "gui/theme/icons.h"
+#include "gui/theme/palette.h"
+#include "gui/theme/scaler.h"
+#include "gui/widgets/svg_picture.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
-#include "shell/sign_out.h"
+#include "gui/shell/sign_out.h"
 
-#include "app_notifier.h"
-#include "logging.h"
-#include "pos_error.h"
-#include "providers/user_provider.h"
+#include "core/app_notifier.h"
+#include "core/logging.h"
+#include "core/pos_error.h"
+#include "core/providers/user_provider.h"
 
 #include <utility>
 

@@ -1,12 +1,12 @@
-#include "shell/sync_status_button.h"
+#include "gui/shell/sync_status_button.h"
 
-#include "logging.h"
-#include "pos_error.h"
-#include "sync/sync_manager.h"
-#include "theme/icons.h"
-#include "theme/palette.h"
-#include "theme/scaler.h"
-#include "widgets/spinner.h"
+#include "core/logging.h"
+#include "core/pos_error.h"
+#include "core/sync/sync_manager.h"
+#include "gui/theme/icons.h"
+#include "gui/theme/palette.h"
+#include "gui/theme/scaler.h"
+#include "gui/widgets/spinner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "shell/sync_trigger.h"
+#include "gui/shell/sync_trigger.h"
 
-#include "providers/pending_count_trigger.h"
+#include "core/providers/pending_count_trigger.h"
 
 #include <QVBoxLayout>
 

@@ -1,4 +1,4 @@
-#include "shell/toast_card.h"
+#include "gui/shell/toast_card.h"
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app_notifier.h"
+#include "core/app_notifier.h"
 
 #include <QColor>
 #include <QPoint>

@@ -1,8 +1,8 @@
-#include "shell/toast_host.h"
+#include "gui/shell/toast_host.h"
 
-#include "app_notifier.h"
-#include "shell/header.h"
-#include "shell/toast_card.h"
+#include "core/app_notifier.h"
+#include "gui/shell/header.h"
+#include "gui/shell/toast_card.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
-#include "shell/update_dialogs.h"
+#include "gui/shell/update_dialogs.h"
 
-#include "shell/downloading_popup.h"
-#include "shell/update_offer_dialog.h"
-#include "widgets/awaited_dialog.h"
+#include "gui/shell/downloading_popup.h"
+#include "gui/shell/update_offer_dialog.h"
+#include "gui/widgets/awaited_dialog.h"
 
 UpdateDialogs::UpdateDialogs(QWidget* window) : m_window(window) {}
 

@@ -1,4 +1,4 @@
-#include "shell/update_offer_dialog.h"
+#include "gui/shell/update_offer_dialog.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
-#include "theme/icons.h"
+#include "gui/theme/icons.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QFile>
 #include <QFontDatabase>

@@ -1,6 +1,6 @@
-#include "theme/style_sheet.h"
+#include "gui/theme/style_sheet.h"
 
-#include "theme/palette.h"
+#include "gui/theme/palette.h"
 
 #include <QApplication>
 #include <QPalette>

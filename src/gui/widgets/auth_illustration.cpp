@@ -1,8 +1,8 @@
-#include "widgets/auth_illustration.h"
+#include "gui/widgets/auth_illustration.h"
 
-#include "theme/icons.h"
-#include "theme/palette.h"
-#include "theme/scaler.h"
+#include "gui/theme/icons.h"
+#include "gui/theme/palette.h"
+#include "gui/theme/scaler.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

@@ -1,4 +1,4 @@
-#include "widgets/awaited_dialog.h"
+#include "gui/widgets/awaited_dialog.h"
 
 #include <QDialog>
 

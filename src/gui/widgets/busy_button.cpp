@@ -1,7 +1,7 @@
-#include "widgets/busy_button.h"
+#include "gui/widgets/busy_button.h"
 
-#include "theme/palette.h"
-#include "widgets/spinner.h"
+#include "gui/theme/palette.h"
+#include "gui/widgets/spinner.h"
 
 namespace {
 

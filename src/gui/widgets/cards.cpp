@@ -1,10 +1,10 @@
-#include "widgets/cards.h"
+#include "gui/widgets/cards.h"
 
-#include "theme/icons.h"
-#include "theme/palette.h"
-#include "theme/scaler.h"
-#include "widgets/elided_label.h"
-#include "widgets/labels.h"
+#include "gui/theme/icons.h"
+#include "gui/theme/palette.h"
+#include "gui/theme/scaler.h"
+#include "gui/widgets/elided_label.h"
+#include "gui/widgets/labels.h"
 
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>

@@ -1,9 +1,10 @@
-#include "widgets/cell_delegate.h"
+#include "gui/widgets/cell_delegate.h"
 
-#include "theme/icons.h"
-#include "theme/palette.h"
-#include "theme/scaler.h"
-#include "widgets/row_table_model.h"
+#include "gui/theme/icons.h"
+#include "gui/theme/palette.h"
+#include "gui/theme/scaler.h"
+#include "gui/widgets/item_ground.h"
+#include "gui/widgets/row_table_model.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -14,13 +15,9 @@ CellDelegate::CellDelegate(const Look& look, QObject* parent) : QStyledItemDeleg
 
 void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    // The item's ground and the style sheet's row line, without the text: the look draws that.
     QStyleOptionViewItem ground = option;
     initStyleOption(&ground, index);
-    ground.text.clear();
-    const QWidget* view = option.widget;
-    QStyle* style = view ? view->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &ground, painter, view);
+    paintItemGround(painter, ground);
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);

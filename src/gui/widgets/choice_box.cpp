@@ -1,4 +1,4 @@
-#include "widgets/choice_box.h"
+#include "gui/widgets/choice_box.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>

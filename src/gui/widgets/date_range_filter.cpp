@@ -1,11 +1,11 @@
-#include "widgets/date_range_filter.h"
+#include "gui/widgets/date_range_filter.h"
 
-#include "theme/icons.h"
-#include "theme/palette.h"
-#include "theme/scaler.h"
-#include "widgets/date_range_picker_dialog.h"
-#include "widgets/elided_label.h"
-#include "widgets/labels.h"
+#include "gui/theme/icons.h"
+#include "gui/theme/palette.h"
+#include "gui/theme/scaler.h"
+#include "gui/widgets/date_range_picker_dialog.h"
+#include "gui/widgets/elided_label.h"
+#include "gui/widgets/labels.h"
 
 #include <QAction>
 #include <QHBoxLayout>

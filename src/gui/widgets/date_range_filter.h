@@ -1,6 +1,6 @@
 #pragma once
 
-#include "date_range_presets.h"
+#include "core/date_range_presets.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,7 +1,7 @@
-#include "widgets/date_range_picker_dialog.h"
+#include "gui/widgets/date_range_picker_dialog.h"
 
-#include "theme/palette.h"
-#include "theme/scaler.h"
+#include "gui/theme/palette.h"
+#include "gui/theme/scaler.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/dimmed_dialog.h"
+#include "gui/widgets/dimmed_dialog.h"
 
 #include <QDate>
 

@@ -1,4 +1,4 @@
-#include "widgets/dimmed_dialog.h"
+#include "gui/widgets/dimmed_dialog.h"
 
 #include <QEvent>
 #include <QFrame>

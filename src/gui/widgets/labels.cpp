@@ -1,8 +1,8 @@
-#include "widgets/labels.h"
+#include "gui/widgets/labels.h"
 
-#include "theme/icons.h"
-#include "theme/scaler.h"
-#include "widgets/elided_label.h"
+#include "gui/theme/icons.h"
+#include "gui/theme/scaler.h"
+#include "gui/widgets/elided_label.h"
 
 #include <QLabel>
 

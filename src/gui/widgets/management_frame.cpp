@@ -1,8 +1,8 @@
-#include "widgets/management_frame.h"
+#include "gui/widgets/management_frame.h"
 
-#include "theme/palette.h"
-#include "theme/scaler.h"
-#include "widgets/labels.h"
+#include "gui/theme/palette.h"
+#include "gui/theme/scaler.h"
+#include "gui/widgets/labels.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

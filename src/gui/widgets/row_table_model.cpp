@@ -1,4 +1,4 @@
-#include "widgets/row_table_model.h"
+#include "gui/widgets/row_table_model.h"
 
 RowTableModel::RowTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 

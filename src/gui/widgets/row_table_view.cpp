@@ -1,7 +1,7 @@
-#include "widgets/row_table_view.h"
+#include "gui/widgets/row_table_view.h"
 
-#include "theme/scaler.h"
-#include "widgets/row_table_model.h"
+#include "gui/theme/scaler.h"
+#include "gui/widgets/row_table_model.h"
 
 #include <QHeaderView>
 
@@ -48,19 +48,43 @@ void RowTableView::resizeEvent(QResizeEvent* event)
 
 void RowTableView::fitColumns()
 {
+    // Columns of stretch 0 are as wide as their content (the title, or what the delegate asks for
+    // the first row: an action cell is alike on every row); the others share the rest.
+    const int columns = m_model->columnCount();
+    QList<int> widths(columns, 0);
     int total = 0;
-    for (int column = 0; column < m_model->columnCount(); ++column)
-        total += m_model->look(column).stretch;
-    if (total <= 0)
-        return;
-    const int width = viewport()->width();
-    int used = 0;
-    for (int column = 0; column < m_model->columnCount(); ++column) {
-        const bool last = column == m_model->columnCount() - 1;
-        const int share = last ? width - used : width * m_model->look(column).stretch / total;
-        setColumnWidth(column, share);
-        used += share;
+    int fixed = 0;
+    int lastStretched = -1;
+    for (int column = 0; column < columns; ++column) {
+        const int stretch = m_model->look(column).stretch;
+        total += stretch;
+        if (stretch > 0) {
+            lastStretched = column;
+            continue;
+        }
+        // The title in the header's bold at its scaled size, with the section's padding.
+        int content =
+            QFontMetrics(Scaler::font(12, QFont::Bold)).horizontalAdvance(m_model->look(column).title) + 2 * 6 + 2;
+        if (m_model->rowCount() > 0) {
+            const QModelIndex first = m_model->index(0, column);
+            QStyleOptionViewItem option;
+            initViewItemOption(&option);
+            content = qMax(content, itemDelegateForIndex(first)->sizeHint(option, first).width());
+        }
+        widths[column] = content;
+        fixed += content;
     }
+    const int rest = qMax(0, viewport()->width() - fixed);
+    int used = 0;
+    for (int column = 0; column < columns; ++column) {
+        const int stretch = m_model->look(column).stretch;
+        if (stretch <= 0)
+            continue;
+        widths[column] = column == lastStretched ? rest - used : rest * stretch / total;
+        used += widths[column];
+    }
+    for (int column = 0; column < columns; ++column)
+        setColumnWidth(column, widths[column]);
 }
 
 void RowTableView::fitHeight()

@@ -6,8 +6,9 @@ class RowTableModel;
 
 // A read-only table of a `RowTableModel` in the look of the global style sheet: bold grey column
 // titles, a pale line under each row, no selection. Columns share the width by their relative
-// stretch and paint with their own delegates. It is exactly as tall as its rows, so a short list
-// on a card scrolls with the page around it rather than in a box of its own.
+// stretch (a column of stretch 0 is as wide as its content) and paint with their own delegates.
+// It is exactly as tall as its rows, so a short list on a card scrolls with the page around it
+// rather than in a box of its own.
 class RowTableView : public QTableView
 {
     Q_OBJECT

@@ -1,9 +1,9 @@
-#include "widgets/settings_form.h"
+#include "gui/widgets/settings_form.h"
 
-#include "theme/icons.h"
-#include "theme/palette.h"
-#include "theme/scaler.h"
-#include "widgets/labels.h"
+#include "gui/theme/icons.h"
+#include "gui/theme/palette.h"
+#include "gui/theme/scaler.h"
+#include "gui/widgets/labels.h"
 
 #include <QComboBox>
 #include <QFontMetrics>

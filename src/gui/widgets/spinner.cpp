@@ -1,6 +1,6 @@
-#include "widgets/spinner.h"
+#include "gui/widgets/spinner.h"
 
-#include "theme/palette.h"
+#include "gui/theme/palette.h"
 
 #include <QPainter>
 

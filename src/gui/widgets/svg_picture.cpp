@@ -1,6 +1,6 @@
-#include "widgets/svg_picture.h"
+#include "gui/widgets/svg_picture.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "widgets/switch_button.h"
+#include "gui/widgets/switch_button.h"
 
-#include "theme/palette.h"
-#include "theme/scaler.h"
+#include "gui/theme/palette.h"
+#include "gui/theme/scaler.h"
 
 #include <QPainter>
 

@@ -1,9 +1,9 @@
-#include "widgets/toggle_row.h"
+#include "gui/widgets/toggle_row.h"
 
-#include "widgets/settings_form.h"
-#include "theme/palette.h"
-#include "theme/scaler.h"
-#include "widgets/switch_button.h"
+#include "gui/widgets/settings_form.h"
+#include "gui/theme/palette.h"
+#include "gui/theme/scaler.h"
+#include "gui/widgets/switch_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

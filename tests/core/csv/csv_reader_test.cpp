@@ -1,5 +1,5 @@
-#include "csv/csv_reader.h"
-#include "csv/csv_writer.h"
+#include "core/csv/csv_reader.h"
+#include "core/csv/csv_writer.h"
 
 #include <gtest/gtest.h>
 

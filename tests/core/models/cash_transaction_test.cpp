@@ -1,5 +1,5 @@
-#include "models/cash_transaction.h"
-#include "models/date_text.h"
+#include "core/models/cash_transaction.h"
+#include "core/models/date_text.h"
 
 #include <gtest/gtest.h>
 
@@ -82,10 +82,7 @@ TEST(CashTransactionModelTest, AServerObjectReadsAsSynchronised)
 TEST(CashTransactionModelTest, ValuesOfTheWrongKindAreRefused)
 {
     const std::vector<std::pair<const char*, QVariant>> refused = {
-        {"id", QString("5")},
-        {"serverId", 70.0},
-        {"note", qint64(1)},
-        {"createdOn", QString("today")},
+        {"id", QString("5")},     {"serverId", 70.0}, {"note", qint64(1)}, {"createdOn", QString("today")},
         {"createdOn", qint64(1)},
     };
     for (const auto& [key, value] : refused) {

@@ -1,5 +1,5 @@
-#include "models/category.h"
-#include "models/date_text.h"
+#include "core/models/category.h"
+#include "core/models/date_text.h"
 
 #include <gtest/gtest.h>
 

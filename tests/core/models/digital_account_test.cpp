@@ -1,5 +1,5 @@
-#include "models/date_text.h"
-#include "models/digital_account.h"
+#include "core/models/date_text.h"
+#include "core/models/digital_account.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "models/date_text.h"
-#include "models/employee.h"
+#include "core/models/date_text.h"
+#include "core/models/employee.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "models/generated_barcode.h"
+#include "core/models/generated_barcode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "models/customer.h"
-#include "models/date_text.h"
-#include "models/supplier.h"
+#include "core/models/customer.h"
+#include "core/models/date_text.h"
+#include "core/models/supplier.h"
 
 #include <gtest/gtest.h>
 

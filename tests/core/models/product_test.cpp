@@ -1,5 +1,5 @@
-#include "models/date_text.h"
-#include "models/product.h"
+#include "core/models/date_text.h"
+#include "core/models/product.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
-#include "models/date_text.h"
-#include "models/purchase.h"
-#include "models/purchase_item.h"
+#include "core/models/date_text.h"
+#include "core/models/purchase.h"
+#include "core/models/purchase_item.h"
 
 #include <QJsonArray>
 
@@ -88,8 +88,8 @@ TEST(PurchaseModelTest, MissingValuesTakeTheirDefaults)
     EXPECT_EQ(read.status, "Pending");
     EXPECT_EQ(read.paymentStatus, "Unpaid");
     EXPECT_FALSE(read.description.has_value());
-    for (double amount : {read.orderTax, read.discount, read.shipping, read.subtotal, read.totalAmount,
-                          read.paidAmount, read.dueAmount})
+    for (double amount : {read.orderTax, read.discount, read.shipping, read.subtotal, read.totalAmount, read.paidAmount,
+                          read.dueAmount})
         EXPECT_EQ(amount, 0);
     EXPECT_FALSE(read.status_);
     EXPECT_EQ(read.isSynced, 0);
@@ -134,9 +134,9 @@ TEST(PurchaseModelTest, ServerBodyCarriesTheLinesAndNoLocalFields)
     const QJsonObject body = samplePurchase().toJson();
     QStringList keys = body.keys();
     keys.sort();
-    QStringList expected = {"supplierId",  "purchaseDate", "reference", "orderTax",   "discount",
+    QStringList expected = {"supplierId",  "purchaseDate", "reference",     "orderTax",    "discount",
                             "shipping",    "status",       "paymentStatus", "description", "subtotal",
-                            "totalAmount", "paidAmount",   "dueAmount", "items"};
+                            "totalAmount", "paidAmount",   "dueAmount",     "items"};
     expected.sort();
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(body.value("supplierId").toInteger(), 7);
@@ -147,8 +147,8 @@ TEST(PurchaseModelTest, ServerBodyCarriesTheLinesAndNoLocalFields)
     ASSERT_EQ(lines.size(), 1);
     QStringList lineKeys = lines.at(0).toObject().keys();
     lineKeys.sort();
-    EXPECT_EQ(lineKeys, QStringList({"discount", "productId", "purchasePrice", "quantity", "taxAmount",
-                                     "taxPercentage", "totalCost", "unitCost"}));
+    EXPECT_EQ(lineKeys, QStringList({"discount", "productId", "purchasePrice", "quantity", "taxAmount", "taxPercentage",
+                                     "totalCost", "unitCost"}));
     EXPECT_EQ(lines.at(0).toObject().value("quantity").toInteger(), 4);
 
     Purchase withoutNote = samplePurchase();
@@ -179,7 +179,7 @@ TEST(PurchaseItemModelTest, RowRoundTripAndDefaults)
 TEST(PurchaseItemModelTest, ValuesOfTheWrongKindAreRefused)
 {
     const std::vector<std::pair<const char*, QVariant>> refused = {
-        {"purchaseId", QString("9")}, {"productId", 4.0},          {"quantity", QString("4")},
+        {"purchaseId", QString("9")}, {"productId", 4.0},         {"quantity", QString("4")},
         {"unitCost", QString("1.5")}, {"productName", qint64(3)},
     };
     for (const auto& [key, value] : refused) {

@@ -1,5 +1,5 @@
-#include "models/date_text.h"
-#include "models/row_readers.h"
+#include "core/models/date_text.h"
+#include "core/models/row_readers.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,7 @@ struct FlagCase
 TEST(RowReadersTest, FlagIsTrueOnlyForOne)
 {
     const std::vector<FlagCase> cases = {
-        {"1", qint64(1), true}, {"0", qint64(0), false},       {"2", qint64(2), false},
+        {"1", qint64(1), true},         {"0", qint64(0), false},         {"2", qint64(2), false},
         {"nothing", QVariant(), false}, {"text 1", QString("1"), false}, {"bool true", true, false},
         {"real 1.0", 1.0, true},
     };
@@ -118,8 +118,8 @@ TEST(RowReadersTest, DatesRoundTrip)
 TEST(RowReadersTest, BadDatesFailOrFallBack)
 {
     const QDateTime fallback(QDate(2020, 1, 1), QTime(0, 0));
-    for (const QVariant& bad : {QVariant(QString("yesterday")), QVariant(QString("2026-13-01")), QVariant(qint64(5)),
-                                QVariant()}) {
+    for (const QVariant& bad :
+         {QVariant(QString("yesterday")), QVariant(QString("2026-13-01")), QVariant(qint64(5)), QVariant()}) {
         EXPECT_THROW(rows::date(one(bad), k), rows::ReadError) << bad.toString().toStdString();
         EXPECT_EQ(rows::dateOr(one(bad), k, fallback), fallback);
     }

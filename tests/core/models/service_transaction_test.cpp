@@ -1,4 +1,4 @@
-#include "models/service_transaction.h"
+#include "core/models/service_transaction.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "models/settings.h"
+#include "core/models/settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "models/date_text.h"
-#include "models/shift_model.h"
+#include "core/models/date_text.h"
+#include "core/models/shift_model.h"
 
 #include <QJsonDocument>
 
@@ -65,14 +65,10 @@ TEST(ShiftModelTest, MissingOptionalValuesTakeTheirDefaults)
 TEST(ShiftModelTest, RowsMissingRequiredValuesOrWithBadDatesAreRefused)
 {
     const std::vector<std::pair<const char*, QVariant>> refused = {
-        {"userId", QVariant()},
-        {"userId", QString("2")},
-        {"startTime", QVariant()},
-        {"startTime", QString("yesterday")},
-        {"endTime", QString("later")},
-        {"createdOn", QVariant()},
-        {"cashInHand", QString("5000")},
-        {"totalOrders", 31.0},
+        {"userId", QVariant()},          {"userId", QString("2")},
+        {"startTime", QVariant()},       {"startTime", QString("yesterday")},
+        {"endTime", QString("later")},   {"createdOn", QVariant()},
+        {"cashInHand", QString("5000")}, {"totalOrders", 31.0},
     };
     for (const auto& [key, value] : refused) {
         QVariantMap row = sampleShift().toMap();

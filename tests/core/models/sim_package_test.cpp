@@ -1,5 +1,5 @@
-#include "models/date_text.h"
-#include "models/sim_package.h"
+#include "core/models/date_text.h"
+#include "core/models/sim_package.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "models/date_text.h"
-#include "models/user.h"
-#include "models/user_permission.h"
+#include "core/models/date_text.h"
+#include "core/models/user.h"
+#include "core/models/user_permission.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ed25519_signature_verifier.h"
+#include "core/platform/ed25519_signature_verifier.h"
 #include "support/signing_key.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
-#include "platform/keychain_secret_store.h"
-#include "platform/keyring_or_memory_secret_store.h"
-#include "platform/secret_store.h"
-#include "pos_error.h"
+#include "core/platform/keychain_secret_store.h"
+#include "core/platform/keyring_or_memory_secret_store.h"
+#include "core/platform/secret_store.h"
+#include "core/pos_error.h"
 #include "support/await.h"
 #include "support/log_capture.h"
 #include "support/private_keyring_session.h"
 #include "support/test_environment.h"
-#include "token_store.h"
+#include "core/token_store.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "platform/keyring_or_memory_secret_store.h"
-#include "pos_error.h"
+#include "core/platform/keyring_or_memory_secret_store.h"
+#include "core/pos_error.h"
 #include "support/await.h"
 #include "support/fake_secret_store.h"
 #include "support/log_capture.h"

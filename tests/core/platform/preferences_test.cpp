@@ -1,4 +1,4 @@
-#include "platform/preferences.h"
+#include "core/platform/preferences.h"
 #include "support/manual_clock.h"
 #include "support/test_environment.h"
 

@@ -1,4 +1,4 @@
-#include "platform/process_installer_launcher.h"
+#include "core/platform/process_installer_launcher.h"
 #include "support/test_environment.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
-#include "providers/app_context.h"
+#include "core/providers/app_context.h"
 
-#include "platform/preference_keys.h"
-#include "platform/preferences.h"
-#include "providers/session_manager.h"
-#include "providers/settings_provider.h"
-#include "providers/user_provider.h"
-#include "services/local_settings_service.h"
+#include "core/platform/preference_keys.h"
+#include "core/platform/preferences.h"
+#include "core/providers/session_manager.h"
+#include "core/providers/settings_provider.h"
+#include "core/providers/user_provider.h"
+#include "core/services/local_settings_service.h"
 #include "support/await.h"
 #include "support/log_capture.h"
 
@@ -25,6 +25,8 @@ TEST(AppContext, HoldersAreMadeOnFirstReadAndLiveAsLongAsTheContext)
         EXPECT_EQ(SessionManager::instance().userProvider(), &users) << "a forced sign-out signs this holder out";
         EXPECT_EQ(&context.syncManager(), &context.syncManager());
         EXPECT_EQ(&context.network(), &context.network());
+        EXPECT_EQ(&context.customers(), &context.customers());
+        EXPECT_EQ(&context.pos(), &context.pos());
     }
     EXPECT_EQ(AppContext::find(), nullptr);
     EXPECT_EQ(SessionManager::instance().userProvider(), nullptr);

@@ -1,5 +1,5 @@
-#include "network_helper.h"
-#include "providers/network_provider.h"
+#include "core/network_helper.h"
+#include "core/providers/network_provider.h"
 #include "support/await.h"
 #include "support/fake_connectivity_source.h"
 

@@ -1,4 +1,4 @@
-#include "providers/result_guard.h"
+#include "core/providers/result_guard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "providers/session_manager.h"
+#include "core/providers/session_manager.h"
 
-#include "app_notifier.h"
+#include "core/app_notifier.h"
 #include "support/user_provider_fixture.h"
-#include "pos_error.h"
-#include "services/server_side_services/remote_order_service.h"
+#include "core/pos_error.h"
+#include "core/services/server_side_services/remote_order_service.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>

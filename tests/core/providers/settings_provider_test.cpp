@@ -1,18 +1,18 @@
-#include "providers/settings_provider.h"
+#include "core/providers/settings_provider.h"
 
-#include "services/database/database_service.h"
-#include "services/local_settings_service.h"
+#include "core/services/database/database_service.h"
+#include "core/services/local_settings_service.h"
 #include "support/await.h"
 #include "support/fake_connectivity_source.h"
 #include "support/fake_secret_store.h"
 #include "support/fake_vendor_service.h"
 #include "support/log_capture.h"
-#include "token_store.h"
+#include "core/token_store.h"
 
 #include <functional>
 #include <limits>
 
-#include "session_events.h"
+#include "core/session_events.h"
 
 #include <gtest/gtest.h>
 

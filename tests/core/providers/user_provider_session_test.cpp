@@ -1,7 +1,7 @@
 // The user holder's session: resuming, signing out, registering the owner, changing the password,
 // the permission rule and the gates.
 #include "support/user_provider_fixture.h"
-#include "session_events.h"
+#include "core/session_events.h"
 
 #include <QSignalSpy>
 

@@ -1,6 +1,6 @@
 // Sign-in of the user holder: local first, through the server, and the binding to one owner.
 #include "support/user_provider_fixture.h"
-#include "session_events.h"
+#include "core/session_events.h"
 #include "support/log_capture.h"
 
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 // The user holder against the local stand-in vendor service, end to end.
-#include "services/server_side_services/remote_user_service.h"
+#include "core/services/server_side_services/remote_user_service.h"
 #include "support/user_provider_fixture.h"
-#include "session_events.h"
+#include "core/session_events.h"
 #include "support/stand_in_service.h"
 
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
-#include "services/csv_exporter.h"
+#include "core/services/csv_exporter.h"
 
-#include "platform/app_paths.h"
-#include "platform/clock.h"
+#include "core/platform/app_paths.h"
+#include "core/platform/clock.h"
 #include "support/manual_clock.h"
 
 #include <QDir>

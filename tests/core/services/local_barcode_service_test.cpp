@@ -1,8 +1,8 @@
-#include "models/generated_barcode.h"
-#include "pos_error.h"
-#include "services/database/database_service.h"
-#include "services/database/sql.h"
-#include "services/local_barcode_service.h"
+#include "core/models/generated_barcode.h"
+#include "core/pos_error.h"
+#include "core/services/database/database_service.h"
+#include "core/services/database/sql.h"
+#include "core/services/local_barcode_service.h"
 #include "support/await.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "models/cash_transaction.h"
-#include "models/date_text.h"
-#include "pos_error.h"
-#include "services/database/database_service.h"
-#include "services/database/sql.h"
-#include "services/local_cash_transaction_service.h"
+#include "core/models/cash_transaction.h"
+#include "core/models/date_text.h"
+#include "core/pos_error.h"
+#include "core/services/database/database_service.h"
+#include "core/services/database/sql.h"
+#include "core/services/local_cash_transaction_service.h"
 #include "support/await.h"
 
 #include <gtest/gtest.h>

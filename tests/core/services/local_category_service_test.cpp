@@ -1,7 +1,7 @@
-#include "models/category.h"
-#include "pos_error.h"
-#include "services/database/database_service.h"
-#include "services/local_category_service.h"
+#include "core/models/category.h"
+#include "core/pos_error.h"
+#include "core/services/database/database_service.h"
+#include "core/services/local_category_service.h"
 #include "support/await.h"
 #include "support/pos_failure.h"
 

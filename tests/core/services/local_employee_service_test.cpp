@@ -1,6 +1,6 @@
-#include "pos_error.h"
-#include "services/database/database_service.h"
-#include "services/local_employee_service.h"
+#include "core/pos_error.h"
+#include "core/services/database/database_service.h"
+#include "core/services/local_employee_service.h"
 #include "support/await.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "models/date_text.h"
-#include "models/product.h"
-#include "services/database/database_service.h"
-#include "services/local_held_cart_service.h"
+#include "core/models/date_text.h"
+#include "core/models/product.h"
+#include "core/services/database/database_service.h"
+#include "core/services/local_held_cart_service.h"
 #include "support/await.h"
 
 #include <QJsonArray>

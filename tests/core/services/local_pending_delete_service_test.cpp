@@ -1,6 +1,6 @@
-#include "models/date_text.h"
-#include "services/database/database_service.h"
-#include "services/local_pending_delete_service.h"
+#include "core/models/date_text.h"
+#include "core/services/database/database_service.h"
+#include "core/services/local_pending_delete_service.h"
 #include "support/await.h"
 
 #include <gtest/gtest.h>

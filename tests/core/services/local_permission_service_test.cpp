@@ -1,7 +1,7 @@
-#include "models/permission_modules.h"
-#include "pos_error.h"
-#include "services/database/database_service.h"
-#include "services/local_permission_service.h"
+#include "core/models/permission_modules.h"
+#include "core/pos_error.h"
+#include "core/services/database/database_service.h"
+#include "core/services/local_permission_service.h"
 #include "support/await.h"
 #include "support/log_capture.h"
 

@@ -1,8 +1,8 @@
-#include "models/purchase.h"
-#include "pos_error.h"
-#include "services/database/database_service.h"
-#include "services/database/sql.h"
-#include "services/local_purchase_service.h"
+#include "core/models/purchase.h"
+#include "core/pos_error.h"
+#include "core/services/database/database_service.h"
+#include "core/services/database/sql.h"
+#include "core/services/local_purchase_service.h"
 #include "support/await.h"
 #include "support/pos_failure.h"
 
@@ -291,13 +291,16 @@ TEST_F(LocalPurchaseServiceTest, AnUnreadableLineFailsTheReadsWithItsOwnMessageI
     // A quantity that is not a whole number makes the line's conversion fail.
     scalar("UPDATE purchase_items SET quantity = 'many' WHERE productId = 2");
 
-    EXPECT_TRUE(failureOf([&] { await(service.getAllPurchases()); })
-                    .startsWith("Get purchases failed: Get purchase items failed: "));
-    EXPECT_TRUE(failureOf([&] { await(service.getPurchaseById(id)); })
-                    .startsWith("Get purchase failed: Get purchase items failed: "));
+    EXPECT_TRUE(failureOf([&] {
+                    await(service.getAllPurchases());
+                }).startsWith("Get purchases failed: Get purchase items failed: "));
+    EXPECT_TRUE(failureOf([&] {
+                    await(service.getPurchaseById(id));
+                }).startsWith("Get purchase failed: Get purchase items failed: "));
     EXPECT_TRUE(failureOf([&] { await(service.getPurchaseItems(id)); }).startsWith("Get purchase items failed: "));
-    EXPECT_TRUE(failureOf([&] { await(service.getUnsyncedPurchases()); })
-                    .startsWith("Get unsynced purchases failed: Get purchase items failed: "));
+    EXPECT_TRUE(failureOf([&] {
+                    await(service.getUnsyncedPurchases());
+                }).startsWith("Get unsynced purchases failed: Get purchase items failed: "));
 }
 
 TEST_F(LocalPurchaseServiceTest, AnUnreadableHeaderFailsTheList)
@@ -415,8 +418,8 @@ TEST(LocalPurchaseServiceBeforeInitTest, OperationsFailWithTheirMessages)
     // Each test runs in a process of its own, so nothing has called init() here.
     LocalPurchaseService& service = LocalPurchaseService::instance();
     EXPECT_TRUE(failureOf([&] { await(service.addPurchase(purchase("PUR-1"))); }).startsWith("Add purchase failed: "));
-    EXPECT_TRUE(failureOf([&] { await(service.updatePurchase(purchase("PUR-1"))); })
-                    .startsWith("Update purchase failed: "));
+    EXPECT_TRUE(
+        failureOf([&] { await(service.updatePurchase(purchase("PUR-1"))); }).startsWith("Update purchase failed: "));
     EXPECT_TRUE(failureOf([&] { await(service.getAllPurchases()); }).startsWith("Get purchases failed: "));
 }
 

@@ -1,6 +1,6 @@
-#include "models/row_readers.h"
-#include "services/database/database_service.h"
-#include "services/local_service_module_service.h"
+#include "core/models/row_readers.h"
+#include "core/services/database/database_service.h"
+#include "core/services/local_service_module_service.h"
 #include "support/await.h"
 
 #include <gtest/gtest.h>

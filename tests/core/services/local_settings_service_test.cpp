@@ -1,8 +1,8 @@
-#include "models/date_text.h"
-#include "models/row_readers.h"
-#include "pos_error.h"
-#include "services/database/database_service.h"
-#include "services/local_settings_service.h"
+#include "core/models/date_text.h"
+#include "core/models/row_readers.h"
+#include "core/pos_error.h"
+#include "core/services/database/database_service.h"
+#include "core/services/local_settings_service.h"
 #include "support/await.h"
 #include "support/log_capture.h"
 

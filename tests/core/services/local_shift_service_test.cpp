@@ -1,10 +1,10 @@
-#include "models/date_text.h"
-#include "models/order.h"
-#include "models/shift_model.h"
-#include "pos_error.h"
-#include "services/database/database_service.h"
-#include "services/local_shift_service.h"
-#include "services/order_service.h"
+#include "core/models/date_text.h"
+#include "core/models/order.h"
+#include "core/models/shift_model.h"
+#include "core/pos_error.h"
+#include "core/services/database/database_service.h"
+#include "core/services/local_shift_service.h"
+#include "core/services/order_service.h"
 #include "support/await.h"
 #include "support/pos_failure.h"
 
@@ -125,15 +125,15 @@ TEST_F(LocalShiftServiceTest, ShiftsAreListedLatestStartFirst)
 
 TEST_F(LocalShiftServiceTest, SummaryCountsTheUsersOrdersOfTheWindowBothBoundsIncluded)
 {
-    addOrder(2, kStart, 100);                                         // exactly at the start
-    addOrder(2, kEnd, 40);                                            // exactly at the end
-    addOrder(2, kStart.addSecs(3600), 25.5, "Card");                  // inside, not cash
-    addOrder(2, kStart.addSecs(7200), 10, "cash");                    // inside, not exactly "Cash"
-    addOrder(2, kStart.addSecs(7300), 7, "Cash", "pending");          // inside, any status counts
-    addOrder(2, kStart.addMSecs(-1), 1000);                           // a millisecond before
-    addOrder(2, kEnd.addMSecs(1), 1000);                              // a millisecond after
-    addOrder(3, kStart.addSecs(3600), 1000);                          // another user's
-    addOrder(2, kStart.addDays(-1), 1000);                            // another day
+    addOrder(2, kStart, 100);                                // exactly at the start
+    addOrder(2, kEnd, 40);                                   // exactly at the end
+    addOrder(2, kStart.addSecs(3600), 25.5, "Card");         // inside, not cash
+    addOrder(2, kStart.addSecs(7200), 10, "cash");           // inside, not exactly "Cash"
+    addOrder(2, kStart.addSecs(7300), 7, "Cash", "pending"); // inside, any status counts
+    addOrder(2, kStart.addMSecs(-1), 1000);                  // a millisecond before
+    addOrder(2, kEnd.addMSecs(1), 1000);                     // a millisecond after
+    addOrder(3, kStart.addSecs(3600), 1000);                 // another user's
+    addOrder(2, kStart.addDays(-1), 1000);                   // another day
 
     const QVariantMap summary = await(service.getShiftSummary(kStart, 2, kEnd));
     EXPECT_EQ(summary.size(), 3);
@@ -193,7 +193,8 @@ TEST_F(LocalShiftServiceTest, ServerHistoryIsStoredAsSynchronisedRows)
          "start_time": "2026-02-01T09:00:00.000", "end_time": "2026-02-01T17:00:00.000", "status": "closed",
          "created_at": "2026-02-01T09:00:00.000"},
         {"id": 62, "user_id": 2, "start_time": "2026-02-02T09:00:00.000", "end_time": null, "status": "active",
-         "created_at": "2026-02-02T09:00:00.000"}])").array();
+         "created_at": "2026-02-02T09:00:00.000"}])")
+                                   .array();
     QList<ShiftModel> fromServer;
     for (const QJsonValue& value : history)
         fromServer << ShiftModel::fromJson(value.toObject());
@@ -254,8 +255,9 @@ TEST_F(LocalShiftServiceTest, FailuresCarryTheOperationsWords)
 TEST(LocalShiftServiceBeforeInitTest, OperationFailsWithItsMessage)
 {
     // Each test runs in a process of its own, so nothing has called init() here.
-    EXPECT_TRUE(failureOf([] { await(LocalShiftService::instance().startShift(shift(2, kStart))); })
-                    .startsWith("Start shift failed: "));
+    EXPECT_TRUE(failureOf([] {
+                    await(LocalShiftService::instance().startShift(shift(2, kStart)));
+                }).startsWith("Start shift failed: "));
 }
 
 } // namespace

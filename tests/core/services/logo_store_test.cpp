@@ -1,12 +1,13 @@
-#include "services/logo_store.h"
+#include "core/services/logo_store.h"
 
-#include "platform/app_paths.h"
-#include "pos_error.h"
-#include "services/server_side_services/remote_call.h"
+#include "core/platform/app_paths.h"
+#include "core/pos_error.h"
+#include "core/services/server_side_services/remote_call.h"
 #include "support/await.h"
 #include "support/log_capture.h"
 #include "support/manual_clock.h"
 #include "support/test_environment.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,27 +35,11 @@ protected:
         return path;
     }
 
-    static QString rawFile(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = QDir(TestEnvironment::homeDir()).filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-
     static QImage solid(int width, int height, QColor colour)
     {
         QImage image(width, height, QImage::Format_ARGB32);
         image.fill(colour);
         return image;
-    }
-
-    static QByteArray bytesOf(const QString& path)
-    {
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
     }
 
     ManualClock clock{kNow};
@@ -71,7 +56,7 @@ TEST_F(LogoStoreTest, AWideImageIsNarrowedTo600PixelsAndStoredAsAJpegOfTheApplic
     QImageReader reader(stored);
     EXPECT_EQ(reader.format(), QByteArray("jpeg"));
     EXPECT_EQ(reader.size(), QSize(600, 400));
-    EXPECT_TRUE(bytesOf(stored).startsWith(QByteArray::fromHex("FFD8FF")));
+    EXPECT_TRUE(testFiles::read(stored).startsWith(QByteArray::fromHex("FFD8FF")));
     // Inside the application's data, so the business push may attach it.
     ASSERT_TRUE(remote::ownPicture(stored).has_value());
     EXPECT_EQ(remote::ownPicture(stored)->path, QFileInfo(stored).canonicalFilePath());
@@ -131,12 +116,12 @@ TEST_F(LogoStoreTest, AFileThatDoesNotDecodeIsCopiedUnchangedUnderAJpegName)
 {
     LogCapture log;
     const QByteArray bytes("this is not a picture at all");
-    const QString picked = rawFile("notes.txt", bytes);
+    const QString picked = testFiles::write("notes.txt", bytes);
 
     const QString stored = await(LogoStore::storePickedLogo(picked));
 
     EXPECT_TRUE(stored.endsWith(QStringLiteral(".jpg")));
-    EXPECT_EQ(bytesOf(stored), bytes);
+    EXPECT_EQ(testFiles::read(stored), bytes);
     EXPECT_TRUE(log.contains(QStringLiteral("⚠️ Logo compress failed, copying original: ")));
 }
 

@@ -1,4 +1,4 @@
-#include "services/logo_validator.h"
+#include "core/services/logo_validator.h"
 
 #include "support/await.h"
 #include "support/fake_vendor_service.h"

@@ -1,7 +1,7 @@
-#include "models/order.h"
-#include "pos_error.h"
-#include "services/database/database_service.h"
-#include "services/order_service.h"
+#include "core/models/order.h"
+#include "core/pos_error.h"
+#include "core/services/database/database_service.h"
+#include "core/services/order_service.h"
 #include "support/await.h"
 #include "support/sales_walk.h"
 

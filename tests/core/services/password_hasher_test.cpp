@@ -1,4 +1,4 @@
-#include "services/password_hasher.h"
+#include "core/services/password_hasher.h"
 #include "support/await.h"
 
 #include <QSemaphore>

@@ -1,5 +1,5 @@
-#include "shortcuts/app_actions.h"
-#include "shortcuts/app_shortcuts.h"
+#include "core/shortcuts/app_actions.h"
+#include "core/shortcuts/app_shortcuts.h"
 #include "support/log_capture.h"
 
 #include <QKeyEvent>

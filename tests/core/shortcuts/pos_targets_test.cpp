@@ -1,5 +1,5 @@
-#include "shortcuts/pos_targets.h"
-#include "shortcuts/shortcut_context_manager.h"
+#include "core/shortcuts/pos_targets.h"
+#include "core/shortcuts/shortcut_context_manager.h"
 #include "support/log_capture.h"
 
 #include <QObject>

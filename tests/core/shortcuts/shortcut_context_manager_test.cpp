@@ -1,4 +1,4 @@
-#include "shortcuts/shortcut_context_manager.h"
+#include "core/shortcuts/shortcut_context_manager.h"
 #include "support/log_capture.h"
 
 #include <QObject>

@@ -1,11 +1,11 @@
-#include "models/cash_transaction.h"
-#include "services/local_cash_transaction_service.h"
+#include "core/models/cash_transaction.h"
+#include "core/services/local_cash_transaction_service.h"
 #include "support/await.h"
 #include "support/fake_connectivity_source.h"
 #include "support/fake_secret_store.h"
 #include "support/fake_vendor_service.h"
-#include "sync/cash_transaction_sync.h"
-#include "token_store.h"
+#include "core/sync/cash_transaction_sync.h"
+#include "core/token_store.h"
 
 #include <QDateTime>
 

@@ -1,12 +1,12 @@
-#include "models/category.h"
-#include "services/local_category_service.h"
-#include "services/local_pending_delete_service.h"
+#include "core/models/category.h"
+#include "core/services/local_category_service.h"
+#include "core/services/local_pending_delete_service.h"
 #include "support/await.h"
 #include "support/fake_connectivity_source.h"
 #include "support/fake_secret_store.h"
 #include "support/fake_vendor_service.h"
-#include "sync/category_sync.h"
-#include "token_store.h"
+#include "core/sync/category_sync.h"
+#include "core/token_store.h"
 
 #include <QDateTime>
 
@@ -36,7 +36,10 @@ protected:
         return id;
     }
 
-    Category stored(qint64 id) { return await(LocalCategoryService::instance().getCategoryById(id)).value_or(Category{}); }
+    Category stored(qint64 id)
+    {
+        return await(LocalCategoryService::instance().getCategoryById(id)).value_or(Category{});
+    }
 
     int count(const QString& method)
     {
@@ -105,7 +108,8 @@ TEST_F(CategorySyncTest, ASecondConcurrentPushSendsNoRowTwice)
 
 TEST_F(CategorySyncTest, FillRunsOnlyOnAnEmptyTable)
 {
-    fake.service().script("GET", kPath, 200, R"([{"id": 3, "name": "Fruit", "status": 1, "createdOn": "2026-01-02T03:04:05Z"}])");
+    fake.service().script("GET", kPath, 200,
+                          R"([{"id": 3, "name": "Fruit", "status": 1, "createdOn": "2026-01-02T03:04:05Z"}])");
     await(CategorySync::fillIfEmpty());
     const QList<Category> all = await(LocalCategoryService::instance().getAllCategories());
     ASSERT_EQ(all.size(), 1);

@@ -1,7 +1,7 @@
 #include "support/sync_test_kit.h"
-#include "services/local_customer_service.h"
+#include "core/services/local_customer_service.h"
 #include "support/log_capture.h"
-#include "sync/customer_sync.h"
+#include "core/sync/customer_sync.h"
 
 namespace {
 

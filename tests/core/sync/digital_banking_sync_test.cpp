@@ -1,7 +1,7 @@
 #include "support/sync_test_kit.h"
-#include "services/local_digital_banking_service.h"
+#include "core/services/local_digital_banking_service.h"
 #include "support/log_capture.h"
-#include "sync/digital_banking_sync.h"
+#include "core/sync/digital_banking_sync.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "support/sync_test_kit.h"
-#include "services/local_employee_service.h"
+#include "core/services/local_employee_service.h"
 #include "support/log_capture.h"
-#include "sync/employee_sync.h"
+#include "core/sync/employee_sync.h"
 
 namespace {
 

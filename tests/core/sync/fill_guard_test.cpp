@@ -1,11 +1,11 @@
 // A family that queues deletes never fills its empty table from the server while one of its
 // deletes waits: the server still lists that row, and the fill would bring it back.
 #include "support/sync_test_kit.h"
-#include "sync/category_sync.h"
-#include "sync/customer_sync.h"
-#include "sync/product_sync.h"
-#include "sync/purchase_sync.h"
-#include "sync/supplier_sync.h"
+#include "core/sync/category_sync.h"
+#include "core/sync/customer_sync.h"
+#include "core/sync/product_sync.h"
+#include "core/sync/purchase_sync.h"
+#include "core/sync/supplier_sync.h"
 
 namespace {
 

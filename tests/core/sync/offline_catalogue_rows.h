@@ -2,18 +2,18 @@
 
 // Rows of every catalogue and point-of-sale family, made while offline, for the tests that push
 // them to the stand-in vendor service.
-#include "models/cash_transaction.h"
-#include "models/category.h"
-#include "models/generated_barcode.h"
-#include "models/order.h"
-#include "models/product.h"
-#include "models/shift_model.h"
-#include "services/local_barcode_service.h"
-#include "services/local_cash_transaction_service.h"
-#include "services/local_category_service.h"
-#include "services/local_product_service.h"
-#include "services/local_shift_service.h"
-#include "services/order_service.h"
+#include "core/models/cash_transaction.h"
+#include "core/models/category.h"
+#include "core/models/generated_barcode.h"
+#include "core/models/order.h"
+#include "core/models/product.h"
+#include "core/models/shift_model.h"
+#include "core/services/local_barcode_service.h"
+#include "core/services/local_cash_transaction_service.h"
+#include "core/services/local_category_service.h"
+#include "core/services/local_product_service.h"
+#include "core/services/local_shift_service.h"
+#include "core/services/order_service.h"
 #include "support/await.h"
 
 #include <QDateTime>
@@ -80,5 +80,4 @@ inline void addOfflineCatalogueRows(const QDateTime& now)
     cash.amount = 20;
     cash.createdOn = now;
     await(LocalCashTransactionService::instance().addTransaction(cash));
-
 }

@@ -1,14 +1,14 @@
-#include "models/generated_barcode.h"
-#include "models/order.h"
-#include "services/local_barcode_service.h"
-#include "services/order_service.h"
+#include "core/models/generated_barcode.h"
+#include "core/models/order.h"
+#include "core/services/local_barcode_service.h"
+#include "core/services/order_service.h"
 #include "support/await.h"
 #include "support/fake_connectivity_source.h"
 #include "support/fake_secret_store.h"
 #include "support/fake_vendor_service.h"
-#include "sync/barcode_sync.h"
-#include "sync/order_sync.h"
-#include "token_store.h"
+#include "core/sync/barcode_sync.h"
+#include "core/sync/order_sync.h"
+#include "core/token_store.h"
 
 #include <QDateTime>
 

@@ -1,13 +1,13 @@
-#include "models/product.h"
-#include "services/local_pending_delete_service.h"
-#include "services/local_product_service.h"
+#include "core/models/product.h"
+#include "core/services/local_pending_delete_service.h"
+#include "core/services/local_product_service.h"
 #include "support/await.h"
 #include "support/fake_connectivity_source.h"
 #include "support/fake_secret_store.h"
 #include "support/fake_vendor_service.h"
-#include "sync/product_sync.h"
+#include "core/sync/product_sync.h"
 #include "support/sync_test_kit.h"
-#include "token_store.h"
+#include "core/token_store.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 #include "support/sync_test_kit.h"
-#include "services/local_purchase_service.h"
+#include "core/services/local_purchase_service.h"
 #include "support/log_capture.h"
-#include "sync/purchase_sync.h"
+#include "core/sync/purchase_sync.h"
 
 #include <QJsonArray>
 

@@ -1,11 +1,11 @@
-#include "services/local_pending_delete_service.h"
+#include "core/services/local_pending_delete_service.h"
 #include "support/await.h"
 #include "support/fake_connectivity_source.h"
 #include "support/fake_secret_store.h"
 #include "support/fake_vendor_service.h"
-#include "sync/push_guard.h"
-#include "sync/queued_delete.h"
-#include "token_store.h"
+#include "core/sync/push_guard.h"
+#include "core/sync/queued_delete.h"
+#include "core/token_store.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,8 @@ struct Case
 TEST_F(QueuedDeleteTest, OnlineDeleteIsDoneUnlessTheServerRefuses)
 {
     const std::vector<Case> cases = {
-        {"accepted", 200, false}, {"gone", 404, false}, {"gone for good", 410, false}, {"refused", 500, true},
-        {"forbidden", 403, true},
+        {"accepted", 200, false}, {"gone", 404, false},     {"gone for good", 410, false},
+        {"refused", 500, true},   {"forbidden", 403, true},
     };
     qint64 serverId = 10;
     for (const Case& c : cases) {
@@ -72,12 +72,18 @@ TEST_F(QueuedDeleteTest, ARowTheServerNeverHadIsNotSent)
 TEST_F(QueuedDeleteTest, SendDispatchesByEntity)
 {
     const std::vector<std::pair<const char*, const char*>> paths = {
-        {"product", "/api/v1/products/5"},     {"customer", "/api/v1/customers/5"},
-        {"supplier", "/api/v1/suppliers/5"},   {"employee", "/api/v1/employees/5"},
-        {"category", "/api/v1/categories/5"},  {"order", "/api/v1/orders/5"},
-        {"purchase", "/api/v1/purchases/5"},   {"cash", "/api/v1/finance/cash/5"},
-        {"digital_account", "/api/v1/finance/accounts/5"}, {"sim", "/api/v1/finance/sims/5"},
-        {"sim_package", "/api/v1/finance/sim-packages/5"}, {"barcode", "/api/v1/barcodes/5"},
+        {"product", "/api/v1/products/5"},
+        {"customer", "/api/v1/customers/5"},
+        {"supplier", "/api/v1/suppliers/5"},
+        {"employee", "/api/v1/employees/5"},
+        {"category", "/api/v1/categories/5"},
+        {"order", "/api/v1/orders/5"},
+        {"purchase", "/api/v1/purchases/5"},
+        {"cash", "/api/v1/finance/cash/5"},
+        {"digital_account", "/api/v1/finance/accounts/5"},
+        {"sim", "/api/v1/finance/sims/5"},
+        {"sim_package", "/api/v1/finance/sim-packages/5"},
+        {"barcode", "/api/v1/barcodes/5"},
     };
     for (const auto& [entity, path] : paths) {
         fake.service().script("DELETE", path, 200, "{}");

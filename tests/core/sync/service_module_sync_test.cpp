@@ -1,7 +1,7 @@
 #include "support/sync_test_kit.h"
-#include "services/local_service_module_service.h"
+#include "core/services/local_service_module_service.h"
 #include "support/log_capture.h"
-#include "sync/service_module_sync.h"
+#include "core/sync/service_module_sync.h"
 
 namespace {
 

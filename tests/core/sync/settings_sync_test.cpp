@@ -1,15 +1,15 @@
-#include "sync/settings_sync.h"
+#include "core/sync/settings_sync.h"
 
-#include "platform/app_paths.h"
-#include "services/database/database_service.h"
-#include "services/local_settings_service.h"
+#include "core/platform/app_paths.h"
+#include "core/services/database/database_service.h"
+#include "core/services/local_settings_service.h"
 #include "support/await.h"
 #include "support/fake_connectivity_source.h"
 #include "support/fake_secret_store.h"
 #include "support/fake_vendor_service.h"
 #include "support/log_capture.h"
-#include "sync/push_guard.h"
-#include "token_store.h"
+#include "core/sync/push_guard.h"
+#include "core/token_store.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

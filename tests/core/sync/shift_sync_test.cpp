@@ -1,11 +1,11 @@
-#include "models/shift_model.h"
-#include "services/local_shift_service.h"
+#include "core/models/shift_model.h"
+#include "core/services/local_shift_service.h"
 #include "support/await.h"
 #include "support/fake_connectivity_source.h"
 #include "support/fake_secret_store.h"
 #include "support/fake_vendor_service.h"
-#include "sync/shift_sync.h"
-#include "token_store.h"
+#include "core/sync/shift_sync.h"
+#include "core/token_store.h"
 
 #include <QDateTime>
 

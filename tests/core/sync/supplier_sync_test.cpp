@@ -1,7 +1,7 @@
 #include "support/sync_test_kit.h"
-#include "services/local_supplier_service.h"
+#include "core/services/local_supplier_service.h"
 #include "support/log_capture.h"
-#include "sync/supplier_sync.h"
+#include "core/sync/supplier_sync.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sync/sync_steps.h"
+#include "core/sync/sync_steps.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "support/sync_test_kit.h"
-#include "platform/preferences.h"
-#include "services/local_permission_service.h"
-#include "services/local_user_service.h"
+#include "core/platform/preferences.h"
+#include "core/services/local_permission_service.h"
+#include "core/services/local_user_service.h"
 #include "support/log_capture.h"
-#include "sync/pending_sub_user_password.h"
-#include "sync/user_sync.h"
+#include "core/sync/pending_sub_user_password.h"
+#include "core/sync/user_sync.h"
 
 #include <QJsonArray>
 

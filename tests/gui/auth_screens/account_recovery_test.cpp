@@ -1,17 +1,17 @@
-#include "auth_screens/auth_frame.h"
-#include "auth_screens/forgot_password_screen.h"
-#include "auth_screens/otp_verification_screen.h"
-#include "auth_screens/reset_password_screen.h"
+#include "gui/auth_screens/auth_frame.h"
+#include "gui/auth_screens/forgot_password_screen.h"
+#include "gui/auth_screens/otp_verification_screen.h"
+#include "gui/auth_screens/reset_password_screen.h"
 
-#include "app_notifier.h"
-#include "shell/navigator.h"
-#include "shell/route_table.h"
+#include "core/app_notifier.h"
+#include "gui/shell/navigator.h"
+#include "gui/shell/route_table.h"
 #include "support/gui/screenshots.h"
 #include "support/test_app_context.h"
-#include "theme/palette.h"
-#include "theme/scaler.h"
-#include "theme/style_sheet.h"
-#include "widgets/svg_picture.h"
+#include "gui/theme/palette.h"
+#include "gui/theme/scaler.h"
+#include "gui/theme/style_sheet.h"
+#include "gui/widgets/svg_picture.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,12 +1,12 @@
-#include "auth_screens/auth_frame.h"
+#include "gui/auth_screens/auth_frame.h"
 
 #include "support/gui/screenshots.h"
-#include "theme/app_images.h"
-#include "theme/scaler.h"
-#include "theme/style_sheet.h"
-#include "widgets/auth_illustration.h"
-#include "widgets/spinner.h"
-#include "widgets/svg_picture.h"
+#include "gui/theme/app_images.h"
+#include "gui/theme/scaler.h"
+#include "gui/theme/style_sheet.h"
+#include "gui/widgets/auth_illustration.h"
+#include "gui/widgets/spinner.h"
+#include "gui/widgets/svg_picture.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "support/gui/sign_in_screens_fixture.h"
 
-#include "auth_screens/login_screen.h"
-#include "auth_screens/remote_register_screen.h"
-#include "widgets/auth_illustration.h"
-#include "widgets/spinner.h"
+#include "gui/auth_screens/login_screen.h"
+#include "gui/auth_screens/remote_register_screen.h"
+#include "gui/widgets/auth_illustration.h"
+#include "gui/widgets/spinner.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -3,15 +3,15 @@
 // that resumes the session.
 #include "support/gui/sign_in_screens_fixture.h"
 
-#include "auth_screens/login_screen.h"
-#include "auth_screens/remote_register_screen.h"
-#include "auth_screens/splash_screen.h"
-#include "dashboard_screen/home/dashboard_screen.h"
-#include "services/server_side_services/remote_user_service.h"
-#include "shell/main_window.h"
+#include "gui/auth_screens/login_screen.h"
+#include "gui/auth_screens/remote_register_screen.h"
+#include "gui/auth_screens/splash_screen.h"
+#include "gui/dashboard_screen/home/dashboard_screen.h"
+#include "core/services/server_side_services/remote_user_service.h"
+#include "gui/shell/main_window.h"
 #include "support/gui/screenshots.h"
 #include "support/stand_in_service.h"
-#include "sync/sync_manager.h"
+#include "core/sync/sync_manager.h"
 
 #include <QCheckBox>
 #include <QPushButton>

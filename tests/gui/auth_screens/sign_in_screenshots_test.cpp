@@ -2,11 +2,11 @@
 // checks that nothing is cut off.
 #include "support/gui/sign_in_screens_fixture.h"
 
-#include "auth_screens/forgot_password_screen.h"
-#include "auth_screens/login_screen.h"
-#include "auth_screens/remote_register_screen.h"
-#include "auth_screens/splash_logo.h"
-#include "auth_screens/splash_screen.h"
+#include "gui/auth_screens/forgot_password_screen.h"
+#include "gui/auth_screens/login_screen.h"
+#include "gui/auth_screens/remote_register_screen.h"
+#include "gui/auth_screens/splash_logo.h"
+#include "gui/auth_screens/splash_screen.h"
 #include "support/gui/screenshots.h"
 
 #include <QPushButton>

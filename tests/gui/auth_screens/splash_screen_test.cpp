@@ -1,11 +1,11 @@
 #include "support/gui/sign_in_screens_fixture.h"
 
-#include "auth_screens/splash_screen.h"
-#include "services/update_service.h"
-#include "shell/update_offer_dialog.h"
+#include "gui/auth_screens/splash_screen.h"
+#include "core/services/update_service.h"
+#include "gui/shell/update_offer_dialog.h"
 #include "support/fake_update_presenter.h"
 #include "support/log_capture.h"
-#include "widgets/spinner.h"
+#include "gui/widgets/spinner.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPushButton>

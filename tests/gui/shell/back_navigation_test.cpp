@@ -1,11 +1,11 @@
 // The system's back navigation in the application window: Alt+Left and the mouse's back button.
-#include "shell/back_navigation.h"
+#include "gui/shell/back_navigation.h"
 
-#include "auth_screens/login_screen.h"
-#include "auth_screens/remote_register_screen.h"
-#include "shell/main_window.h"
-#include "shell/navigator.h"
-#include "shell/route_names.h"
+#include "gui/auth_screens/login_screen.h"
+#include "gui/auth_screens/remote_register_screen.h"
+#include "gui/shell/main_window.h"
+#include "gui/shell/navigator.h"
+#include "gui/shell/route_names.h"
 #include "support/test_app_context.h"
 
 #include <QLineEdit>

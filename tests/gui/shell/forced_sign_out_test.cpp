@@ -1,7 +1,7 @@
 // The forced sign-out as the window sees it: the navigator, connected the way the application root
 // connects it, is left with the login screen only.
-#include "providers/session_manager.h"
-#include "shell/navigator.h"
+#include "core/providers/session_manager.h"
+#include "gui/shell/navigator.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>

@@ -1,16 +1,16 @@
-#include "shell/offline_gate.h"
+#include "gui/shell/offline_gate.h"
 
-#include "providers/network_provider.h"
-#include "services/database/database_service.h"
-#include "shell/placeholder_screen.h"
-#include "shell/sync_trigger.h"
+#include "core/providers/network_provider.h"
+#include "core/services/database/database_service.h"
+#include "gui/shell/placeholder_screen.h"
+#include "gui/shell/sync_trigger.h"
 #include "support/recount_counter.h"
 #include "support/fake_connectivity_source.h"
 #include "support/fake_secret_store.h"
 #include "support/gui/screenshots.h"
-#include "sync/sync_manager.h"
-#include "theme/scaler.h"
-#include "theme/style_sheet.h"
+#include "core/sync/sync_manager.h"
+#include "gui/theme/scaler.h"
+#include "gui/theme/style_sheet.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,17 +1,17 @@
 // The stand-ins of the management screens: each shows the side menu with the label its real screen
 // passes, the header and its title, so every entry of the menu leads somewhere today.
-#include "shell/placeholder_screen.h"
+#include "gui/shell/placeholder_screen.h"
 
-#include "models/user_roles.h"
-#include "shell/header.h"
-#include "shell/route_table.h"
+#include "core/models/user_roles.h"
+#include "gui/shell/header.h"
+#include "gui/shell/route_table.h"
 #include "support/gui/menu_entry_routes.h"
 #include "support/gui/shell_session.h"
-#include "shell/side_menu.h"
-#include "shell/sync_status_button.h"
+#include "gui/shell/side_menu.h"
+#include "gui/shell/sync_status_button.h"
 #include "support/gui/screenshots.h"
-#include "theme/scaler.h"
-#include "theme/style_sheet.h"
+#include "gui/theme/scaler.h"
+#include "gui/theme/style_sheet.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -185,9 +185,9 @@ TEST(ManagementPlaceholder, FitsTheDesignFrameAndTheSmallestWindow)
     for (const QSize size : {QSize(1440, 1024), QSize(800, 600)}) {
         SCOPED_TRACE(size.width());
         Scaler::instance().setWindowSize(size);
-        std::unique_ptr<PlaceholderScreen> screen(PlaceholderScreen::managementScreen(
-            QStringLiteral("Sales History"), QStringLiteral("/orderHistoryScreen"), QStringLiteral("Sales History"),
-            session.app.context));
+        std::unique_ptr<PlaceholderScreen> screen(
+            PlaceholderScreen::managementScreen(QStringLiteral("Sales History"), QStringLiteral("/orderHistoryScreen"),
+                                                QStringLiteral("Sales History"), session.app.context));
         screen->resize(size);
         screen->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));

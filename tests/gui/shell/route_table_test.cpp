@@ -1,12 +1,12 @@
-#include "shell/route_table.h"
+#include "gui/shell/route_table.h"
 
-#include "shell/main_window.h"
+#include "gui/shell/main_window.h"
 #include "support/test_app_context.h"
-#include "shell/placeholder_screen.h"
-#include "shell/route_catalogue.h"
+#include "gui/shell/placeholder_screen.h"
+#include "gui/shell/route_catalogue.h"
 #include "support/gui/screenshots.h"
-#include "theme/scaler.h"
-#include "theme/style_sheet.h"
+#include "gui/theme/scaler.h"
+#include "gui/theme/style_sheet.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -138,12 +138,13 @@ TEST(RouteTable, EveryRouteBuildsAFreshTitledScreen)
 TEST(RouteTable, BothCategoryRoutesOpenTheCategoryScreen)
 {
     TestAppContext app;
-    QStackedWidget stack;
-    auto* navigator = new Navigator(&stack, RouteTable::navigatorRoutes(app.context));
-    navigator->pushNamed(QStringLiteral("/posCategoryScreen"));
-    const auto* viaPos = qobject_cast<PlaceholderScreen*>(navigator->currentScreen());
-    navigator->pushNamed(QStringLiteral("/categoryScreen"));
-    const auto* viaMenu = qobject_cast<PlaceholderScreen*>(navigator->currentScreen());
+    std::map<QString, Navigator::Builder> builders;
+    for (const Navigator::Route& route : RouteTable::navigatorRoutes(app.context))
+        builders[route.name] = route.build;
+    std::unique_ptr<QWidget> viaPosScreen(builders.at(QStringLiteral("/posCategoryScreen"))());
+    std::unique_ptr<QWidget> viaMenuScreen(builders.at(QStringLiteral("/categoryScreen"))());
+    const auto* viaPos = qobject_cast<PlaceholderScreen*>(viaPosScreen.get());
+    const auto* viaMenu = qobject_cast<PlaceholderScreen*>(viaMenuScreen.get());
     ASSERT_NE(viaPos, nullptr);
     ASSERT_NE(viaMenu, nullptr);
     EXPECT_EQ(viaPos->title(), QStringLiteral("Category"));

@@ -1,8 +1,8 @@
-#include "shell/main_window.h"
+#include "gui/shell/main_window.h"
 #include "support/test_app_context.h"
-#include "shell/shortcut_dispatcher.h"
-#include "shortcuts/pos_targets.h"
-#include "shortcuts/shortcut_context_manager.h"
+#include "gui/shell/shortcut_dispatcher.h"
+#include "core/shortcuts/pos_targets.h"
+#include "core/shortcuts/shortcut_context_manager.h"
 #include "support/log_capture.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
-#include "shell/shortcut_guide_dialog.h"
+#include "gui/shell/shortcut_guide_dialog.h"
 #include "support/gui/screenshots.h"
-#include "theme/scaler.h"
-#include "widgets/elided_label.h"
+#include "gui/theme/scaler.h"
+#include "gui/widgets/elided_label.h"
 
 #include <QFrame>
 #include <QLabel>

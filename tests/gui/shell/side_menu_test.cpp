@@ -1,14 +1,14 @@
-#include "shell/side_menu.h"
+#include "gui/shell/side_menu.h"
 
 #include "support/gui/menu_entry_routes.h"
 #include "support/gui/shell_session.h"
-#include "models/permission_modules.h"
-#include "models/shift_model.h"
-#include "models/user_roles.h"
-#include "services/local_shift_service.h"
-#include "shell/module_access.h"
-#include "theme/palette.h"
-#include "theme/scaler.h"
+#include "core/models/permission_modules.h"
+#include "core/models/shift_model.h"
+#include "core/models/user_roles.h"
+#include "core/services/local_shift_service.h"
+#include "gui/shell/module_access.h"
+#include "gui/theme/palette.h"
+#include "gui/theme/scaler.h"
 
 #include <QLabel>
 #include <QPushButton>

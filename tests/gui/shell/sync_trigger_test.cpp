@@ -1,15 +1,15 @@
-#include "shell/sync_trigger.h"
+#include "gui/shell/sync_trigger.h"
 
-#include "providers/network_provider.h"
-#include "providers/pending_count_trigger.h"
-#include "services/database/database_service.h"
-#include "services/local_pending_delete_service.h"
+#include "core/providers/network_provider.h"
+#include "core/providers/pending_count_trigger.h"
+#include "core/services/database/database_service.h"
+#include "core/services/local_pending_delete_service.h"
 #include "support/await.h"
 #include "support/fake_connectivity_source.h"
 #include "support/fake_secret_store.h"
 #include "support/recount_counter.h"
-#include "sync/sync_manager.h"
-#include "token_store.h"
+#include "core/sync/sync_manager.h"
+#include "core/token_store.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
 // The toast panel with and without a compositor: without one, nothing the panel shows may be
 // transparent, since the display would draw it black.
-#include "app_notifier.h"
-#include "platform/clock.h"
-#include "shell/toast_card.h"
-#include "shell/toast_host.h"
+#include "core/app_notifier.h"
+#include "core/platform/clock.h"
+#include "gui/shell/toast_card.h"
+#include "gui/shell/toast_host.h"
 #include "support/manual_clock.h"
 
 #include <QImage>

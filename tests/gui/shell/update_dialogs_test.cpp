@@ -1,7 +1,7 @@
-#include "services/update_progress.h"
-#include "shell/downloading_popup.h"
-#include "shell/update_dialogs.h"
-#include "shell/update_offer_dialog.h"
+#include "core/services/update_progress.h"
+#include "gui/shell/downloading_popup.h"
+#include "gui/shell/update_dialogs.h"
+#include "gui/shell/update_offer_dialog.h"
 #include "support/await.h"
 
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "theme/scaler.h"
+#include "gui/theme/scaler.h"
 
 #include <QSignalSpy>
 #include <QWidget>

@@ -1,7 +1,7 @@
-#include "theme/style_sheet.h"
+#include "gui/theme/style_sheet.h"
 
 #include "support/gui/screenshots.h"
-#include "theme/palette.h"
+#include "gui/theme/palette.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "support/gui/screenshots.h"
 #include "support/manual_clock.h"
-#include "theme/scaler.h"
-#include "widgets/date_range_filter.h"
-#include "widgets/date_range_picker_dialog.h"
-#include "widgets/elided_label.h"
+#include "gui/theme/scaler.h"
+#include "gui/widgets/date_range_filter.h"
+#include "gui/widgets/date_range_picker_dialog.h"
+#include "gui/widgets/elided_label.h"
 
 #include <QAbstractItemModel>
 #include <QCalendarWidget>

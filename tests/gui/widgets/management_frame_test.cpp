@@ -1,4 +1,4 @@
-#include "widgets/management_frame.h"
+#include "gui/widgets/management_frame.h"
 
 #include <QLabel>
 #include <QPointer>

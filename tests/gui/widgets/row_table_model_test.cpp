@@ -1,7 +1,7 @@
-#include "widgets/row_table_model.h"
+#include "gui/widgets/row_table_model.h"
 
-#include "theme/scaler.h"
-#include "widgets/row_table_view.h"
+#include "gui/theme/scaler.h"
+#include "gui/widgets/row_table_view.h"
 
 #include <QHeaderView>
 #include <QScrollBar>

@@ -1,7 +1,7 @@
-#include "widgets/svg_picture.h"
+#include "gui/widgets/svg_picture.h"
 
 #include "support/gui/screenshots.h"
-#include "theme/app_images.h"
+#include "gui/theme/app_images.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
-#include "widgets/switch_button.h"
+#include "gui/widgets/switch_button.h"
 
 #include "support/gui/screenshots.h"
-#include "theme/palette.h"
-#include "widgets/spinner.h"
+#include "gui/theme/palette.h"
+#include "gui/widgets/spinner.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

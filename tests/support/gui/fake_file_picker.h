@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/file_picker.h"
+#include "gui/platform/file_picker.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "support/gui/screen_harness.h"
 
-#include "models/user_roles.h"
-#include "services/local_permission_service.h"
-#include "theme/scaler.h"
-#include "theme/style_sheet.h"
+#include "core/models/user_roles.h"
+#include "core/services/local_permission_service.h"
+#include "gui/theme/scaler.h"
+#include "gui/theme/style_sheet.h"
 
 #include <QApplication>
 #include <QLineEdit>

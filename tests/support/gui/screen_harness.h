@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app_notifier.h"
-#include "shell/navigator.h"
+#include "core/app_notifier.h"
+#include "gui/shell/navigator.h"
 #include "support/test_app_context.h"
 #include "support/user_provider_fixture.h"
 

@@ -2,13 +2,13 @@
 
 #include "support/user_provider_fixture.h"
 
-#include "app_notifier.h"
-#include "auth_screens/auth_frame.h"
-#include "shell/navigator.h"
-#include "shell/route_table.h"
+#include "core/app_notifier.h"
+#include "gui/auth_screens/auth_frame.h"
+#include "gui/shell/navigator.h"
+#include "gui/shell/route_table.h"
 #include "support/test_app_context.h"
-#include "theme/scaler.h"
-#include "theme/style_sheet.h"
+#include "gui/theme/scaler.h"
+#include "gui/theme/style_sheet.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,10 +1,10 @@
-#include "services/database/database_service.h"
+#include "core/services/database/database_service.h"
 
-#include "logging.h"
-#include "platform/app_paths.h"
-#include "services/database/migrations.h"
-#include "services/database/schema.h"
-#include "services/database/sql.h"
+#include "core/logging.h"
+#include "core/platform/app_paths.h"
+#include "core/services/database/migrations.h"
+#include "core/services/database/schema.h"
+#include "core/services/database/sql.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/database/db_connection.h"
+#include "core/services/database/db_connection.h"
 
 #include <QFuture>
 #include <QObject>

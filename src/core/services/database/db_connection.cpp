@@ -1,6 +1,6 @@
-#include "services/database/db_connection.h"
+#include "core/services/database/db_connection.h"
 
-#include "services/database/sql.h"
+#include "core/services/database/sql.h"
 
 #include <QThread>
 

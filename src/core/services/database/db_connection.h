@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/database/sql.h"
-#include "services/database/worker_job.h"
+#include "core/services/database/sql.h"
+#include "core/services/database/worker_job.h"
 
 #include <QPointer>
 #include <QSqlDatabase>
@@ -57,7 +57,7 @@ private:
 
 using DbHandle = std::shared_ptr<DbConnection>;
 
-#include "services/database/sql.h"
+#include "core/services/database/sql.h"
 
 template <typename Job>
 auto DbConnection::inTransaction(QSqlDatabase& db, Job& job) -> std::invoke_result_t<Job&, QSqlDatabase&>

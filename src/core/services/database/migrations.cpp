@@ -1,9 +1,9 @@
-#include "services/database/migrations.h"
+#include "core/services/database/migrations.h"
 
-#include "logging.h"
-#include "services/database/sales_ledger.h"
-#include "services/database/schema.h"
-#include "services/database/sql.h"
+#include "core/logging.h"
+#include "core/services/database/sales_ledger.h"
+#include "core/services/database/schema.h"
+#include "core/services/database/sql.h"
 
 namespace migrations {
 namespace {

@@ -1,9 +1,9 @@
-#include "services/database/sales_ledger.h"
+#include "core/services/database/sales_ledger.h"
 
-#include "logging.h"
-#include "models/order.h"
-#include "models/row_readers.h"
-#include "services/database/sql.h"
+#include "core/logging.h"
+#include "core/models/order.h"
+#include "core/models/row_readers.h"
+#include "core/services/database/sql.h"
 
 #include <QSqlError>
 #include <QVariant>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/order_line.h"
+#include "core/models/order_line.h"
 
 #include <QList>
 #include <QSqlDatabase>

@@ -1,4 +1,4 @@
-#include "services/database/schema.h"
+#include "core/services/database/schema.h"
 
 namespace schema {
 

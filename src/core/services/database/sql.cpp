@@ -1,6 +1,6 @@
-#include "services/database/sql.h"
+#include "core/services/database/sql.h"
 
-#include "models/row_readers.h"
+#include "core/models/row_readers.h"
 
 #include <QSqlError>
 #include <QSqlRecord>

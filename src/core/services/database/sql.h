@@ -9,7 +9,7 @@
 #include <QHash>
 #include <QVariantMap>
 
-#include "models/row_readers.h"
+#include "core/models/row_readers.h"
 
 #include <optional>
 #include <stdexcept>

@@ -21,8 +21,7 @@ namespace worker {
 
 // Runs `job()` in the thread of `context` and returns a future of its result; an exception thrown
 // by the job is stored in the future and rethrown to whoever awaits it.
-template <typename Job>
-auto post(QObject* context, Job job) -> QFuture<std::invoke_result_t<Job&>>
+template <typename Job> auto post(QObject* context, Job job) -> QFuture<std::invoke_result_t<Job&>>
 {
     using Result = std::invoke_result_t<Job&>;
     auto promise = std::make_shared<QPromise<Result>>();
@@ -50,8 +49,7 @@ auto post(QObject* context, Job job) -> QFuture<std::invoke_result_t<Job&>>
     return future;
 }
 
-template <typename Result>
-QCoro::Task<Result> awaitFuture(QFuture<Result> future)
+template <typename Result> QCoro::Task<Result> awaitFuture(QFuture<Result> future)
 {
     co_return co_await future;
 }
@@ -59,8 +57,7 @@ QCoro::Task<Result> awaitFuture(QFuture<Result> future)
 // The awaitable form of `post`: the caller's coroutine resumes in its own thread. Deliberately not
 // a coroutine itself: the job never lives in a coroutine frame, whose by-value parameters g++ 12
 // does not always destroy exactly once.
-template <typename Job>
-auto run(QObject* context, Job job) -> QCoro::Task<std::invoke_result_t<Job&>>
+template <typename Job> auto run(QObject* context, Job job) -> QCoro::Task<std::invoke_result_t<Job&>>
 {
     return awaitFuture(post(context, std::move(job)));
 }

@@ -1,4 +1,4 @@
-#include "services/server_side_services/no_cookie_jar.h"
+#include "core/services/server_side_services/no_cookie_jar.h"
 
 QList<QNetworkCookie> NoCookieJar::cookiesForUrl(const QUrl&) const
 {

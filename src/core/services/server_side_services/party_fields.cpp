@@ -1,6 +1,6 @@
-#include "services/server_side_services/party_fields.h"
+#include "core/services/server_side_services/party_fields.h"
 
-#include "services/server_side_services/remote_call.h"
+#include "core/services/server_side_services/remote_call.h"
 
 PartyFields PartyFields::of(const PartyRecord& record)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/party_record.h"
-#include "services/server_side_services/rest_client.h"
+#include "core/models/party_record.h"
+#include "core/services/server_side_services/rest_client.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/generated_barcode.h"
+#include "core/models/generated_barcode.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "services/server_side_services/remote_call.h"
+#include "core/services/server_side_services/remote_call.h"
 
-#include "logging.h"
-#include "platform/app_paths.h"
-#include "pos_error.h"
+#include "core/logging.h"
+#include "core/platform/app_paths.h"
+#include "core/pos_error.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pos_error.h"
-#include "services/server_side_services/rest_client.h"
+#include "core/pos_error.h"
+#include "core/services/server_side_services/rest_client.h"
 
 #include <QList>
 #include <QString>

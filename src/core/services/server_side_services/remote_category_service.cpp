@@ -1,9 +1,9 @@
-#include "services/server_side_services/remote_category_service.h"
+#include "core/services/server_side_services/remote_category_service.h"
 
-#include "models/row_readers.h"
-#include "services/server_side_services/remote_call.h"
-#include "services/server_side_services/rest_client.h"
-#include "services/server_side_services/server_list.h"
+#include "core/models/row_readers.h"
+#include "core/services/server_side_services/remote_call.h"
+#include "core/services/server_side_services/rest_client.h"
+#include "core/services/server_side_services/server_list.h"
 
 #include <QJsonArray>
 

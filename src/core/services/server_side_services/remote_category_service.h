@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/category.h"
+#include "core/models/category.h"
 
 #include <QJsonObject>
 #include <QList>

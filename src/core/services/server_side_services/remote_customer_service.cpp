@@ -1,8 +1,8 @@
-#include "services/server_side_services/remote_customer_service.h"
+#include "core/services/server_side_services/remote_customer_service.h"
 
-#include "services/server_side_services/remote_call.h"
-#include "services/server_side_services/rest_client.h"
-#include "services/server_side_services/server_list.h"
+#include "core/services/server_side_services/remote_call.h"
+#include "core/services/server_side_services/rest_client.h"
+#include "core/services/server_side_services/server_list.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/customer.h"
-#include "services/server_side_services/party_fields.h"
+#include "core/models/customer.h"
+#include "core/services/server_side_services/party_fields.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "services/server_side_services/remote_digital_banking_service.h"
+#include "core/services/server_side_services/remote_digital_banking_service.h"
 
-#include "pos_error.h"
-#include "services/server_side_services/remote_call.h"
-#include "services/server_side_services/rest_client.h"
+#include "core/pos_error.h"
+#include "core/services/server_side_services/remote_call.h"
+#include "core/services/server_side_services/rest_client.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "services/server_side_services/remote_employee_service.h"
+#include "core/services/server_side_services/remote_employee_service.h"
 
-#include "models/date_text.h"
-#include "models/number_text.h"
-#include "services/server_side_services/remote_call.h"
-#include "services/server_side_services/rest_client.h"
+#include "core/models/date_text.h"
+#include "core/models/number_text.h"
+#include "core/services/server_side_services/remote_call.h"
+#include "core/services/server_side_services/rest_client.h"
 
 #include <QDateTime>
 

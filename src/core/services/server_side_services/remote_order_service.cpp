@@ -1,10 +1,10 @@
-#include "services/server_side_services/remote_order_service.h"
+#include "core/services/server_side_services/remote_order_service.h"
 
-#include "logging.h"
-#include "pos_error.h"
-#include "services/server_side_services/remote_call.h"
-#include "services/server_side_services/rest_client.h"
-#include "services/server_side_services/session_inspector.h"
+#include "core/logging.h"
+#include "core/pos_error.h"
+#include "core/services/server_side_services/remote_call.h"
+#include "core/services/server_side_services/rest_client.h"
+#include "core/services/server_side_services/session_inspector.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/user_permission.h"
+#include "core/models/user_permission.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
-#include "services/server_side_services/remote_product_service.h"
+#include "core/services/server_side_services/remote_product_service.h"
 
-#include "models/number_text.h"
-#include "services/server_side_services/remote_call.h"
-#include "services/server_side_services/rest_client.h"
+#include "core/models/number_text.h"
+#include "core/services/server_side_services/remote_call.h"
+#include "core/services/server_side_services/rest_client.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "services/server_side_services/remote_purchase_service.h"
+#include "core/services/server_side_services/remote_purchase_service.h"
 
-#include "services/server_side_services/remote_call.h"
-#include "services/server_side_services/rest_client.h"
+#include "core/services/server_side_services/remote_call.h"
+#include "core/services/server_side_services/rest_client.h"
 
 namespace {
 

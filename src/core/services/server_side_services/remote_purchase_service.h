@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/purchase.h"
+#include "core/models/purchase.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
-#include "services/server_side_services/remote_setting_service.h"
+#include "core/services/server_side_services/remote_setting_service.h"
 
-#include "logging.h"
-#include "services/server_side_services/remote_call.h"
-#include "services/server_side_services/rest_client.h"
+#include "core/logging.h"
+#include "core/services/server_side_services/remote_call.h"
+#include "core/services/server_side_services/rest_client.h"
 
 #include <QJsonObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/settings.h"
+#include "core/models/settings.h"
 
 #include <QString>
 

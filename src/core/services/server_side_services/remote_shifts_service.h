@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/shift_model.h"
+#include "core/models/shift_model.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,11 +1,11 @@
-#include "services/server_side_services/remote_supplier_service.h"
+#include "core/services/server_side_services/remote_supplier_service.h"
 
-#include "logging.h"
-#include "pos_error.h"
-#include "services/server_side_services/party_fields.h"
-#include "services/server_side_services/remote_call.h"
-#include "services/server_side_services/rest_client.h"
-#include "services/server_side_services/server_list.h"
+#include "core/logging.h"
+#include "core/pos_error.h"
+#include "core/services/server_side_services/party_fields.h"
+#include "core/services/server_side_services/remote_call.h"
+#include "core/services/server_side_services/rest_client.h"
+#include "core/services/server_side_services/server_list.h"
 
 namespace {
 

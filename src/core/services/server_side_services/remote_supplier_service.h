@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/supplier.h"
+#include "core/models/supplier.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,10 +1,10 @@
-#include "services/server_side_services/remote_user_service.h"
+#include "core/services/server_side_services/remote_user_service.h"
 
-#include "logging.h"
-#include "models/row_readers.h"
-#include "pos_error.h"
-#include "services/server_side_services/remote_call.h"
-#include "services/server_side_services/rest_client.h"
+#include "core/logging.h"
+#include "core/models/row_readers.h"
+#include "core/pos_error.h"
+#include "core/services/server_side_services/remote_call.h"
+#include "core/services/server_side_services/rest_client.h"
 
 #include <QJsonArray>
 #include <QJsonValue>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/user.h"
+#include "core/models/user.h"
 
 #include <QJsonObject>
 #include <QList>

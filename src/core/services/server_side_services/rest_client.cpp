@@ -1,7 +1,7 @@
-#include "services/server_side_services/rest_client.h"
+#include "core/services/server_side_services/rest_client.h"
 
-#include "logging.h"
-#include "services/server_side_services/no_cookie_jar.h"
+#include "core/logging.h"
+#include "core/services/server_side_services/no_cookie_jar.h"
 
 #include <QFile>
 #include <QFileInfo>

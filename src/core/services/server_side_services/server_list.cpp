@@ -1,6 +1,6 @@
-#include "services/server_side_services/server_list.h"
+#include "core/services/server_side_services/server_list.h"
 
-#include "models/row_readers.h"
+#include "core/models/row_readers.h"
 
 namespace serverList {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/party_record.h"
+#include "core/models/party_record.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "services/server_side_services/session_inspector.h"
+#include "core/services/server_side_services/session_inspector.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "providers/dashboard_provider.h"
-#include "shell/route_names.h"
-#include "shell/side_menu.h"
-#include "widgets/row_table_model.h"
+#include "core/providers/dashboard_provider.h"
+#include "gui/shell/route_names.h"
+#include "gui/shell/side_menu.h"
+#include "gui/widgets/row_table_model.h"
 
 #include <QList>
 #include <QPointer>

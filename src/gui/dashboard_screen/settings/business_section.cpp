@@ -1,16 +1,16 @@
-#include "dashboard_screen/settings/business_section.h"
+#include "gui/dashboard_screen/settings/business_section.h"
 
-#include "app_notifier.h"
-#include "dashboard_screen/settings/logo_preview.h"
-#include "widgets/settings_form.h"
-#include "logging.h"
-#include "platform/file_picker.h"
-#include "pos_error.h"
-#include "providers/settings_provider.h"
-#include "services/logo_store.h"
-#include "theme/icons.h"
-#include "theme/palette.h"
-#include "theme/scaler.h"
+#include "core/app_notifier.h"
+#include "gui/dashboard_screen/settings/logo_preview.h"
+#include "gui/widgets/settings_form.h"
+#include "core/logging.h"
+#include "gui/platform/file_picker.h"
+#include "core/pos_error.h"
+#include "core/providers/settings_provider.h"
+#include "core/services/logo_store.h"
+#include "gui/theme/icons.h"
+#include "gui/theme/palette.h"
+#include "gui/theme/scaler.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

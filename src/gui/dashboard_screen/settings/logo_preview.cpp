@@ -1,10 +1,10 @@
-#include "dashboard_screen/settings/logo_preview.h"
+#include "gui/dashboard_screen/settings/logo_preview.h"
 
-#include "widgets/settings_form.h"
-#include "services/logo_validator.h"
-#include "theme/palette.h"
-#include "theme/scaler.h"
-#include "widgets/spinner.h"
+#include "gui/widgets/settings_form.h"
+#include "core/services/logo_validator.h"
+#include "gui/theme/palette.h"
+#include "gui/theme/scaler.h"
+#include "gui/widgets/spinner.h"
 
 #include <QFileInfo>
 #include <QImageReader>

@@ -1,11 +1,11 @@
-#include "dashboard_screen/settings/password_section.h"
+#include "gui/dashboard_screen/settings/password_section.h"
 
-#include "app_notifier.h"
-#include "widgets/busy_button.h"
-#include "widgets/settings_form.h"
-#include "pos_error.h"
-#include "providers/user_provider.h"
-#include "theme/palette.h"
+#include "core/app_notifier.h"
+#include "gui/widgets/busy_button.h"
+#include "gui/widgets/settings_form.h"
+#include "core/pos_error.h"
+#include "core/providers/user_provider.h"
+#include "gui/theme/palette.h"
 
 #include <QLineEdit>
 #include <QPointer>

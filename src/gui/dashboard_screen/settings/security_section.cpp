@@ -1,7 +1,7 @@
-#include "dashboard_screen/settings/security_section.h"
+#include "gui/dashboard_screen/settings/security_section.h"
 
-#include "widgets/settings_form.h"
-#include "providers/settings_provider.h"
+#include "gui/widgets/settings_form.h"
+#include "core/providers/settings_provider.h"
 
 #include <QLineEdit>
 #include <QPushButton>

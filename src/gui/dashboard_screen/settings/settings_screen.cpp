@@ -1,26 +1,26 @@
-#include "dashboard_screen/settings/settings_screen.h"
+#include "gui/dashboard_screen/settings/settings_screen.h"
 
-#include "app_notifier.h"
-#include "dashboard_screen/settings/business_section.h"
-#include "widgets/busy_button.h"
-#include "dashboard_screen/settings/password_section.h"
-#include "dashboard_screen/settings/receipt_section.h"
-#include "dashboard_screen/settings/security_section.h"
-#include "widgets/settings_form.h"
-#include "dashboard_screen/settings/tax_section.h"
-#include "providers/app_context.h"
-#include "providers/settings_provider.h"
-#include "providers/user_provider.h"
-#include "shell/header.h"
-#include "shell/navigator.h"
-#include "shell/route_names.h"
-#include "shell/side_menu.h"
-#include "theme/icons.h"
-#include "theme/palette.h"
-#include "theme/scaler.h"
-#include "widgets/labels.h"
-#include "widgets/management_frame.h"
-#include "widgets/spinner.h"
+#include "core/app_notifier.h"
+#include "gui/dashboard_screen/settings/business_section.h"
+#include "gui/widgets/busy_button.h"
+#include "gui/dashboard_screen/settings/password_section.h"
+#include "gui/dashboard_screen/settings/receipt_section.h"
+#include "gui/dashboard_screen/settings/security_section.h"
+#include "gui/widgets/settings_form.h"
+#include "gui/dashboard_screen/settings/tax_section.h"
+#include "core/providers/app_context.h"
+#include "core/providers/settings_provider.h"
+#include "core/providers/user_provider.h"
+#include "gui/shell/header.h"
+#include "gui/shell/navigator.h"
+#include "gui/shell/route_names.h"
+#include "gui/shell/side_menu.h"
+#include "gui/theme/icons.h"
+#include "gui/theme/palette.h"
+#include "gui/theme/scaler.h"
+#include "gui/widgets/labels.h"
+#include "gui/widgets/management_frame.h"
+#include "gui/widgets/spinner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -117,8 +117,7 @@ QCoro::Task<void> SettingsScreen::setUp()
 
 void SettingsScreen::refresh()
 {
-    const bool hasRight =
-        m_context.users().hasPermission(QStringLiteral("settings"), QStringLiteral("edit"));
+    const bool hasRight = m_context.users().hasPermission(QStringLiteral("settings"), QStringLiteral("edit"));
     const bool setUp = m_holder->isSetupComplete();
     Mode mode = Mode::normal;
     if (!hasRight)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/route_names.h"
+#include "gui/shell/route_names.h"
 
 #include <QMap>
 #include <QSet>

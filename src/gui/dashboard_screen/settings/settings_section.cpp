@@ -1,10 +1,10 @@
-#include "dashboard_screen/settings/settings_section.h"
+#include "gui/dashboard_screen/settings/settings_section.h"
 
-#include "app_notifier.h"
-#include "widgets/busy_button.h"
-#include "widgets/settings_form.h"
-#include "providers/settings_provider.h"
-#include "theme/palette.h"
+#include "core/app_notifier.h"
+#include "gui/widgets/busy_button.h"
+#include "gui/widgets/settings_form.h"
+#include "core/providers/settings_provider.h"
+#include "gui/theme/palette.h"
 
 #include <QPointer>
 #include <QTimer>

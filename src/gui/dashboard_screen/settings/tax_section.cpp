@@ -1,10 +1,10 @@
-#include "dashboard_screen/settings/tax_section.h"
+#include "gui/dashboard_screen/settings/tax_section.h"
 
-#include "widgets/choice_box.h"
-#include "widgets/settings_form.h"
-#include "widgets/toggle_row.h"
-#include "models/number_text.h"
-#include "providers/settings_provider.h"
+#include "gui/widgets/choice_box.h"
+#include "gui/widgets/settings_form.h"
+#include "gui/widgets/toggle_row.h"
+#include "core/models/number_text.h"
+#include "core/providers/settings_provider.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dashboard_screen/settings/settings_section.h"
+#include "gui/dashboard_screen/settings/settings_section.h"
 
 class QComboBox;
 class QLineEdit;

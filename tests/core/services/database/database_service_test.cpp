@@ -1,7 +1,7 @@
-#include "platform/app_paths.h"
-#include "services/database/database_service.h"
-#include "services/database/schema.h"
-#include "services/database/sql.h"
+#include "core/platform/app_paths.h"
+#include "core/services/database/database_service.h"
+#include "core/services/database/schema.h"
+#include "core/services/database/sql.h"
 #include "support/await.h"
 
 #include <QFile>
@@ -32,41 +32,94 @@ const Column kId{"id", "INTEGER", false, nullptr, true};
 const Column kServerId{"serverId", "INTEGER", false, nullptr, false};
 const Column kSynced{"isSynced", "INTEGER", true, "0", false};
 const Column kSyncedNullable{"isSynced", "INTEGER", false, "0", false};
-Column text(const char* name, bool notNull = false) { return {name, "TEXT", notNull, nullptr, false}; }
-Column integer(const char* name, bool notNull = false, const char* def = nullptr) { return {name, "INTEGER", notNull, def, false}; }
-Column real(const char* name, bool notNull = false, const char* def = nullptr) { return {name, "REAL", notNull, def, false}; }
+Column text(const char* name, bool notNull = false)
+{
+    return {name, "TEXT", notNull, nullptr, false};
+}
+Column integer(const char* name, bool notNull = false, const char* def = nullptr)
+{
+    return {name, "INTEGER", notNull, def, false};
+}
+Column real(const char* name, bool notNull = false, const char* def = nullptr)
+{
+    return {name, "REAL", notNull, def, false};
+}
 
 std::vector<TableColumns> declaredTables()
 {
-    const std::vector<Column> party = {kId, kServerId, text("firstName"), text("lastName"), text("email"), text("phone"),
-                                       text("address"), text("city"), text("state"), text("country"), text("postalCode")};
+    const std::vector<Column> party = {kId,           kServerId,       text("firstName"), text("lastName"),
+                                       text("email"), text("phone"),   text("address"),   text("city"),
+                                       text("state"), text("country"), text("postalCode")};
     std::vector<Column> customers = party;
     customers.insert(customers.end(), {integer("status", true), text("imagePath"), text("createdOn", true), kSynced});
     std::vector<Column> suppliers = party;
     suppliers.insert(suppliers.end(), {integer("status"), text("imagePath"), text("createdOn", true), kSynced});
 
-    std::vector<Column> employees = {kId, kServerId, text("firstName"), text("lastName"), text("email"),
-                                     text("contactNumber"), text("empCode")};
-    for (const char* name : {"dateOfBirth", "gender", "nationality", "joiningDate", "shift", "department", "designation",
-                             "bloodGroup", "about", "address", "country", "state", "city", "zipcode",
-                             "emergencyContact1", "emergencyRelation1", "emergencyName1", "emergencyContact2",
-                             "emergencyRelation2", "emergencyName2", "bankName", "accountNumber", "ifsc", "branch",
+    std::vector<Column> employees = {
+        kId, kServerId, text("firstName"), text("lastName"), text("email"), text("contactNumber"), text("empCode")};
+    for (const char* name : {"dateOfBirth",
+                             "gender",
+                             "nationality",
+                             "joiningDate",
+                             "shift",
+                             "department",
+                             "designation",
+                             "bloodGroup",
+                             "about",
+                             "address",
+                             "country",
+                             "state",
+                             "city",
+                             "zipcode",
+                             "emergencyContact1",
+                             "emergencyRelation1",
+                             "emergencyName1",
+                             "emergencyContact2",
+                             "emergencyRelation2",
+                             "emergencyName2",
+                             "bankName",
+                             "accountNumber",
+                             "ifsc",
+                             "branch",
                              "profileImagePath"})
         employees.push_back(text(name));
     employees.insert(employees.end(), {integer("status", true), text("createdOn", true), kSynced});
 
     return {
         {"users",
-         {kId, kServerId, integer("parentId"), text("name", true), text("username"), text("email", true),
-          text("password", true), {"role", "TEXT", true, "'staff'", false}, integer("status", true, "1"),
-          text("createdOn", true), kSynced}},
+         {kId,
+          kServerId,
+          integer("parentId"),
+          text("name", true),
+          text("username"),
+          text("email", true),
+          text("password", true),
+          {"role", "TEXT", true, "'staff'", false},
+          integer("status", true, "1"),
+          text("createdOn", true),
+          kSynced}},
         {"categories", {kId, kServerId, text("name", true), integer("status", true), text("createdOn", true), kSynced}},
         {"products",
-         {kId, kServerId, text("name", true), text("sku", true), text("category", true), text("brand", true),
-          real("purchasePrice", true), real("salePrice", true), real("margin"), text("unit", true),
-          integer("quantity", true), text("createdBy", true), text("description"), real("discountValue"),
-          integer("quantityAlert", true), text("productType", true), integer("status", true), text("imagePath"),
-          text("createdOn", true), kSynced}},
+         {kId,
+          kServerId,
+          text("name", true),
+          text("sku", true),
+          text("category", true),
+          text("brand", true),
+          real("purchasePrice", true),
+          real("salePrice", true),
+          real("margin"),
+          text("unit", true),
+          integer("quantity", true),
+          text("createdBy", true),
+          text("description"),
+          real("discountValue"),
+          integer("quantityAlert", true),
+          text("productType", true),
+          integer("status", true),
+          text("imagePath"),
+          text("createdOn", true),
+          kSynced}},
         {"customers", customers},
         {"suppliers", suppliers},
         {"employees", employees},
@@ -86,15 +139,44 @@ std::vector<TableColumns> declaredTables()
           real("changeAmount", true, "0"), text("paymentMethod", true), text("status", true), text("createdOn", true),
           kSynced}},
         {"settings",
-         {kId, kServerId, text("companyName"), text("logoPath"), text("tagline"), text("phone"), text("whatsapp"),
-          text("email"), text("website"), text("address"), text("ntn"), text("printerType"), integer("showLogo"),
-          integer("showAddress"), integer("showPhone"), integer("showTaxBreakdown"), text("footerMessage"),
-          text("currency"), text("currencyPosition"), real("taxPercent"), integer("enableTax"), text("rounding"),
-          text("posPin"), text("updatedOn"), kSyncedNullable}},
+         {kId,
+          kServerId,
+          text("companyName"),
+          text("logoPath"),
+          text("tagline"),
+          text("phone"),
+          text("whatsapp"),
+          text("email"),
+          text("website"),
+          text("address"),
+          text("ntn"),
+          text("printerType"),
+          integer("showLogo"),
+          integer("showAddress"),
+          integer("showPhone"),
+          integer("showTaxBreakdown"),
+          text("footerMessage"),
+          text("currency"),
+          text("currencyPosition"),
+          real("taxPercent"),
+          integer("enableTax"),
+          text("rounding"),
+          text("posPin"),
+          text("updatedOn"),
+          kSyncedNullable}},
         {"shifts",
-         {kId, kServerId, integer("userId", true), text("userName", true), real("cashInHand", true, "0"),
-          text("startTime", true), text("endTime"), real("totalSales", true, "0"), integer("totalOrders", true, "0"),
-          {"status", "TEXT", true, "'active'", false}, text("createdOn", true), kSynced}},
+         {kId,
+          kServerId,
+          integer("userId", true),
+          text("userName", true),
+          real("cashInHand", true, "0"),
+          text("startTime", true),
+          text("endTime"),
+          real("totalSales", true, "0"),
+          integer("totalOrders", true, "0"),
+          {"status", "TEXT", true, "'active'", false},
+          text("createdOn", true),
+          kSynced}},
         {"generated_barcodes",
          {kId, kServerId, integer("productId"), text("productName"), text("sku"), text("barcodeValue"),
           text("barcodeFormat"), real("price"), text("companyName"), integer("sequenceNumber"), integer("quantity"),
@@ -117,17 +199,16 @@ std::vector<TableColumns> declaredTables()
          {kId, kServerId, text("bankName", true), text("accountTitle", true), text("accountNumber", true),
           real("balance", false, "0"), integer("status", false, "1"), text("createdOn", true), kSyncedNullable}},
         {"digital_transactions",
-         {kId, kServerId, integer("accountId", true), text("type", true), real("amount", true),
-          real("fee", false, "0"), real("totalAmount", true), text("customerPhone"), text("description"),
-          text("paymentMode"), text("feePaymentMethod"), text("createdOn", true), kSyncedNullable}},
+         {kId, kServerId, integer("accountId", true), text("type", true), real("amount", true), real("fee", false, "0"),
+          real("totalAmount", true), text("customerPhone"), text("description"), text("paymentMode"),
+          text("feePaymentMethod"), text("createdOn", true), kSyncedNullable}},
         {"cash_transactions",
          {kId, kServerId, text("type", true), real("amount", true), text("note"), text("createdOn", true),
           kSyncedNullable}},
         {"held_carts",
          {kId, text("label"), integer("customerId"), text("customerName"), text("cartJson", true),
           real("total", true, "0"), integer("itemCount", true, "0"), text("createdOn", true)}},
-        {"pending_deletes",
-         {kId, text("entity", true), integer("serverId", true), text("createdOn", true)}},
+        {"pending_deletes", {kId, text("entity", true), integer("serverId", true), text("createdOn", true)}},
     };
 }
 
@@ -192,8 +273,8 @@ TEST(DatabaseServiceTest, PragmasAreApplied)
 TEST(DatabaseServiceTest, UniqueColumnsAreDeclared)
 {
     DbHandle db = await(DatabaseService::instance().database());
-    const QStringList expected = {"users.email",     "users.username",     "categories.name",   "products.sku",
-                                  "customers.email", "suppliers.email",    "employees.email",   "employees.empCode",
+    const QStringList expected = {"users.email",         "users.username",    "categories.name", "products.sku",
+                                  "customers.email",     "suppliers.email",   "employees.email", "employees.empCode",
                                   "purchases.reference", "orders.orderNumber"};
     QStringList found;
     for (const auto& table : declaredTables()) {
@@ -302,12 +383,12 @@ TEST(DatabaseServiceTest, PendingSyncCountCountsWaitingRowsAndQueuedDeletes)
     EXPECT_EQ(await(DatabaseService::instance().pendingSyncCount()), 4);
 
     // Rows of tables that are never counted, and a NULL flag, add nothing.
-    exec(db,
-         "INSERT INTO purchase_items (purchaseId, productId, productName, quantity, purchasePrice, discount, "
-         "taxPercentage, taxAmount, unitCost, totalCost) VALUES (1, 1, 'Tea', 1, 1, 0, 0, 0, 1, 1)");
+    exec(db, "INSERT INTO purchase_items (purchaseId, productId, productName, quantity, purchasePrice, discount, "
+             "taxPercentage, taxAmount, unitCost, totalCost) VALUES (1, 1, 'Tea', 1, 1, 0, 0, 0, 1, 1)");
     exec(db, "INSERT INTO permissions (ownerId, subUserId, module) VALUES (1, 2, 'sales')");
-    exec(db, "INSERT INTO service_transactions (simId, type, category, amount, createdOn) VALUES (1, 'debit', 'load', "
-             "5, ?)",
+    exec(db,
+         "INSERT INTO service_transactions (simId, type, category, amount, createdOn) VALUES (1, 'debit', 'load', "
+         "5, ?)",
          {kNow});
     exec(db, "INSERT INTO settings (isSynced) VALUES (NULL)");
     EXPECT_EQ(await(DatabaseService::instance().pendingSyncCount()), 4);

@@ -1,4 +1,4 @@
-#include "services/server_side_services/remote_cash_transcation_service.h"
+#include "core/services/server_side_services/remote_cash_transcation_service.h"
 
 #include "support/log_capture.h"
 #include "support/remote_service_cases.h"

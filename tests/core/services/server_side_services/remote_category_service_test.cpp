@@ -1,7 +1,7 @@
-#include "services/server_side_services/remote_category_service.h"
+#include "core/services/server_side_services/remote_category_service.h"
 
-#include "models/date_text.h"
-#include "models/row_readers.h"
+#include "core/models/date_text.h"
+#include "core/models/row_readers.h"
 #include "support/remote_service_cases.h"
 
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
-#include "services/server_side_services/remote_employee_service.h"
+#include "core/services/server_side_services/remote_employee_service.h"
 
-#include "platform/app_paths.h"
+#include "core/platform/app_paths.h"
 #include "support/remote_service_cases.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
-#include "services/server_side_services/remote_order_service.h"
+#include "core/services/server_side_services/remote_order_service.h"
 
-#include "models/order.h"
-#include "services/server_side_services/session_inspector.h"
+#include "core/models/order.h"
+#include "core/services/server_side_services/session_inspector.h"
 #include "support/log_capture.h"
 #include "support/remote_service_cases.h"
 

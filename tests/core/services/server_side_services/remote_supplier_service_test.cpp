@@ -1,6 +1,6 @@
-#include "services/server_side_services/remote_supplier_service.h"
+#include "core/services/server_side_services/remote_supplier_service.h"
 
-#include "platform/app_paths.h"
+#include "core/platform/app_paths.h"
 #include "support/log_capture.h"
 #include "support/remote_service_cases.h"
 

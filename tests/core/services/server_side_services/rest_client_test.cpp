@@ -1,4 +1,4 @@
-#include "services/server_side_services/rest_client.h"
+#include "core/services/server_side_services/rest_client.h"
 #include "support/await.h"
 #include "support/fake_vendor_service.h"
 #include "support/remote_service_cases.h"
@@ -30,7 +30,8 @@ TEST(RestClientTest, BodylessRequestWithoutTokenOrJsonHeader)
 {
     FakeVendorScope fake;
     fake.service().script("DELETE", "/api/v1/products/5", 200, "{}");
-    const RestReply reply = await(RestClient::instance().send("DELETE", "/products/5", std::nullopt, QString("t"), false));
+    const RestReply reply =
+        await(RestClient::instance().send("DELETE", "/products/5", std::nullopt, QString("t"), false));
     EXPECT_EQ(reply.status, 200);
     EXPECT_EQ(fake.service().lastRequest().header("Content-Type"), "");
 
@@ -70,9 +71,10 @@ TEST(RestClientTest, RefusedConnectionIsATransportError)
 TEST(RestClientTest, OnlyHttpsOrLoopbackHttpIsAllowed)
 {
     const std::vector<std::pair<const char*, bool>> cases = {
-        {"https://pos.example.com", true}, {"http://127.0.0.1:8080", true}, {"http://localhost:1", true},
-        {"http://[::1]:9", true},         {"http://pos.example.com", false}, {"http://10.0.0.5", false},
-        {"ftp://127.0.0.1", false},       {"", false},
+        {"https://pos.example.com", true}, {"http://127.0.0.1:8080", true},
+        {"http://localhost:1", true},      {"http://[::1]:9", true},
+        {"http://pos.example.com", false}, {"http://10.0.0.5", false},
+        {"ftp://127.0.0.1", false},        {"", false},
     };
     for (const auto& [url, allowed] : cases)
         EXPECT_EQ(RestClient::isAllowedEndpoint(QUrl(QString::fromLatin1(url))), allowed) << url;
@@ -88,9 +90,9 @@ TEST(RestClientTest, MultipartKeepsFieldOrderAndSendsTheImage)
     const QString picture = remote_cases::writeFile(dir.filePath("tea.png"), "PNGDATA");
     ASSERT_FALSE(picture.isEmpty());
     fake.service().script("POST", "/api/v1/products", 200, R"({"id": 3})");
-    const RestReply reply = await(RestClient::instance().sendForm(
-        "POST", "/products", {{"name", "Tea"}, {"sku", "T-1"}, {"margin", "12.5"}}, FilePart{picture, "image/png"},
-        "tok"));
+    const RestReply reply = await(RestClient::instance().sendForm("POST", "/products",
+                                                                  {{"name", "Tea"}, {"sku", "T-1"}, {"margin", "12.5"}},
+                                                                  FilePart{picture, "image/png"}, "tok"));
     EXPECT_EQ(reply.jsonObject().value("id").toInt(), 3);
 
     const auto request = fake.service().lastRequest();
@@ -114,9 +116,9 @@ TEST(RestClientTest, MultipartWithoutTypeGoesAsOctetStream)
     await(RestClient::instance().sendForm("PUT", "/customers/4", {{"firstName", "Ali"}}, FilePart{picture, {}}, "t"));
     EXPECT_EQ(fake.service().lastRequest().files.value("image").contentType, "application/octet-stream");
 
-    EXPECT_THROW(await(RestClient::instance().sendForm("PUT", "/customers/4", {}, FilePart{dir.filePath("none.jpg"), {}},
-                                                       "t")),
-                 TransportError);
+    EXPECT_THROW(
+        await(RestClient::instance().sendForm("PUT", "/customers/4", {}, FilePart{dir.filePath("none.jpg"), {}}, "t")),
+        TransportError);
 }
 
 TEST(RestReplyTest, DecodesAnyJsonValue)

@@ -1,8 +1,8 @@
-#include "services/server_side_services/server_list.h"
+#include "core/services/server_side_services/server_list.h"
 
-#include "models/row_readers.h"
-#include "services/server_side_services/remote_customer_service.h"
-#include "services/server_side_services/remote_supplier_service.h"
+#include "core/models/row_readers.h"
+#include "core/services/server_side_services/remote_customer_service.h"
+#include "core/services/server_side_services/remote_supplier_service.h"
 #include "support/await.h"
 #include "support/fake_vendor_service.h"
 

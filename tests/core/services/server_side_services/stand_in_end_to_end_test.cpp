@@ -1,11 +1,11 @@
 // The remote services against the local stand-in vendor service, end to end.
-#include "models/generated_barcode.h"
-#include "models/order.h"
-#include "pos_error.h"
-#include "services/server_side_services/remote_barcode_service.h"
-#include "services/server_side_services/remote_order_service.h"
-#include "services/server_side_services/remote_product_service.h"
-#include "services/server_side_services/remote_user_service.h"
+#include "core/models/generated_barcode.h"
+#include "core/models/order.h"
+#include "core/pos_error.h"
+#include "core/services/server_side_services/remote_barcode_service.h"
+#include "core/services/server_side_services/remote_order_service.h"
+#include "core/services/server_side_services/remote_product_service.h"
+#include "core/services/server_side_services/remote_user_service.h"
 #include "support/await.h"
 #include "support/stand_in_service.h"
 

@@ -1,8 +1,8 @@
 // The business section: its fields, the required ones, and the logo from pick to push.
 #include "gui/dashboard_screen/settings/settings_screen_fixture.h"
 
-#include "platform/app_paths.h"
-#include "services/logo_store.h"
+#include "core/platform/app_paths.h"
+#include "core/services/logo_store.h"
 #include "support/test_environment.h"
 
 #include <QDir>

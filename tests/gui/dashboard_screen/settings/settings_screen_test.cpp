@@ -2,10 +2,10 @@
 // the finish-setup footer.
 #include "gui/dashboard_screen/settings/settings_screen_fixture.h"
 
-#include "shell/header.h"
-#include "shell/side_menu.h"
+#include "gui/shell/header.h"
+#include "gui/shell/side_menu.h"
 #include "support/gui/smallest_text.h"
-#include "widgets/wheel_guard.h"
+#include "gui/widgets/wheel_guard.h"
 
 #include <QWheelEvent>
 

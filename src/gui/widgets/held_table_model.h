@@ -1,0 +1,52 @@
+#pragma once
+
+#include "gui/widgets/row_table_model.h"
+
+#include <QList>
+
+#include <functional>
+#include <utility>
+
+// A table over a list a state holder keeps: it reads the holder's list where it lies (no copy), so
+// a list of a hundred thousand rows costs the table nothing but the rows it paints. The screen calls
+// `reload()` whenever the holder notifies; between two reloads the holder's list must not change
+// its length without a reload following.
+template <typename Row> class HeldTableModel : public RowTableModel
+{
+public:
+    using Source = std::function<const QList<Row>&()>;
+
+    HeldTableModel(Source source, QList<TableColumn<Row>> columns, QObject* parent = nullptr)
+        : RowTableModel(parent), m_source(std::move(source)), m_columns(std::move(columns))
+    {
+        QList<ColumnLook> looks;
+        for (const TableColumn<Row>& column : m_columns)
+            looks.append({column.title, column.alignment, column.stretch, column.delegate});
+        setLooks(std::move(looks));
+    }
+
+    // The holder's list changed: the view reads it again.
+    void reload()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+
+    const QList<Row>& rows() const { return m_source(); }
+    const Row& rowAt(int row) const { return m_source().at(row); }
+
+protected:
+    int countRows() const override { return int(m_source().size()); }
+    QVariant cell(int row, int column, bool detail) const override
+    {
+        const TableColumn<Row>& spec = m_columns.at(column);
+        const Row& record = m_source().at(row);
+        if (detail)
+            return spec.detail ? spec.detail(record) : QVariant();
+        return spec.value(record, row);
+    }
+
+private:
+    Source m_source;
+    QList<TableColumn<Row>> m_columns;
+};
