@@ -194,12 +194,12 @@ QCoro::Task<bool> BarcodeProvider::deleteBarcode(qint64 id)
 QCoro::Task<SyncOutcome> BarcodeProvider::syncUnsyncedBarcodes()
 {
     QPointer<BarcodeProvider> self(this);
-    auto syncing = SyncOutcome::run(QStringLiteral("barcodes"), &BarcodeSync::push, []() -> QCoro::Task<qint64> {
+    auto syncing = syncRun::run(QStringLiteral("barcodes"), &BarcodeSync::push, []() -> QCoro::Task<qint64> {
         auto reading = LocalBarcodeService::instance().getUnsyncedBarcodes();
         co_return (co_await std::move(reading)).size();
     });
     const SyncOutcome outcome = co_await std::move(syncing);
-    if (self && outcome.kind == SyncOutcome::Kind::Sent) {
+    if (self && outcome.kind == SyncOutcome::Kind::sent) {
         auto loading = loadBarcodesFromDB();
         co_await std::move(loading);
     }

@@ -3,7 +3,7 @@
 #include "core/models/generated_barcode.h"
 #include "core/models/product.h"
 #include "core/providers/result_guard.h"
-#include "core/providers/sync_outcome.h"
+#include "core/providers/sync_run.h"
 
 #include <QList>
 #include <QObject>

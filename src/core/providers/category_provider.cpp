@@ -226,7 +226,7 @@ QCoro::Task<bool> CategoryProvider::deleteCategory(qint64 id)
 
 QCoro::Task<SyncOutcome> CategoryProvider::syncUnsyncedCategories()
 {
-    return SyncOutcome::run(QStringLiteral("categories"), &CategorySync::push, []() -> QCoro::Task<qint64> {
+    return syncRun::run(QStringLiteral("categories"), &CategorySync::push, []() -> QCoro::Task<qint64> {
         auto reading = LocalCategoryService::instance().getUnsyncedCategories();
         co_return (co_await std::move(reading)).size();
     });

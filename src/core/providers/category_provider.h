@@ -2,7 +2,7 @@
 
 #include "core/models/category.h"
 #include "core/providers/result_guard.h"
-#include "core/providers/sync_outcome.h"
+#include "core/providers/sync_run.h"
 
 #include <QList>
 #include <QObject>

@@ -382,7 +382,7 @@ QCoro::Task<bool> ProductProvider::exportProductsToCSV()
 
 QCoro::Task<SyncOutcome> ProductProvider::syncUnsyncedProducts()
 {
-    return SyncOutcome::run(QStringLiteral("products"), &ProductSync::push, []() -> QCoro::Task<qint64> {
+    return syncRun::run(QStringLiteral("products"), &ProductSync::push, []() -> QCoro::Task<qint64> {
         auto reading = LocalProductService::instance().getUnsyncedProducts();
         co_return (co_await std::move(reading)).size();
     });

@@ -3,7 +3,7 @@
 #include "core/models/product.h"
 #include "core/providers/product_search_keys.h"
 #include "core/providers/result_guard.h"
-#include "core/providers/sync_outcome.h"
+#include "core/providers/sync_run.h"
 
 #include <QList>
 #include <QObject>

@@ -282,14 +282,16 @@ TEST_F(ProductProviderTest, SyncAnswersWhatHappened)
     fake.service().script("POST", kProducts, 200, R"({"id": 5})");
 
     goOffline();
-    EXPECT_EQ(await(products.syncUnsyncedProducts()), (SyncOutcome{SyncOutcome::Kind::NotSent, 0}));
+    EXPECT_EQ(await(products.syncUnsyncedProducts()).kind, SyncOutcome::Kind::notSent);
     network.report({QStringLiteral("wifi")});
     {
         PushGuard running(QStringLiteral("products"));
-        EXPECT_EQ(await(products.syncUnsyncedProducts()), (SyncOutcome{SyncOutcome::Kind::AlreadyRunning, 0}));
+        EXPECT_EQ(await(products.syncUnsyncedProducts()).kind, SyncOutcome::Kind::alreadyRunning);
     }
     fake.service().script("POST", kProducts, 200, "{}");
-    EXPECT_EQ(await(products.syncUnsyncedProducts()), (SyncOutcome{SyncOutcome::Kind::Sent, 2}));
+    const SyncOutcome sent = await(products.syncUnsyncedProducts());
+    EXPECT_EQ(sent.kind, SyncOutcome::Kind::sent);
+    EXPECT_EQ(sent.pending, 2);
 }
 
 TEST_F(ProductProviderTest, ANewerLoadWinsAndAResetForgetsEverything)
