@@ -2,10 +2,14 @@
 
 #include "core/platform/preference_keys.h"
 #include "core/platform/preferences.h"
+#include "core/providers/barcode_provider.h"
+#include "core/providers/category_provider.h"
 #include "core/providers/customer_provider.h"
 #include "core/providers/dashboard_provider.h"
+#include "core/providers/low_stock_provider.h"
 #include "core/providers/network_provider.h"
 #include "core/providers/pos_provider.h"
+#include "core/providers/product_provider.h"
 #include "core/providers/session_manager.h"
 #include "core/providers/settings_provider.h"
 #include "core/providers/user_provider.h"
@@ -84,6 +88,37 @@ SyncManager& AppContext::syncManager()
     if (!m_syncManager)
         m_syncManager = new SyncManager(SyncSteps::standard(), this);
     return *m_syncManager;
+}
+
+CategoryProvider& AppContext::categories()
+{
+    if (!m_categories)
+        m_categories = new CategoryProvider(users(), this);
+    return *m_categories;
+}
+
+BarcodeProvider& AppContext::barcodes()
+{
+    if (!m_barcodes) {
+        m_barcodes = new BarcodeProvider(m_settings, users(), this);
+        connect(&m_settings, &SettingsProvider::changed, m_barcodes,
+                [this] { m_barcodes->updateSettings(m_settings); });
+    }
+    return *m_barcodes;
+}
+
+ProductProvider& AppContext::products()
+{
+    if (!m_products)
+        m_products = new ProductProvider(m_settings, barcodes(), users(), this);
+    return *m_products;
+}
+
+LowStockProvider& AppContext::lowStock()
+{
+    if (!m_lowStock)
+        m_lowStock = new LowStockProvider(this);
+    return *m_lowStock;
 }
 
 QCoro::Task<void> AppContext::loadSettingsForStoredUser(SettingsProvider& settings)

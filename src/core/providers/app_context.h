@@ -5,10 +5,14 @@
 
 #include <qcoro/qcorotask.h>
 
+class BarcodeProvider;
+class CategoryProvider;
 class CustomerProvider;
 class DashboardProvider;
+class LowStockProvider;
 class NetworkProvider;
 class PosProvider;
+class ProductProvider;
 class SettingsProvider;
 class SyncManager;
 class UserProvider;
@@ -16,7 +20,7 @@ class UserProvider;
 // The application's shared state holders. Each is created the first time something reads it and
 // then lives as long as the context. Creating one may read only the holders above it in this order:
 // settings (made before the context and only borrowed), users, customers, point of sale, home
-// dashboard, network, synchronisation.
+// dashboard, network, synchronisation, categories, barcodes, products, low stock.
 //
 // The running application has one context; screens reach it through `current()`.
 class AppContext : public QObject
@@ -47,6 +51,12 @@ public:
     NetworkProvider& network();
     // The pass with the standard family steps.
     SyncManager& syncManager();
+    CategoryProvider& categories();
+    // Follows the settings: every change of the settings holder reaches it through `updateSettings`.
+    BarcodeProvider& barcodes();
+    // Given the settings, the barcode records (made for each new product) and the user's rights.
+    ProductProvider& products();
+    LowStockProvider& lowStock();
 
     // Before the first screen: when a user id is stored from an earlier run, makes the settings
     // store ready and loads the settings, so the first screen already sees them. A failure stays
@@ -61,4 +71,8 @@ private:
     DashboardProvider* m_dashboard = nullptr;
     NetworkProvider* m_network = nullptr;
     SyncManager* m_syncManager = nullptr;
+    CategoryProvider* m_categories = nullptr;
+    BarcodeProvider* m_barcodes = nullptr;
+    ProductProvider* m_products = nullptr;
+    LowStockProvider* m_lowStock = nullptr;
 };

@@ -71,8 +71,9 @@ QCoro::Task<void> CategorySync::push()
 
 QCoro::Task<void> CategorySync::fillIfEmpty()
 {
-    return familySteps::fillIfEmpty(LocalCategoryService::instance(), &LocalCategoryService::getAllCategories,
-                                    &RemoteCategoryService::getCategories, &LocalCategoryService::insertFullCategories);
+    return familySteps::fillIfEmpty(familySteps::QueuedAs{QStringLiteral("category")}, LocalCategoryService::instance(),
+                                    &LocalCategoryService::getAllCategories, &RemoteCategoryService::getCategories,
+                                    &LocalCategoryService::insertFullCategories);
 }
 
 QCoro::Task<void> CategorySync::deleteRecord(qint64 localId)

@@ -53,8 +53,9 @@ QCoro::Task<void> CustomerSync::push()
 
 QCoro::Task<void> CustomerSync::fillIfEmpty()
 {
-    return familySteps::fillIfEmpty(LocalCustomerService::instance(), &LocalCustomerService::getAllCustomers,
-                                    &RemoteCustomerService::getCustomers, &LocalCustomerService::insertFullCustomers,
+    return familySteps::fillIfEmpty(familySteps::QueuedAs{QStringLiteral("customer")}, LocalCustomerService::instance(),
+                                    &LocalCustomerService::getAllCustomers, &RemoteCustomerService::getCustomers,
+                                    &LocalCustomerService::insertFullCustomers,
                                     QStringLiteral("❌ Remote fetch failed: "));
 }
 

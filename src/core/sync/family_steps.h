@@ -2,6 +2,7 @@
 
 #include "core/logging.h"
 #include "core/pos_error.h"
+#include "core/services/local_pending_delete_service.h"
 #include "core/sync/push_guard.h"
 #include "core/sync/push_step.h"
 #include "core/sync/queued_delete.h"
@@ -9,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 #include <qcoro/qcorotask.h>
 
@@ -73,13 +75,32 @@ QCoro::Task<void> pushEach(QString family, Store& store, ReadUnsynced readUnsync
     });
 }
 
+// Whether a delete of `entity` waits in the pending-delete queue.
+inline QCoro::Task<bool> deletesQueued(QString entity)
+{
+    auto reading = LocalPendingDeleteService::instance().getAll();
+    const QList<QVariantMap> queued = co_await std::move(reading);
+    for (const QVariantMap& entry : queued) {
+        if (entry.value(QStringLiteral("entity")).toString() == entity)
+            co_return true;
+    }
+    co_return false;
+}
+
+// The entity under which a family queues its deletes; a family that queues none passes none.
+struct QueuedAs
+{
+    std::optional<QString> entity;
+};
+
 // Fills the family's table from the server once, while it holds no row and the device can
 // synchronise: `readAll` (store member) tells whether it is empty, `fetch(token)` brings the
-// server's records and `insert` (store member) stores them. With a `fetchFailure` label a failed
-// fetch or store is logged under it and absorbed; without one it reaches the caller. `gate` decides
-// whether the device can synchronise.
+// server's records and `insert` (store member) stores them. While a delete of `queued`'s entity waits
+// in the queue nothing is fetched: the server still lists that row, and a fill would bring a row
+// back that the user deleted. With a `fetchFailure` label a failed fetch or store is logged under it
+// and absorbed; without one it reaches the caller. `gate` decides whether the device can synchronise.
 template <typename Store, typename ReadAll, typename Fetch, typename Insert>
-QCoro::Task<void> fillIfEmpty(Store& store, ReadAll readAll, Fetch fetch, Insert insert,
+QCoro::Task<void> fillIfEmpty(QueuedAs queued, Store& store, ReadAll readAll, Fetch fetch, Insert insert,
                               std::optional<QString> fetchFailure = std::nullopt, Gate gate = &SyncGate::tokenIfOnline)
 {
     auto opening = store.init();
@@ -92,6 +113,14 @@ QCoro::Task<void> fillIfEmpty(Store& store, ReadAll readAll, Fetch fetch, Insert
     const std::optional<QString> token = co_await std::move(gating);
     if (!token)
         co_return;
+    if (queued.entity) {
+        auto checking = deletesQueued(*queued.entity);
+        if (co_await std::move(checking)) {
+            qCInfo(lcSync).noquote()
+                << QStringLiteral("⏭️ No fill of %1 while its deletes wait").arg(*queued.entity);
+            co_return;
+        }
+    }
     try {
         auto fetching = std::invoke(fetch, *token);
         const auto fetched = co_await std::move(fetching);
@@ -104,6 +133,14 @@ QCoro::Task<void> fillIfEmpty(Store& store, ReadAll readAll, Fetch fetch, Insert
             throw;
         qCWarning(lcSync).noquote() << *fetchFailure + PushStep::reason(error);
     }
+}
+
+// The fill of a family that queues no deletes.
+template <typename Store, typename ReadAll, typename Fetch, typename Insert>
+QCoro::Task<void> fillIfEmpty(Store& store, ReadAll readAll, Fetch fetch, Insert insert,
+                              std::optional<QString> fetchFailure = std::nullopt, Gate gate = &SyncGate::tokenIfOnline)
+{
+    return fillIfEmpty(QueuedAs{}, store, readAll, fetch, insert, std::move(fetchFailure), gate);
 }
 
 // Deletes the local row `localId` (`find` and `remove` are store members), then removes its record

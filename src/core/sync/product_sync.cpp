@@ -12,30 +12,22 @@
 
 namespace {
 
-// A push sends the product as stored, but never its margin, description or discount: those
-// belong to the form that created it, so the service gets its defaults ("0", empty, "0").
-ProductFields pushedFields(const Product& product)
-{
-    ProductFields fields = ProductFields::of(product);
-    fields.margin.reset();
-    fields.description.reset();
-    fields.discountValue.reset();
-    return fields;
-}
-
+// The product goes as stored, its margin, description and discount value included, so an edit, a
+// restock or a pass never erases them on the server.
 QCoro::Task<void> sendProduct(Product product, QString token)
 {
     LocalProductService& store = LocalProductService::instance();
     const qint64 id = *product.id;
     const QString picture = product.imagePath.value_or(QString());
     if (!product.serverId) {
-        auto creating = RemoteProductService::createProduct(pushedFields(product), picture, token);
+        auto creating = RemoteProductService::createProduct(ProductFields::of(product), picture, token);
         const QJsonObject reply = co_await std::move(creating);
         const qint64 serverId = ReplyId::required(reply);
         auto storing = store.updateServerId(id, serverId);
         co_await std::move(storing);
     } else {
-        auto updating = RemoteProductService::updateProduct(*product.serverId, pushedFields(product), picture, token);
+        auto updating =
+            RemoteProductService::updateProduct(*product.serverId, ProductFields::of(product), picture, token);
         co_await std::move(updating);
     }
     auto marking = store.updateSyncStatus(id);
@@ -94,8 +86,9 @@ QCoro::Task<void> ProductSync::push()
 
 QCoro::Task<void> ProductSync::fillIfEmpty()
 {
-    return familySteps::fillIfEmpty(LocalProductService::instance(), &LocalProductService::getAllProducts,
-                                    &fetchProducts, &LocalProductService::bulkInsertProducts);
+    return familySteps::fillIfEmpty(familySteps::QueuedAs{QStringLiteral("product")}, LocalProductService::instance(),
+                                    &LocalProductService::getAllProducts, &fetchProducts,
+                                    &LocalProductService::bulkInsertProducts);
 }
 
 QCoro::Task<void> ProductSync::deleteRecord(qint64 localId)

@@ -80,8 +80,9 @@ QCoro::Task<void> PurchaseSync::push()
 
 QCoro::Task<void> PurchaseSync::fillIfEmpty()
 {
-    return familySteps::fillIfEmpty(LocalPurchaseService::instance(), &LocalPurchaseService::getAllPurchases,
-                                    &fetchPurchases, &LocalPurchaseService::insertFullPurchases);
+    return familySteps::fillIfEmpty(familySteps::QueuedAs{QStringLiteral("purchase")}, LocalPurchaseService::instance(),
+                                    &LocalPurchaseService::getAllPurchases, &fetchPurchases,
+                                    &LocalPurchaseService::insertFullPurchases);
 }
 
 QCoro::Task<void> PurchaseSync::deleteRecord(qint64 localId)

@@ -56,8 +56,9 @@ QCoro::Task<void> SupplierSync::push()
 
 QCoro::Task<void> SupplierSync::fillIfEmpty()
 {
-    return familySteps::fillIfEmpty(LocalSupplierService::instance(), &LocalSupplierService::getAllSuppliers,
-                                    &RemoteSupplierService::getSuppliers, &LocalSupplierService::insertFullSuppliers,
+    return familySteps::fillIfEmpty(familySteps::QueuedAs{QStringLiteral("supplier")}, LocalSupplierService::instance(),
+                                    &LocalSupplierService::getAllSuppliers, &RemoteSupplierService::getSuppliers,
+                                    &LocalSupplierService::insertFullSuppliers,
                                     QStringLiteral("❌ Supplier fetch failed: "));
 }
 
