@@ -1,12 +1,12 @@
 // The cost of running every statement on the database worker and awaiting it, measured against the
-// same statements run directly on a sqlite3 handle in this process.
+// same statements run directly on a sqlite3 handle in this process, both on the shop-scale
+// database (100,000 products, 650,000 orders).
 #include "bench_support.h"
+#include "shop_seed.h"
 
 #include "core/platform/app_paths.h"
 #include "core/services/database/database_service.h"
 #include "core/services/database/sql.h"
-
-#include <QDir>
 
 #include <qcoro/qcorotask.h>
 
@@ -14,32 +14,39 @@
 
 namespace {
 
-const char* kInsert = "INSERT INTO categories (name, status, createdOn) VALUES (?, 1, '2026-01-01T10:00:00.000')";
-const char* kRead = "SELECT * FROM categories WHERE id = ?";
+const bench::ShopScale kScale;
 
+const char* kInsert = "INSERT INTO categories (name, status, createdOn) VALUES (?, 1, '2026-01-01T10:00:00.000')";
+// A seeded product, read whole as the point of sale reads one.
+const char* kRead = "SELECT * FROM products WHERE id = ?";
+constexpr qint64 kReadId = 54321;
+// Every row a benchmark writes has a name with this prefix, so a reset removes only those.
+const char* kReset = "DELETE FROM categories WHERE name LIKE 'bench-%'";
+
+// The shop file as this run's application database; both sides write to this copy, one after
+// the other, each removing its own rows first.
 DbHandle openService()
 {
+    static bool ready = false;
+    if (!ready) {
+        bench::useShopDatabase(kScale);
+        ready = true;
+    }
     return QCoro::waitFor(DatabaseService::instance().database());
 }
 
 void resetCategories(const DbHandle& db)
 {
-    QCoro::waitFor(db->run([](QSqlDatabase& c) { sql::exec(c, QStringLiteral("DELETE FROM categories")); }));
+    QCoro::waitFor(db->run([](QSqlDatabase& c) { sql::exec(c, QString::fromLatin1(kReset)); }));
 }
 
-// A second file with the same table for the direct runs, so neither side sees the other's rows.
 sqlite3* openDirect()
 {
-    const QString path = QDir(AppPaths::appDataDir()).filePath(QStringLiteral("direct.db"));
+    openService();
     sqlite3* handle = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &handle);
-    sqlite3_exec(handle, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
-    sqlite3_exec(handle,
-                 "CREATE TABLE IF NOT EXISTS categories (id INTEGER PRIMARY KEY AUTOINCREMENT, serverId INTEGER, "
-                 "name TEXT UNIQUE NOT NULL, status INTEGER NOT NULL, createdOn TEXT NOT NULL, isSynced INTEGER NOT "
-                 "NULL DEFAULT 0)",
-                 nullptr, nullptr, nullptr);
-    sqlite3_exec(handle, "DELETE FROM categories", nullptr, nullptr, nullptr);
+    sqlite3_open(AppPaths::appDataFile(DatabaseService::fileName()).toUtf8().constData(), &handle);
+    sqlite3_busy_timeout(handle, 5000);
+    sqlite3_exec(handle, kReset, nullptr, nullptr, nullptr);
     return handle;
 }
 
@@ -49,7 +56,7 @@ void BM_InsertOne_awaited(benchmark::State& state)
     resetCategories(db);
     qint64 n = 0;
     for (auto _ : state) {
-        const QString name = QStringLiteral("c%1").arg(++n);
+        const QString name = QStringLiteral("bench-c%1").arg(++n);
         benchmark::DoNotOptimize(QCoro::waitFor(db->run([name](QSqlDatabase& c) {
             return sql::exec(c, QString::fromLatin1(kInsert), {name}).lastInsertId().toLongLong();
         })));
@@ -63,7 +70,7 @@ void BM_InsertOne_direct(benchmark::State& state)
     sqlite3_prepare_v2(handle, kInsert, -1, &statement, nullptr);
     qint64 n = 0;
     for (auto _ : state) {
-        const QByteArray name = QStringLiteral("c%1").arg(++n).toUtf8();
+        const QByteArray name = QStringLiteral("bench-c%1").arg(++n).toUtf8();
         sqlite3_bind_text(statement, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
         sqlite3_step(statement);
         sqlite3_reset(statement);
@@ -76,26 +83,19 @@ void BM_InsertOne_direct(benchmark::State& state)
 void BM_ReadOne_awaited(benchmark::State& state)
 {
     DbHandle db = openService();
-    resetCategories(db);
-    const qint64 id = QCoro::waitFor(db->run([](QSqlDatabase& c) {
-        return sql::exec(c, QString::fromLatin1(kInsert), {QStringLiteral("read")}).lastInsertId().toLongLong();
-    }));
     for (auto _ : state) {
         benchmark::DoNotOptimize(QCoro::waitFor(
-            db->run([id](QSqlDatabase& c) { return sql::select(c, QString::fromLatin1(kRead), {id}).size(); })));
+            db->run([](QSqlDatabase& c) { return sql::select(c, QString::fromLatin1(kRead), {kReadId}).size(); })));
     }
 }
 
 void BM_ReadOne_direct(benchmark::State& state)
 {
     sqlite3* handle = openDirect();
-    sqlite3_exec(handle, "INSERT INTO categories (name, status, createdOn) VALUES ('read', 1, 'x')", nullptr, nullptr,
-                 nullptr);
-    const sqlite3_int64 id = sqlite3_last_insert_rowid(handle);
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(handle, kRead, -1, &statement, nullptr);
     for (auto _ : state) {
-        sqlite3_bind_int64(statement, 1, id);
+        sqlite3_bind_int64(statement, 1, kReadId);
         int columns = 0;
         while (sqlite3_step(statement) == SQLITE_ROW) {
             for (int i = 0; i < sqlite3_column_count(statement); ++i)
@@ -116,7 +116,7 @@ void BM_Batch10k_awaited(benchmark::State& state)
     DbHandle db = openService();
     QList<QVariantMap> rows;
     for (int i = 0; i < kBatch; ++i)
-        rows.append({{QStringLiteral("name"), QStringLiteral("batch%1").arg(i)},
+        rows.append({{QStringLiteral("name"), QStringLiteral("bench-batch%1").arg(i)},
                      {QStringLiteral("status"), 1},
                      {QStringLiteral("createdOn"), QStringLiteral("2026-01-01T10:00:00.000")},
                      {QStringLiteral("isSynced"), 1}});
@@ -140,11 +140,11 @@ void BM_Batch10k_direct(benchmark::State& state)
                        &statement, nullptr);
     for (auto _ : state) {
         state.PauseTiming();
-        sqlite3_exec(handle, "DELETE FROM categories", nullptr, nullptr, nullptr);
+        sqlite3_exec(handle, kReset, nullptr, nullptr, nullptr);
         state.ResumeTiming();
         sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr);
         for (int i = 0; i < kBatch; ++i) {
-            const QByteArray name = QStringLiteral("batch%1").arg(i).toUtf8();
+            const QByteArray name = QStringLiteral("bench-batch%1").arg(i).toUtf8();
             sqlite3_bind_text(statement, 1, "2026-01-01T10:00:00.000", -1, SQLITE_STATIC);
             sqlite3_bind_text(statement, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
             sqlite3_step(statement);

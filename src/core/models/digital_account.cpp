@@ -29,7 +29,7 @@ DigitalAccount DigitalAccount::fromMap(const rows::Row& map)
     account.accountNumber = rows::textOr(map, QStringLiteral("accountNumber"));
     account.balance = rows::numberOr(map, QStringLiteral("balance"));
     account.status = int(rows::integerOr(map, QStringLiteral("status"), 1));
-    account.createdOn = rows::isNothing(map.value(createdOnKey)) ? dates::now() : rows::date(map, createdOnKey);
+    account.createdOn = rows::dateOrNow(map, createdOnKey);
     account.isSynced = int(rows::integerOr(map, QStringLiteral("isSynced"), 0));
     return account;
 }

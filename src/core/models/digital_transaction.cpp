@@ -37,7 +37,7 @@ DigitalTransaction DigitalTransaction::fromMap(const rows::Row& map)
     transaction.description = rows::optionalText(map, QStringLiteral("description"));
     transaction.paymentMode = rows::optionalText(map, QStringLiteral("paymentMode"));
     transaction.feePaymentMethod = rows::optionalText(map, QStringLiteral("feePaymentMethod"));
-    transaction.createdOn = rows::isNothing(map.value(createdOnKey)) ? dates::now() : rows::date(map, createdOnKey);
+    transaction.createdOn = rows::dateOrNow(map, createdOnKey);
     transaction.isSynced = int(rows::integerOr(map, QStringLiteral("isSynced"), 0));
     return transaction;
 }

@@ -81,7 +81,7 @@ Employee Employee::fromMap(const rows::Row& map)
         employee.*field = rows::optionalText(map, QLatin1String(column));
     employee.status = rows::flag(map, QStringLiteral("status"));
     const QString createdOnKey = QStringLiteral("createdOn");
-    employee.createdOn = rows::isNothing(map.value(createdOnKey)) ? dates::now() : rows::date(map, createdOnKey);
+    employee.createdOn = rows::dateOrNow(map, createdOnKey);
     employee.isSynced = int(rows::integerOr(map, QStringLiteral("isSynced"), 0));
     return employee;
 }

@@ -27,6 +27,30 @@ QString kindName(const QVariant& value)
                         .toStdString());
 }
 
+// The readers below take the value once: a statement's row finds a column by name, and a second
+// lookup of the same key would search its columns again.
+bool flagOf(const QVariant& value)
+{
+    return isNumber(value) && value.toDouble() == 1.0;
+}
+
+std::optional<QDateTime> optionalDateOf(const QVariant& value)
+{
+    if (!isText(value))
+        return std::nullopt;
+    return dates::parseIso(value.toString());
+}
+
+QDateTime dateOf(const QString& key, const QVariant& value)
+{
+    if (const auto parsed = optionalDateOf(value))
+        return *parsed;
+    if (!isText(value))
+        wrongKind(key, "an ISO-8601 date text", value);
+    throw ReadError(
+        QStringLiteral("Field \"%1\" is not an ISO-8601 date: %2").arg(key, value.toString()).toStdString());
+}
+
 } // namespace
 
 bool isNothing(const QVariant& value)
@@ -157,34 +181,25 @@ qint64 lenientInteger(const Row& map, const QString& key)
 
 bool flag(const Row& map, const QString& key)
 {
-    const QVariant value = map.value(key);
-    return isNumber(value) && value.toDouble() == 1.0;
+    return flagOf(map.value(key));
 }
 
 std::optional<bool> optionalFlag(const Row& map, const QString& key)
 {
-    if (isNothing(map.value(key)))
+    const QVariant value = map.value(key);
+    if (isNothing(value))
         return std::nullopt;
-    return flag(map, key);
+    return flagOf(value);
 }
 
 std::optional<QDateTime> optionalDate(const Row& map, const QString& key)
 {
-    const QVariant value = map.value(key);
-    if (!isText(value))
-        return std::nullopt;
-    return dates::parseIso(value.toString());
+    return optionalDateOf(map.value(key));
 }
 
 QDateTime date(const Row& map, const QString& key)
 {
-    const QVariant value = map.value(key);
-    if (const auto parsed = optionalDate(map, key))
-        return *parsed;
-    if (!isText(value))
-        wrongKind(key, "an ISO-8601 date text", value);
-    throw ReadError(
-        QStringLiteral("Field \"%1\" is not an ISO-8601 date: %2").arg(key, value.toString()).toStdString());
+    return dateOf(key, map.value(key));
 }
 
 QDateTime dateOr(const Row& map, const QString& key, const QDateTime& fallback)
@@ -194,14 +209,16 @@ QDateTime dateOr(const Row& map, const QString& key, const QDateTime& fallback)
 
 QDateTime dateOrNow(const Row& map, const QString& key)
 {
-    return isNothing(map.value(key)) ? dates::now() : date(map, key);
+    const QVariant value = map.value(key);
+    return isNothing(value) ? dates::now() : dateOf(key, value);
 }
 
 std::optional<QDateTime> strictOptionalDate(const Row& map, const QString& key)
 {
-    if (isNothing(map.value(key)))
+    const QVariant value = map.value(key);
+    if (isNothing(value))
         return std::nullopt;
-    return date(map, key);
+    return dateOf(key, value);
 }
 
 double number(const Row& map, const QString& key)

@@ -27,7 +27,7 @@ SimPackage SimPackage::fromMap(const rows::Row& map)
     package.price = rows::numberOr(map, QStringLiteral("price"));
     package.description = rows::optionalText(map, QStringLiteral("description"));
     package.simId = rows::optionalInteger(map, QStringLiteral("simId"));
-    package.createdOn = rows::isNothing(map.value(createdOnKey)) ? dates::now() : rows::date(map, createdOnKey);
+    package.createdOn = rows::dateOrNow(map, createdOnKey);
     package.isSynced = int(rows::integerOr(map, QStringLiteral("isSynced"), 0));
     return package;
 }

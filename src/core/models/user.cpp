@@ -31,7 +31,7 @@ User User::fromMap(const rows::Row& map)
     user.email = rows::textOr(map, QStringLiteral("email"));
     user.role = rows::textOr(map, QStringLiteral("role"), QString(userRoles::staff));
     user.status = rows::optionalFlag(map, QStringLiteral("status")).value_or(true);
-    user.createdOn = rows::isNothing(map.value(createdOnKey)) ? dates::now() : rows::date(map, createdOnKey);
+    user.createdOn = rows::dateOrNow(map, createdOnKey);
     user.isSynced = int(rows::integerOr(map, QStringLiteral("isSynced"), 0));
     return user;
 }

@@ -3,6 +3,8 @@
 #include "core/models/row_readers.h"
 #include "core/services/database/sales_ledger.h"
 
+#include <exception>
+
 namespace {
 
 const QString kOrders = QStringLiteral("orders");
@@ -71,18 +73,36 @@ QCoro::Task<void> OrderService::updateSyncStatus(qint64 id)
 
 QCoro::Task<void> OrderService::insertFullOrders(QList<QVariantMap> serverOrders)
 {
-    // One job for the list, one transaction per order: the orders before a failure stay written.
+    // One transaction for the list (a fill of thousands of orders commits once), each order in its
+    // own savepoint: a failure undoes only that order, the orders before it stay written and the
+    // failure is reported.
     auto storing = db()->run([serverOrders](QSqlDatabase& connection) {
+        sql::TransactionGuard guard(connection);
         SalesLedger ledger(connection);
+        std::exception_ptr failure;
         for (const QVariantMap& serverOrder : serverOrders) {
-            Order order = Order::fromMap(serverOrder);
-            order.createdOn = order.createdOn.toLocalTime();
-            QVariantMap row = order.toMap();
-            row.insert(QStringLiteral("isSynced"), 1);
-            sql::TransactionGuard guard(connection);
-            storeOrder(connection, ledger, order, row, sql::Conflict::Replace);
-            guard.commit();
+            try {
+                Order order = Order::fromMap(serverOrder);
+                order.createdOn = order.createdOn.toLocalTime();
+                QVariantMap row = order.toMap();
+                row.insert(QStringLiteral("isSynced"), 1);
+                sql::exec(connection, QStringLiteral("SAVEPOINT server_order"));
+                try {
+                    storeOrder(connection, ledger, order, row, sql::Conflict::Replace);
+                } catch (...) {
+                    sql::exec(connection, QStringLiteral("ROLLBACK TO server_order"));
+                    sql::exec(connection, QStringLiteral("RELEASE server_order"));
+                    throw;
+                }
+                sql::exec(connection, QStringLiteral("RELEASE server_order"));
+            } catch (...) {
+                failure = std::current_exception();
+                break;
+            }
         }
+        guard.commit();
+        if (failure)
+            std::rethrow_exception(failure);
     });
     co_await std::move(storing);
 }
