@@ -115,8 +115,11 @@ private:
             // The fill logs its own failure and leaves the table as it was.
             auto filling = Family::fillIfEmpty();
             co_await std::move(filling);
+            // Awaited into a local first: g++ 12 destroys the temporaries of a co_await inside a
+            // braced co_return twice.
             auto rereading = Family::readAll();
-            co_return LoadOutcome{co_await std::move(rereading), std::nullopt};
+            QList<Record> filled = co_await std::move(rereading);
+            co_return LoadOutcome{std::move(filled), std::nullopt};
         } catch (const std::exception& error) {
             co_return LoadOutcome{{}, Family::loadFailed() + PosError::textOf(error)};
         }

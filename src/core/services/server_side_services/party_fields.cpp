@@ -18,7 +18,7 @@ PartyFields PartyFields::of(const PartyRecord& record)
     return fields;
 }
 
-QList<FormField> PartyFields::form() const
+QList<MultipartField> PartyFields::form() const
 {
     return {
         {QStringLiteral("firstName"), firstName},   {QStringLiteral("lastName"), lastName},

@@ -24,5 +24,5 @@ struct PartyFields
     static PartyFields of(const PartyRecord& record);
 
     // The multipart fields in the service's order.
-    QList<FormField> form() const;
+    QList<MultipartField> form() const;
 };

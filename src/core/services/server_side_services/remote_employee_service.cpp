@@ -9,9 +9,9 @@
 
 namespace {
 
-QList<FormField> formFields(const RemoteEmployeeService::Fields& fields)
+QList<MultipartField> formFields(const RemoteEmployeeService::Fields& fields)
 {
-    QList<FormField> form;
+    QList<MultipartField> form;
     for (const RemoteEmployeeService::Field& field : fields) {
         if (const std::optional<QString> text = RemoteEmployeeService::fieldText(field.value))
             form.append({field.name, *text});

@@ -12,9 +12,9 @@ QString productPath(qint64 serverId)
 }
 
 // The form's fields in the service's order; "createdBy" belongs to the creation only.
-QList<FormField> formFields(const ProductFields& fields, bool withCreatedBy)
+QList<MultipartField> formFields(const ProductFields& fields, bool withCreatedBy)
 {
-    QList<FormField> form{
+    QList<MultipartField> form{
         {QStringLiteral("name"), fields.name},
         {QStringLiteral("sku"), fields.sku},
         {QStringLiteral("category"), fields.category},

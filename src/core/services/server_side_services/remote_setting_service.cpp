@@ -50,7 +50,7 @@ QCoro::Task<std::optional<Settings>> RemoteSettingsService::getSettings(QString 
 QCoro::Task<bool> RemoteSettingsService::saveBusiness(Settings settings, QString token)
 {
     const auto text = [](const std::optional<QString>& value) { return value.value_or(QString()); };
-    const QList<FormField> fields{
+    const QList<MultipartField> fields{
         {QStringLiteral("companyName"), text(settings.companyName)},
         {QStringLiteral("tagline"), text(settings.tagline)},
         {QStringLiteral("phone"), text(settings.phone)},

@@ -168,14 +168,14 @@ QCoro::Task<RestReply> RestClient::send(QByteArray method, QString path, std::op
     co_return co_await std::move(waiting);
 }
 
-QCoro::Task<RestReply> RestClient::sendForm(QByteArray method, QString path, QList<FormField> fields,
+QCoro::Task<RestReply> RestClient::sendForm(QByteArray method, QString path, QList<MultipartField> fields,
                                             std::optional<FilePart> image, QString token)
 {
     QNetworkRequest request(urlFor(path));
     request.setRawHeader(QByteArrayLiteral("Authorization"), bearer(token));
 
     auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    for (const FormField& field : fields) {
+    for (const MultipartField& field : fields) {
         QHttpPart part;
         part.setHeader(QNetworkRequest::ContentDispositionHeader,
                        QStringLiteral("form-data; name=\"%1\"").arg(field.name));

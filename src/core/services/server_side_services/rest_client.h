@@ -50,7 +50,7 @@ struct RestReply
 };
 
 // A text field of a multipart form.
-struct FormField
+struct MultipartField
 {
     QString name;
     QString value;
@@ -94,7 +94,7 @@ public:
                                 std::optional<QString> token, bool jsonContentType = true);
 
     // A multipart form: the text fields in order, then the optional "image" part.
-    QCoro::Task<RestReply> sendForm(QByteArray method, QString path, QList<FormField> fields,
+    QCoro::Task<RestReply> sendForm(QByteArray method, QString path, QList<MultipartField> fields,
                                     std::optional<FilePart> image, QString token);
 
     // A request to an absolute address (the update check), with the same time limit.

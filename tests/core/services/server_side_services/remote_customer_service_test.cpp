@@ -87,9 +87,9 @@ TEST(RemoteCustomerServiceTest, FieldsFromARecord)
     customer.email = std::nullopt;
     customer.phone = "555";
     customer.status = false;
-    const QList<FormField> form = PartyFields::of(customer).form();
+    const QList<MultipartField> form = PartyFields::of(customer).form();
     QStringList lines;
-    for (const FormField& field : form)
+    for (const MultipartField& field : form)
         lines << field.name + '=' + field.value;
     EXPECT_EQ(lines, QStringList({"firstName=Sara", "lastName=", "email=", "phone=555",
                                   "address=", "city=", "state=", "country=", "postalCode=", "status=0"}));
