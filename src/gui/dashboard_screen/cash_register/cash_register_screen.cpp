@@ -154,8 +154,10 @@ CashRegisterScreen::CashRegisterScreen(AppContext& context, QWidget* parent)
     QPointer<CashRegisterScreen> self(this);
     action.delegate = [self](QObject* parent) -> QAbstractItemDelegate* {
         auto* delegate = new RowActionDelegate(
-            {{QStringLiteral("view"), QStringLiteral("visibility"), QStringLiteral("View details")}},
-            [](int) { return QStringList{QStringLiteral("view")}; }, parent);
+            {{QStringLiteral("view"), QStringLiteral("visibility"), QStringLiteral("View details"), palette::accent},
+             {QStringLiteral("shown"), QStringLiteral("visibility"), QStringLiteral("Shown in the details"),
+              palette::darkTeal}},
+            [self](int row) { return QStringList{self ? self->eyeOf(row) : QStringLiteral("view")}; }, parent);
         QObject::connect(delegate, &RowActionDelegate::triggered, delegate, [self](const QString&, int row) {
             if (self)
                 self->selectShift(row);
@@ -201,6 +203,13 @@ bool CashRegisterScreen::passes(const ShiftModel& shift, const QString& staffQue
 const QList<ShiftModel>& CashRegisterScreen::shownShifts() const
 {
     return m_model->rows();
+}
+
+QString CashRegisterScreen::eyeOf(int row) const
+{
+    const bool shown =
+        m_selected && row >= 0 && row < m_model->rows().size() && m_model->rows().at(row).id == m_selected->id;
+    return shown ? QStringLiteral("shown") : QStringLiteral("view");
 }
 
 QLabel* CashRegisterScreen::valueOf(const QString& caption) const
@@ -315,6 +324,7 @@ void CashRegisterScreen::refresh()
 
 void CashRegisterScreen::showDetails()
 {
+    m_list->table()->viewport()->update();
     m_detailViews->setCurrentWidget(m_selected ? m_detailCard : m_noSelection);
     m_values.value(QStringLiteral("card:Total Shifts"))->setText(QString::number(m_shifts.shifts().size()));
     if (!m_selected)

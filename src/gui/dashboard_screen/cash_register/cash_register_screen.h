@@ -44,6 +44,9 @@ public:
     ListScaffold* list() const { return m_list; }
     const QList<ShiftModel>& shownShifts() const;
     const std::optional<ShiftModel>& selectedShift() const { return m_selected; }
+    // The action the eye of the shown row `row` draws: "shown" (highlighted) for the shift whose
+    // details are shown, "view" for the others.
+    QString eyeOf(int row) const;
     QWidget* statCards() const { return m_statCards; }
     QWidget* details() const { return m_details; }
     // The value label of the stat card or the details row captioned `caption`.

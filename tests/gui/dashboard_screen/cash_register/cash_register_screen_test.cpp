@@ -1,5 +1,4 @@
 #include "gui/dashboard_screen/cash_register/cash_register_screen.h"
-
 #include "core/models/order.h"
 #include "core/models/permission_modules.h"
 #include "core/models/shift_model.h"
@@ -143,6 +142,8 @@ TEST_F(CashRegisterScreenTest, TheLatestShiftIsChosenAndItsFiguresComeFromTheOrd
     EXPECT_EQ(screen->valueOf("Cash Sales")->text(), "Rs 0.00");
     EXPECT_EQ(screen->valueOf("Total Orders")->text(), "0");
     EXPECT_EQ(screen->valueOf("Duration")->text(), "30h 0m");
+    EXPECT_EQ(screen->eyeOf(0), "view");
+    EXPECT_EQ(screen->eyeOf(1), "shown") << "the eye of the shown shift is highlighted";
     EXPECT_EQ(screen->valueOf("card:Total Orders")->text(), "0");
 
     for (const QSize& size : {kWideWindow, kSmallWindow}) {
