@@ -12,7 +12,7 @@
 #include "gui/widgets/busy_button.h"
 #include "gui/widgets/confirm_dialog.h"
 #include "support/await.h"
-#include "support/gui/screen_harness.h"
+#include "support/gui/drawer_fixture.h"
 #include "support/gui/screenshots.h"
 
 #include <QLabel>
@@ -27,17 +27,14 @@
 
 namespace {
 
-using namespace screen_testing;
+using namespace drawer_testing;
 
-class DrawerDialogsTest : public ScreenTest
+class DrawerDialogsTest : public DrawerTest
 {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
-        network.report({QStringLiteral("none")});
-        await(LocalShiftService::instance().init());
-        await(OrderService::instance().init());
+        DrawerTest::SetUp();
         resizeWindow(kWideWindow);
     }
 

@@ -9,7 +9,7 @@
 #include "gui/widgets/choice_menu.h"
 #include "gui/widgets/list_scaffold.h"
 #include "support/await.h"
-#include "support/gui/screen_harness.h"
+#include "support/gui/drawer_fixture.h"
 #include "support/gui/screenshots.h"
 
 #include <QLabel>
@@ -20,19 +20,11 @@
 
 namespace {
 
-using namespace screen_testing;
+using namespace drawer_testing;
 
-class CashRegisterScreenTest : public ScreenTest
+class CashRegisterScreenTest : public DrawerTest
 {
 protected:
-    void SetUp() override
-    {
-        ScreenTest::SetUp();
-        network.report({QStringLiteral("none")});
-        await(LocalShiftService::instance().init());
-        await(OrderService::instance().init());
-    }
-
     // A shift of `name` that started `hoursAgo` hours before now, closed an hour later when asked.
     static qint64 storeShift(qint64 userId, const QString& name, int hoursAgo, bool closed, double cash)
     {
