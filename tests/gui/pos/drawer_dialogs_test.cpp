@@ -2,6 +2,8 @@
 #include "core/models/order.h"
 #include "core/providers/cash_transaction_provider.h"
 #include "core/providers/shift_provider.h"
+#include "core/services/database/database_service.h"
+#include "core/services/database/sql.h"
 #include "core/services/local_cash_transaction_service.h"
 #include "core/services/local_shift_service.h"
 #include "core/services/order_service.h"
@@ -161,6 +163,48 @@ TEST_F(DrawerDialogsTest, TheCashRegisterStartsCountsAndClosesAShift)
     ASSERT_TRUE(closed.has_value());
     EXPECT_EQ(closed->status, "closed");
     EXPECT_EQ(closed->countedCash, 530.5);
+}
+
+TEST_F(DrawerDialogsTest, AFailedStartOrCloseShowsTheHoldersErrorAndKeepsTheDialogOpen)
+{
+    signIn();
+    ShiftProvider& shifts = app.context.shifts();
+    CashRegisterDialog::show(window.get(), shifts, app.context.users());
+    CashRegisterDialog* dialog = shown<CashRegisterDialog>();
+    ASSERT_NE(dialog, nullptr);
+    const auto execute = [](const QString& statement) {
+        const DbHandle db = await(DatabaseService::instance().database());
+        await(db->run([statement](QSqlDatabase& c) { sql::exec(c, statement); }));
+    };
+
+    execute(QStringLiteral("ALTER TABLE shifts RENAME TO shifts_away"));
+    retype(dialog->openingCashField(), "0");
+    click(dialog->startButton());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastToast() && lastToast()->kind == AppNotifType::error; }));
+    EXPECT_TRUE(lastToast()->message.startsWith("Failed to start shift: ")) << lastToast()->message.toStdString();
+    EXPECT_FALSE(dialog->showsActiveView());
+    EXPECT_EQ(dialog->openingCashField()->text(), "0");
+    EXPECT_TRUE(dialog->startButton()->isEnabled());
+
+    execute(QStringLiteral("ALTER TABLE shifts_away RENAME TO shifts"));
+    click(dialog->startButton());
+    ASSERT_TRUE(toastShown({AppNotifType::success, "Shift started successfully!"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->closeShiftButton()->isEnabled(); }));
+
+    execute(
+        QStringLiteral("CREATE TRIGGER no_close BEFORE UPDATE ON shifts BEGIN SELECT RAISE(ABORT, 'kept open'); END"));
+    retype(dialog->countedCashField(), "10");
+    click(dialog->closeShiftButton());
+    ConfirmDialog* question = shown<ConfirmDialog>();
+    ASSERT_NE(question, nullptr);
+    click(question->confirmButton());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastToast() && lastToast()->kind == AppNotifType::error; }));
+    EXPECT_TRUE(lastToast()->message.contains("Failed to close shift: ")) << lastToast()->message.toStdString();
+    EXPECT_TRUE(lastToast()->message.contains("kept open")) << lastToast()->message.toStdString();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->showsActiveView());
+    EXPECT_EQ(dialog->countedCashField()->text(), "10");
+    EXPECT_TRUE(shifts.currentShift().has_value());
 }
 
 TEST_F(DrawerDialogsTest, CashInOrOutRefusesAmountsBelowOneCentAndStoresTheMovement)
