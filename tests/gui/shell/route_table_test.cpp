@@ -118,6 +118,7 @@ TEST(RouteTable, EveryRouteBuildsAFreshTitledScreen)
         {QStringLiteral("/reset-password"), "ResetPasswordScreen"},
         {QStringLiteral("/dashboard-screen"), "DashboardScreen"},
         {QStringLiteral("/settingsScreen"), "SettingsScreen"},
+        {QStringLiteral("/cashRegisterScreen"), "CashRegisterScreen"},
     };
     for (const Navigator::Route& route : RouteTable::navigatorRoutes(app.context)) {
         SCOPED_TRACE(route.name.toStdString());
