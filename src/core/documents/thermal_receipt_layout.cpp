@@ -46,15 +46,15 @@ QList<ThermalReceiptLayout::Entry> ThermalReceiptLayout::entries(const QPaintDev
     const auto text = [&](const QString& content, const QFont& f, Qt::Alignment alignment = Qt::AlignHCenter) {
         const double height = DocumentPages::textHeight(f, device, width, content);
         list.append(Entry{height, [=](QPainter& painter) {
-                         DocumentPages::drawText(painter, QRectF(left, 0, width, height), alignment, f, Qt::black,
-                                                 content);
-                     }});
+                              DocumentPages::drawText(painter, QRectF(left, 0, width, height), alignment, f, Qt::black,
+                                                      content);
+                          }});
     };
     const auto rule = [&] {
         list.append(Entry{kRuleWidth, [=](QPainter& painter) {
-                         painter.setPen(QPen(Qt::black, kRuleWidth));
-                         painter.drawLine(QPointF(left, kRuleWidth / 2), QPointF(left + width, kRuleWidth / 2));
-                     }});
+                              painter.setPen(QPen(Qt::black, kRuleWidth));
+                              painter.drawLine(QPointF(left, kRuleWidth / 2), QPointF(left + width, kRuleWidth / 2));
+                          }});
     };
     // Label at the left, value at the right; a long label breaks into lines beside the value.
     const auto row = [&](const QString& label, const QString& value, double labelSize, double valueSize,
@@ -66,29 +66,30 @@ QList<ThermalReceiptLayout::Entry> ThermalReceiptLayout::entries(const QPaintDev
         const double height = qMax(DocumentPages::textHeight(labelFont, device, labelWidth, label),
                                    DocumentPages::textHeight(valueFont, device, valueWidth, value));
         list.append(Entry{height + 2 * kRowGap, [=](QPainter& painter) {
-                         DocumentPages::drawText(painter, QRectF(left, kRowGap, labelWidth, height), Qt::AlignLeft,
-                                                 labelFont, Qt::black, label);
-                         DocumentPages::drawText(painter,
-                                                 QRectF(left + width - valueWidth, kRowGap, valueWidth, height),
-                                                 Qt::AlignRight, valueFont, Qt::black, value);
-                     }});
+                              DocumentPages::drawText(painter, QRectF(left, kRowGap, labelWidth, height), Qt::AlignLeft,
+                                                      labelFont, Qt::black, label);
+                              DocumentPages::drawText(painter,
+                                                      QRectF(left + width - valueWidth, kRowGap, valueWidth, height),
+                                                      Qt::AlignRight, valueFont, Qt::black, value);
+                          }});
     };
 
     if (!m_logo.isNull()) {
         const QImage logo = m_logo;
         list.append(Entry{kLogoSide, [=](QPainter& painter) {
-                         const QRectF disc(left + (width - kLogoSide) / 2, 0, kLogoSide, kLogoSide);
-                         painter.setPen(Qt::NoPen);
-                         painter.setBrush(Qt::black);
-                         painter.drawEllipse(disc);
-                         const QRectF inner = disc.adjusted(kLogoInset, kLogoInset, -kLogoInset, -kLogoInset);
-                         QPainterPath circle;
-                         circle.addEllipse(inner);
-                         painter.setClipPath(circle);
-                         const QSizeF fitted = QSizeF(logo.size()).scaled(inner.size(), Qt::KeepAspectRatio);
-                         painter.drawImage(
-                             QRectF(inner.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), logo);
-                     }});
+                              const QRectF disc(left + (width - kLogoSide) / 2, 0, kLogoSide, kLogoSide);
+                              painter.setPen(Qt::NoPen);
+                              painter.setBrush(Qt::black);
+                              painter.drawEllipse(disc);
+                              const QRectF inner = disc.adjusted(kLogoInset, kLogoInset, -kLogoInset, -kLogoInset);
+                              QPainterPath circle;
+                              circle.addEllipse(inner);
+                              painter.setClipPath(circle);
+                              const QSizeF fitted = QSizeF(logo.size()).scaled(inner.size(), Qt::KeepAspectRatio);
+                              painter.drawImage(
+                                  QRectF(inner.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted),
+                                  logo);
+                          }});
     }
     space(6);
     text(QStringLiteral("We're here to help"), font(b + 1, false, true));
@@ -130,10 +131,10 @@ QList<ThermalReceiptLayout::Entry> ThermalReceiptLayout::entries(const QPaintDev
     space(10);
     const QFont numberFont = font(b - 1);
     list.append(Entry{kBarcodeHeight, [=, barcode = m_barcode](QPainter& painter) {
-                     barcode.paint(painter,
-                                   QRectF(left + (width - kBarcodeWidth) / 2, 0, kBarcodeWidth, kBarcodeHeight),
-                                   numberFont);
-                 }});
+                          barcode.paint(painter,
+                                        QRectF(left + (width - kBarcodeWidth) / 2, 0, kBarcodeWidth, kBarcodeHeight),
+                                        numberFont);
+                      }});
     space(6);
     text(QStringLiteral("A receipt or proof of purchase must accompany returns."), font(b - 2));
     space(4);
