@@ -6,11 +6,24 @@
 #include <QDir>
 #include <QPdfWriter>
 
+#include <qcoro/qcorosignal.h>
+
 #include <stdexcept>
+
+void FakeReceiptPrinter::release()
+{
+    m_held = false;
+    Q_EMIT released();
+}
 
 QCoro::Task<ReceiptPrinter::Outcome> FakeReceiptPrinter::print(ReceiptDocument document)
 {
     ++m_calls;
+    if (m_held) {
+        ++m_waiting;
+        co_await qCoro(this, &FakeReceiptPrinter::released);
+        --m_waiting;
+    }
     switch (m_answer) {
     case Answer::Cancel:
         co_return Outcome{Outcome::Kind::Cancelled, {}};
