@@ -197,11 +197,17 @@ A4InvoiceLayout::Block A4InvoiceLayout::tableRow(const QPaintDevice& device, con
                                                 Qt::AlignRight};
     const std::array<double, 5> widths = columnWidths();
     const QFont font = documentFont(device, m_base, isHeading);
-    QList<double> heights;
+    // The narrow number columns give up their side insets before a long number would break.
+    QList<double> insets;
     double textHeight = 0;
     for (qsizetype i = 0; i < cells.size(); ++i) {
-        heights.append(DocumentPages::textHeight(font, device, widths.at(i) - 2 * kCellInset, cells.at(i)));
-        textHeight = qMax(textHeight, heights.last());
+        double inset = kCellInset;
+        if (i == 0 || i == 2) {
+            const double needed = DocumentPages::textWidth(font, device, cells.at(i)) + 0.5;
+            inset = qBound(0.5, (widths.at(i) - needed) / 2, kCellInset);
+        }
+        insets.append(inset);
+        textHeight = qMax(textHeight, DocumentPages::textHeight(font, device, widths.at(i) - 2 * inset, cells.at(i)));
     }
     const double height = textHeight + 2 * kCellInset;
     const QColor background = isHeading ? kAccentRed : striped ? kStripe : QColor(Qt::white);
@@ -216,7 +222,8 @@ A4InvoiceLayout::Block A4InvoiceLayout::tableRow(const QPaintDevice& device, con
                     painter.drawRect(cell);
                     // A heading's first column is centred like the numbers under it; "Item Name" and
                     // "Total" of the closing row stand at the left.
-                    DocumentPages::drawText(painter, cell.adjusted(kCellInset, kCellInset, -kCellInset, -kCellInset),
+                    DocumentPages::drawText(painter,
+                                            cell.adjusted(insets.at(i), kCellInset, -insets.at(i), -kCellInset),
                                             kAlignments[i], font, colour, cells.at(i));
                     x += widths.at(i);
                 }
