@@ -56,7 +56,8 @@ BarcodeLabelCard::BarcodeLabelCard(const GeneratedBarcode& record, Options optio
                                  " border-radius: %2px; }")
                       .arg(palette::css(palette::grey))
                       .arg(Scaler::w(8)));
-    const int width = Scaler::w(cardWidth);
+    // Never so narrow that a thirteen-digit sequence tag is cut.
+    const int width = qMax(170, Scaler::w(cardWidth));
     setFixedWidth(width);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(Scaler::w(10), Scaler::h(10), Scaler::w(10), Scaler::h(10));
@@ -113,7 +114,9 @@ QWidget* BarcodeLabelCard::buildSymbol(const GeneratedBarcode& record)
         content = new SymbolView(BarcodeSymbol::encode(symbology, value), size);
     } catch (const std::exception& error) {
         qCInfo(lcUi).noquote() << "⚠️ Barcode preview fallback:" << PosError::textOf(error);
+        // In the barcode's place, at its size.
         content = buildFallback(value);
+        content->setFixedSize(size);
     }
     // White all round the symbol, as a scanner needs.
     auto* ground = new QWidget;
@@ -137,10 +140,12 @@ QWidget* BarcodeLabelCard::buildFallback(const QString& value)
     auto* column = new QVBoxLayout(fallback);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(Scaler::h(2));
-    column->addWidget(iconLabel(QStringLiteral("view_week"), 40, palette::blueGrey), 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    column->addWidget(iconLabel(QStringLiteral("view_week"), 32, palette::blueGrey), 0, Qt::AlignHCenter);
     QLabel* text = textLabel(value, 11, QFont::Normal, palette::blueGrey);
     text->setObjectName(QStringLiteral("fallbackValue"));
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
+    column->addStretch(1);
     return fallback;
 }
