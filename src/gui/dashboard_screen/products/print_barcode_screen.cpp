@@ -40,7 +40,8 @@ QCoro::Task<void> openingSteps(BarcodeProvider* barcodes)
         auto pushing = barcodes->syncUnsyncedBarcodes();
         co_await std::move(pushing);
     } catch (const std::exception& error) {
-        qCWarning(lcUi).noquote() << "❌ [PrintBarcodeScreen] Error during opening:" << PosError::textOf(error);
+        qCWarning(lcUi).noquote() << QStringLiteral("❌ [PrintBarcodeScreen] Error during initState: ") +
+                                         PosError::textOf(error);
     }
 }
 
