@@ -11,6 +11,7 @@
 #include "core/services/local_permission_service.h"
 #include "core/services/local_product_service.h"
 #include "gui/shell/route_table.h"
+#include "gui/widgets/confirm_dialog.h"
 #include "gui/widgets/held_table_model.h"
 #include "gui/widgets/list_scaffold.h"
 #include "gui/widgets/row_action_delegate.h"
@@ -18,6 +19,7 @@
 #include "support/gui/screen_harness.h"
 #include "support/gui/screenshots.h"
 
+#include <QPushButton>
 #include <QTest>
 
 namespace catalogue_side_screens {
@@ -157,7 +159,37 @@ protected:
         return titles;
     }
 
-    bool toastShown(const Toast& toast) const { return toasts().contains(toast); }
+    // The delete question of `screen`, once it shows.
+    static ConfirmDialog* waitForQuestion(QWidget* screen)
+    {
+        ConfirmDialog* found = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            found = screen->findChild<ConfirmDialog*>();
+            return found && found->isVisible();
+        }));
+        return found;
+    }
+
+    // Opens the delete question of `row`, keeps its picture as `shot` and answers it with Cancel.
+    void shootQuestion(ListScaffold* scaffold, RowActionDelegate* actions, int column, const QString& shot)
+    {
+        clickAction(scaffold, actions, 0, column, QStringLiteral("delete"));
+        ConfirmDialog* question = waitForQuestion(scaffold->window());
+        ASSERT_NE(question, nullptr);
+        saveScreenshot(question, shot);
+        click(question->cancelButton());
+        settle();
+    }
+
+    // Presses Sync once the button is free again and answers the toast it leads to.
+    std::optional<Toast> pressSync(ListScaffold* scaffold)
+    {
+        forgetToasts();
+        EXPECT_TRUE(waitUntil([&] { return scaffold->syncButton()->isEnabled(); }));
+        click(scaffold->syncButton());
+        EXPECT_TRUE(waitUntil([&] { return lastToast().has_value(); }));
+        return lastToast();
+    }
 };
 
 } // namespace catalogue_side_screens

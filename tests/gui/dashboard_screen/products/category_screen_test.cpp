@@ -40,16 +40,6 @@ protected:
         return screen->dialog();
     }
 
-    static ConfirmDialog* waitForQuestion(QWidget* screen)
-    {
-        ConfirmDialog* found = nullptr;
-        EXPECT_TRUE(waitUntil([&] {
-            found = screen->findChild<ConfirmDialog*>();
-            return found && found->isVisible();
-        }));
-        return found;
-    }
-
     static QStringList names(CategoryScreen* screen) { return columnTexts(screen->model(), 1); }
 };
 
@@ -292,19 +282,12 @@ TEST_F(CategoryScreenTest, SyncTellsWhatReachedTheService)
     storeCategory(categoryNamed(QStringLiteral("Drinks")));
     CategoryScreen* screen = openScreen();
 
-    forgetToasts();
-    click(screen->scaffold()->syncButton());
-    ASSERT_TRUE(waitUntil([&] { return lastToast().has_value(); }));
-    EXPECT_EQ(lastToast(), (Toast{AppNotifType::warning, "Offline: changes stay pending"}));
+    EXPECT_EQ(pressSync(screen->scaffold()), (Toast{AppNotifType::warning, "Offline: changes stay pending"}));
     EXPECT_EQ(columnTexts(screen->model(), 4), QStringList{"Pending"});
 
     goOnline();
     fake.service().script("POST", kCategoriesPath, 200, R"({"id":9})");
-    forgetToasts();
-    ASSERT_TRUE(waitUntil([&] { return screen->scaffold()->syncButton()->isEnabled(); }));
-    click(screen->scaffold()->syncButton());
-    ASSERT_TRUE(waitUntil([&] { return lastToast().has_value(); }));
-    EXPECT_EQ(lastToast(), (Toast{AppNotifType::success, "Sync completed"}));
+    EXPECT_EQ(pressSync(screen->scaffold()), (Toast{AppNotifType::success, "Sync completed"}));
     EXPECT_EQ(columnTexts(screen->model(), 4), QStringList{"Synced"});
 }
 
@@ -333,11 +316,7 @@ TEST_F(CategoryScreenTest, Screenshots)
         click(dialog->cancelButton());
         ASSERT_TRUE(waitUntil([&] { return !screen->dialog(); }));
 
-        clickAction(screen->scaffold(), screen->actions(), 0, kActionColumn, "delete");
-        ConfirmDialog* question = waitForQuestion(screen);
-        saveScreenshot(question, "category_delete_dialog" + suffix);
-        click(question->cancelButton());
-        settle();
+        shootQuestion(screen->scaffold(), screen->actions(), kActionColumn, "category_delete_dialog" + suffix);
     }
 }
 

@@ -43,16 +43,6 @@ protected:
                                  2, QStringLiteral("2026-02-02T10:00:00"))});
     }
 
-    static ConfirmDialog* waitForQuestion(QWidget* screen)
-    {
-        ConfirmDialog* found = nullptr;
-        EXPECT_TRUE(waitUntil([&] {
-            found = screen->findChild<ConfirmDialog*>();
-            return found && found->isVisible();
-        }));
-        return found;
-    }
-
     BarcodePreviewDialog* preview(PrintBarcodeScreen* screen, int row)
     {
         clickAction(screen->scaffold(), screen->actions(), row, kActionColumn, QStringLiteral("preview"));
@@ -280,19 +270,12 @@ TEST_F(PrintBarcodeScreenTest, SyncTellsWhatReachedTheService)
     seedTwo();
     PrintBarcodeScreen* screen = openScreen();
 
-    forgetToasts();
-    click(screen->scaffold()->syncButton());
-    ASSERT_TRUE(waitUntil([&] { return lastToast().has_value(); }));
-    EXPECT_EQ(lastToast(), (Toast{AppNotifType::warning, "Offline: changes stay pending"}));
+    EXPECT_EQ(pressSync(screen->scaffold()), (Toast{AppNotifType::warning, "Offline: changes stay pending"}));
     EXPECT_EQ(columnTexts(screen->model(), 3), QStringList({"Pending", "Pending"}));
 
     goOnline();
     fake.service().script("POST", kBulkPath, 201, R"({"ids":[5,6]})");
-    forgetToasts();
-    ASSERT_TRUE(waitUntil([&] { return screen->scaffold()->syncButton()->isEnabled(); }));
-    click(screen->scaffold()->syncButton());
-    ASSERT_TRUE(waitUntil([&] { return lastToast().has_value(); }));
-    EXPECT_EQ(lastToast(), (Toast{AppNotifType::success, "Sync completed"}));
+    EXPECT_EQ(pressSync(screen->scaffold()), (Toast{AppNotifType::success, "Sync completed"}));
     EXPECT_EQ(columnTexts(screen->model(), 3), QStringList({"Synced", "Synced"}));
 }
 
@@ -326,11 +309,7 @@ TEST_F(PrintBarcodeScreenTest, Screenshots)
             saveScreenshot(dialog, "barcode_preview_" + kinds.at(row) + suffix);
             closeByBarrier(screen);
         }
-        clickAction(screen->scaffold(), screen->actions(), 0, kActionColumn, "delete");
-        ConfirmDialog* question = waitForQuestion(screen);
-        saveScreenshot(question, "barcode_delete_dialog" + suffix);
-        click(question->cancelButton());
-        settle();
+        shootQuestion(screen->scaffold(), screen->actions(), kActionColumn, "barcode_delete_dialog" + suffix);
     }
 }
 
