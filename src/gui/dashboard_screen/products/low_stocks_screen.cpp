@@ -78,7 +78,8 @@ LowStocksScreen::LowStocksScreen(AppContext& context, QWidget* parent)
     setup.entriesText = QStringLiteral("Entries");
     m_scaffold = new ListScaffold(setup);
     m_scaffold->addBand(buildTabs());
-    m_scaffold->searchField()->setFixedWidth(Scaler::w(250));
+    // Never so narrow that the hint is cut at the smallest window.
+    m_scaffold->searchField()->setFixedWidth(qMax(200, Scaler::w(250)));
     m_scaffold->bindSearch([lowStock] { return lowStock->searchQuery(); },
                            [lowStock](const QString& text) { lowStock->setSearchQuery(text); });
     ChoiceMenu* categories = m_scaffold->addFilter(
