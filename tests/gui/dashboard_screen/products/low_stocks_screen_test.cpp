@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <tuple>
+
 namespace {
 
 using namespace catalogue_side_screens;
@@ -201,13 +203,18 @@ TEST_F(LowStocksScreenTest, SaveWaitsWhileTheProductHolderLoadsAndAFailedSaveTel
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->saveButton()->isEnabled());
 
-    auto loading = app.context.products().loadProducts();
-    EXPECT_TRUE(app.context.products().isLoading());
-    EXPECT_FALSE(dialog->saveButton()->isEnabled());
-    EXPECT_TRUE(dialog->saveButton()->isBusy());
-    await(std::move(loading));
+    // What the button showed at each notification of the product holder (the dialog hears it first).
+    QList<std::tuple<bool, bool, bool>> seen;
+    ProductProvider& products = app.context.products();
+    const auto watching = QObject::connect(&products, &ProductProvider::changed, [&] {
+        seen << std::tuple(products.isLoading(), dialog->saveButton()->isEnabled(), dialog->saveButton()->isBusy());
+    });
+    await(products.loadProducts());
+    QObject::disconnect(watching);
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.first(), std::tuple(true, false, true));
+    EXPECT_EQ(seen.last(), std::tuple(false, true, false));
     EXPECT_TRUE(dialog->saveButton()->isEnabled());
-    EXPECT_FALSE(dialog->saveButton()->isBusy());
 
     // The product went away meanwhile: the dialog closes and says why.
     await(LocalProductService::instance().deleteProduct(m_tea));
