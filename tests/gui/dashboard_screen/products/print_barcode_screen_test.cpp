@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 using namespace catalogue_side_screens;
@@ -76,7 +78,11 @@ TEST_F(PrintBarcodeScreenTest, ListsEveryRecordNewestFirstAndPushesThePendingOne
     EXPECT_EQ(columnTexts(screen->model(), 0), QStringList({"Coffee", "Tea"}));
     EXPECT_EQ(columnTexts(screen->model(), 2), QStringList({"COF-1", "TEA-1"}));
     ASSERT_TRUE(waitUntil([&] { return columnTexts(screen->model(), 3) == QStringList({"Synced", "Synced"}); }));
-    EXPECT_EQ(fake.service().requests().last().path, kBulkPath);
+    const QList<FakeVendorService::Request> sent = fake.service().requests();
+    const auto bulk = std::count_if(sent.cbegin(), sent.cend(), [](const FakeVendorService::Request& request) {
+        return request.path == kBulkPath;
+    });
+    EXPECT_EQ(bulk, 1);
 }
 
 TEST_F(PrintBarcodeScreenTest, WithoutRecordsItSaysSoAndOffersOnlySync)
