@@ -7,6 +7,9 @@
 #include "gui/auth_screens/reset_password_screen.h"
 #include "gui/dashboard_screen/cash_register/cash_register_screen.h"
 #include "gui/dashboard_screen/home/dashboard_screen.h"
+#include "gui/dashboard_screen/products/category_screen.h"
+#include "gui/dashboard_screen/products/low_stocks_screen.h"
+#include "gui/dashboard_screen/products/print_barcode_screen.h"
 #include "gui/dashboard_screen/settings/settings_screen.h"
 #include "core/models/permission_modules.h"
 #include "core/providers/app_context.h"
@@ -83,16 +86,24 @@ QList<Screen> makeScreens()
          QStringLiteral("dashboard_outlined"), dashboard,
          [](AppContext& context) -> QWidget* { return new DashboardScreen(context); }},
         comingScreen(text(r::pos), QStringLiteral("Point of Sale")),
-        comingScreen(text(r::posCategory), QStringLiteral("Category"), QStringLiteral("Category"), {}, category),
+        checked({text(r::posCategory),
+                 QStringLiteral("Category"),
+                 QStringLiteral("Category"),
+                 {},
+                 category,
+                 [](AppContext& context) -> QWidget* { return new CategoryScreen(context); }}),
         checked(comingScreen(text(r::products), QStringLiteral("Products"), QStringLiteral("Products"), {}, products)),
         checked(comingScreen(text(r::createProduct), QStringLiteral("Create Product"), QStringLiteral("Add Product"),
                              {}, products)),
-        checked(comingScreen(text(r::category), QStringLiteral("Category"), QStringLiteral("Category"),
-                             QStringLiteral("category_outlined"), category)),
-        checked(comingScreen(text(r::lowStocks), QStringLiteral("Low Stocks"), QStringLiteral("Low Stocks"),
-                             QStringLiteral("low_priority"), lowStocks)),
-        checked(comingScreen(text(r::printBarcode), QStringLiteral("Print Barcode"), QStringLiteral("Print Barcode"),
-                             QStringLiteral("qr_code_scanner"), barcode)),
+        checked({text(r::category), QStringLiteral("Category"), QStringLiteral("Category"),
+                 QStringLiteral("category_outlined"), category,
+                 [](AppContext& context) -> QWidget* { return new CategoryScreen(context); }}),
+        checked({text(r::lowStocks), QStringLiteral("Low Stocks"), QStringLiteral("Low Stocks"),
+                 QStringLiteral("low_priority"), lowStocks,
+                 [](AppContext& context) -> QWidget* { return new LowStocksScreen(context); }}),
+        checked({text(r::printBarcode), QStringLiteral("Print Barcode"), QStringLiteral("Print Barcode"),
+                 QStringLiteral("qr_code_scanner"), barcode,
+                 [](AppContext& context) -> QWidget* { return new PrintBarcodeScreen(context); }}),
         comingScreen(text(r::customers), QStringLiteral("Customers"), QStringLiteral("Customers"),
                      QStringLiteral("people_outline"), customers),
         comingScreen(text(r::employees), QStringLiteral("Employees"), QStringLiteral("Employees"), {}, employees),
