@@ -85,7 +85,11 @@ QCoro::Task<bool> OrderSync::send(Order order, QString token)
         auto storing = storeServerId(id, *serverId);
         co_await std::move(storing);
     }
-    auto marking = OrderService::instance().updateSyncStatus(id);
+    // The post right after a sale may be the first use of the order store in this run.
+    OrderService& store = OrderService::instance();
+    auto initialising = store.init();
+    co_await std::move(initialising);
+    auto marking = store.updateSyncStatus(id);
     co_await std::move(marking);
     co_return true;
 }
