@@ -120,9 +120,13 @@ TEST_F(PosUploadTest, APassDuringTheDelayedPostSendsTheOrderNoSecondTime)
     auto placing = pos.placeOrder(kCashier);
     ASSERT_TRUE(QTest::qWaitFor([this] { return posts() == 1; }, 10000));
 
-    // The sale is stored and its post is waiting for the service: the pass leaves it alone.
+    // The sale is stored and its post is waiting for the service: the pass leaves it alone, and a
+    // second checkout meanwhile is refused without a change.
     await(pos.syncUnsyncedOrders());
     EXPECT_EQ(posts(), 1);
+    EXPECT_TRUE(pos.isPlacingOrder());
+    EXPECT_EQ(await(pos.placeOrder(kCashier)), std::nullopt);
+    EXPECT_EQ(pos.cartItems().size(), 1);
 
     fake->service().releaseAnswers();
     const std::optional<Order> order = await(std::move(placing));
