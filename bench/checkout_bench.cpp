@@ -290,6 +290,19 @@ void BM_TitleSearchKeystroke(benchmark::State& state)
     state.counters["products"] = double(pos.allProducts().size());
 }
 
+// A barcode-mode keystroke that is no whole code: the exact lookup misses, and the escaped
+// contains match reads the barcode records.
+void BM_BarcodeSearchKeystroke(benchmark::State& state)
+{
+    PosProvider& pos = loadedHolder();
+    qint64 iteration = 0;
+    for (auto _ : state) {
+        const qint64 id = (++iteration * 7919) % kShop.products + 1;
+        QCoro::waitFor(pos.searchByBarcode(codeOf(id).right(6)));
+        benchmark::DoNotOptimize(pos.filteredCount());
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_ScanToCartLine)->Name("Checkout100k/ScanToCartLine")->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -300,6 +313,11 @@ BENCHMARK(BM_Checkout_awaited)
 BENCHMARK(BM_Checkout_direct)->Name("Checkout100k/Commit50Lines/direct")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleSearchKeystroke)
     ->Name("Checkout100k/TitleSearchKeystroke")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_BarcodeSearchKeystroke)
+    ->Name("Checkout100k/BarcodeSearchKeystroke")
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -106,9 +106,10 @@ QCoro::Task<std::optional<qint64>> LocalBarcodeService::lookUp(QString text, boo
     auto finding = connection->run([text, orContaining](QSqlDatabase& handle) -> std::optional<qint64> {
         // Only records whose product is still stored and active: a deleted or inactive product's
         // label never wins. The whole value first, on its index, so a code never matches inside a
-        // longer one when it is a code itself.
+        // longer one when it is a code itself. The records drive the join (CROSS JOIN keeps that
+        // order), so a contains match reads them in table order and stops at the first.
         const QString ofSellable = QStringLiteral("SELECT b.productId FROM generated_barcodes AS b "
-                                                  "JOIN products AS p ON p.id = b.productId AND p.status = 1 "
+                                                  "CROSS JOIN products AS p ON p.id = b.productId AND p.status = 1 "
                                                   "WHERE b.barcodeValue %1 ORDER BY b.id LIMIT 1");
         QVariant productId = sql::scalar(handle, ofSellable.arg(QStringLiteral("= ?")), {text});
         if (rows::isNothing(productId) && orContaining && !text.isEmpty())
