@@ -27,7 +27,7 @@ protected:
     {
         UserProviderTestBase::SetUp();
         await(LocalEmployeeService::instance().init());
-        network.report({});
+        network.report({"none"});
     }
 
     // Signs in a user of `role` holding, for a sub-user, the employees rights given.
@@ -144,13 +144,14 @@ TEST_F(EmployeeProviderTest, EveryChangeNeedsItsRightAndARefusalWritesNothing)
     EXPECT_EQ(rawRows("employees"), before);
 }
 
-TEST_F(EmployeeProviderTest, ATakeoverEmptiesTheHolder)
+TEST_F(EmployeeProviderTest, ATakeoverEmptiesTheHolderAndAnOfflineSyncSendsNothing)
 {
     signIn("owner");
     EmployeeProvider employees(users);
     await(employees.init());
     ASSERT_TRUE(await(employees.addEmployee(staffMember("Ali", "E-1", QStringLiteral("Cashier")))));
     employees.setSearchQuery("ali");
+    EXPECT_EQ(await(employees.syncUnsyncedEmployees()).kind, SyncOutcome::Kind::notSent) << "offline";
 
     Q_EMIT SessionEvents::instance().tenantDataReset();
     EXPECT_EQ(employees.totalEmployees(), 0);

@@ -47,7 +47,7 @@ protected:
     void SetUp() override
     {
         UserProviderTestBase::SetUp();
-        network.report({});
+        network.report({"none"});
         User owner = makeUser("owner@shop.pk", QStringLiteral("boss"), "Owner-Pass 1", "owner");
         owner.serverId = 100;
         ownerId = seedUser(owner);
