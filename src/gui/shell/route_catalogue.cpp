@@ -7,6 +7,8 @@
 #include "gui/auth_screens/reset_password_screen.h"
 #include "gui/dashboard_screen/home/dashboard_screen.h"
 #include "gui/dashboard_screen/settings/settings_screen.h"
+#include "gui/dashboard_screen/users/add_user_screen.h"
+#include "gui/dashboard_screen/users/user_screen.h"
 #include "core/models/permission_modules.h"
 #include "core/providers/app_context.h"
 #include "gui/shell/module_access.h"
@@ -100,9 +102,15 @@ QList<Screen> makeScreens()
                      QStringLiteral("person_outline"), suppliers),
         comingScreen(text(r::purchaseList), QStringLiteral("Purchases"), QStringLiteral("Purchases"),
                      QStringLiteral("timelapse"), purchases),
-        comingScreen(text(r::users), QStringLiteral("Users"), QStringLiteral("Users"),
-                     QStringLiteral("app_registration_rounded"), users),
-        comingScreen(text(r::addUser), QStringLiteral("Register New User"), QStringLiteral("Register User"), {}, users),
+        checked({text(r::users), QStringLiteral("Users"), QStringLiteral("Users"),
+                 QStringLiteral("app_registration_rounded"), users,
+                 [](AppContext& context) -> QWidget* { return new UserScreen(context); }}),
+        checked({text(r::addUser),
+                 QStringLiteral("Register New User"),
+                 QStringLiteral("Register User"),
+                 {},
+                 users,
+                 [](AppContext& context) -> QWidget* { return new AddUserScreen(context); }}),
         comingScreen(text(r::cashRegister), QStringLiteral("Cash Register"), QStringLiteral("Cash Register"),
                      QStringLiteral("point_of_sale"), cashRegister),
         comingScreen(text(r::salesDashboard), QStringLiteral("Sales"), QStringLiteral("Sales"),

@@ -48,8 +48,6 @@ const std::map<QString, Stand> kManagementStands = {
     {"/addEmployeeScreen", {"Add Employee", "Employees"}},
     {"/suppliersScreen", {"Suppliers", "Suppliers"}},
     {"/purchaseListScreen", {"Purchases", "Purchases"}},
-    {"/userScreen", {"Users", "Users"}},
-    {"/addUserScreen", {"Register New User", "Register User"}},
     {"/cashRegisterScreen", {"Cash Register", "Cash Register"}},
     {"/salesDashboardScreen", {"Sales", "Sales"}},
     {"/orderHistoryScreen", {"Sales History", "Sales History"}},
