@@ -5,6 +5,8 @@
 #include "gui/auth_screens/otp_verification_screen.h"
 #include "gui/auth_screens/remote_register_screen.h"
 #include "gui/auth_screens/reset_password_screen.h"
+#include "gui/dashboard_screen/employee/add_employee_screen.h"
+#include "gui/dashboard_screen/employee/employees_screen.h"
 #include "gui/dashboard_screen/home/dashboard_screen.h"
 #include "gui/dashboard_screen/settings/settings_screen.h"
 #include "gui/dashboard_screen/users/add_user_screen.h"
@@ -96,8 +98,18 @@ QList<Screen> makeScreens()
                              QStringLiteral("qr_code_scanner"), barcode)),
         comingScreen(text(r::customers), QStringLiteral("Customers"), QStringLiteral("Customers"),
                      QStringLiteral("people_outline"), customers),
-        comingScreen(text(r::employees), QStringLiteral("Employees"), QStringLiteral("Employees"), {}, employees),
-        comingScreen(text(r::addEmployee), QStringLiteral("Add Employee"), QStringLiteral("Employees"), {}, employees),
+        checked({text(r::employees),
+                 QStringLiteral("Employees"),
+                 QStringLiteral("Employees"),
+                 {},
+                 employees,
+                 [](AppContext& context) -> QWidget* { return new EmployeesScreen(context); }}),
+        checked({text(r::addEmployee),
+                 QStringLiteral("Add Employee"),
+                 QStringLiteral("Employees"),
+                 {},
+                 employees,
+                 [](AppContext& context) -> QWidget* { return new AddEmployeeScreen(context); }}),
         comingScreen(text(r::suppliers), QStringLiteral("Suppliers"), QStringLiteral("Suppliers"),
                      QStringLiteral("person_outline"), suppliers),
         comingScreen(text(r::purchaseList), QStringLiteral("Purchases"), QStringLiteral("Purchases"),

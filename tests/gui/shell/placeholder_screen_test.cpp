@@ -44,8 +44,6 @@ const std::map<QString, Stand> kManagementStands = {
     {"/lowStocksScreen", {"Low Stocks", "Low Stocks"}},
     {"/printBarcodeScreen", {"Print Barcode", "Print Barcode"}},
     {"/customersScreen", {"Customers", "Customers"}},
-    {"/employeesScreen", {"Employees", "Employees"}},
-    {"/addEmployeeScreen", {"Add Employee", "Employees"}},
     {"/suppliersScreen", {"Suppliers", "Suppliers"}},
     {"/purchaseListScreen", {"Purchases", "Purchases"}},
     {"/cashRegisterScreen", {"Cash Register", "Cash Register"}},

@@ -120,6 +120,8 @@ TEST(RouteTable, EveryRouteBuildsAFreshTitledScreen)
         {QStringLiteral("/settingsScreen"), "SettingsScreen"},
         {QStringLiteral("/userScreen"), "UserScreen"},
         {QStringLiteral("/addUserScreen"), "AddUserScreen"},
+        {QStringLiteral("/employeesScreen"), "EmployeesScreen"},
+        {QStringLiteral("/addEmployeeScreen"), "AddEmployeeScreen"},
     };
     for (const Navigator::Route& route : RouteTable::navigatorRoutes(app.context)) {
         SCOPED_TRACE(route.name.toStdString());

@@ -53,12 +53,8 @@ QHBoxLayout* pair(QWidget* left, QWidget* right)
 AddUserScreen::AddUserScreen(AppContext& context, QWidget* parent) : QWidget(parent), m_users(context.users())
 {
     setObjectName(QStringLiteral("addUserScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_frame = new ManagementFrame(this);
-    layout->addWidget(m_frame);
-    m_frame->setSideMenu(new SideMenu(QStringLiteral("Register User"), m_users));
-    m_frame->setHeader(new Header(context));
+    m_frame =
+        ManagementFrame::within(this, new SideMenu(QStringLiteral("Register User"), m_users), new Header(context));
 
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);

@@ -38,12 +38,7 @@ UserScreen::UserScreen(AppContext& context, QWidget* parent)
     : QWidget(parent), m_context(context), m_users(context.users())
 {
     setObjectName(QStringLiteral("userScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_frame = new ManagementFrame(this);
-    layout->addWidget(m_frame);
-    m_frame->setSideMenu(new SideMenu(QStringLiteral("Users"), m_users));
-    m_frame->setHeader(new Header(m_context));
+    m_frame = ManagementFrame::within(this, new SideMenu(QStringLiteral("Users"), m_users), new Header(m_context));
 
     ListScaffold::Setup setup;
     setup.title = QStringLiteral("Users");
