@@ -81,7 +81,13 @@ void drawBox(QPainter* painter, const QRect& area, const QString& text, QRgb col
 class CardDelegate : public QStyledItemDelegate
 {
 public:
-    CardDelegate(const CardListModel* model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
+    CardDelegate(const CardListModel* model, const QListView* view)
+        : QStyledItemDelegate(const_cast<QListView*>(view)), m_model(model), m_view(view)
+    {
+    }
+
+    // Every card fills its grid cell.
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return m_view->gridSize(); }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -162,6 +168,7 @@ public:
 
 private:
     const CardListModel* m_model;
+    const QListView* m_view;
 };
 
 } // namespace
@@ -172,6 +179,7 @@ CardGrid::CardGrid(std::function<int()> count, std::function<GridCard(int)> card
     setObjectName(QStringLiteral("cardGrid"));
     setModel(m_model);
     setItemDelegate(new CardDelegate(static_cast<CardListModel*>(m_model), this));
+    setSpacing(0);
     setViewMode(QListView::IconMode);
     setFlow(QListView::LeftToRight);
     setWrapping(true);
@@ -219,7 +227,8 @@ void CardGrid::layoutCards()
 {
     const int gapY = Scaler::h(kGap);
     // Four cells fill the width; each card keeps half a gap from its cell's sides.
-    const int width = qMax(120, viewport()->width() / columns);
+    // One pixel spare: the view wraps a cell that would end exactly at the edge.
+    const int width = qMax(120, (viewport()->width() - 1) / columns);
     const int height = Scaler::h(kCardHeight) + gapY;
     setGridSize(QSize(width, height));
     const int rows = (m_model->rowCount({}) + columns - 1) / columns;
