@@ -73,27 +73,11 @@ void BM_SearchKeystroke_awaited(benchmark::State& state)
 void BM_SearchKeystroke_direct(benchmark::State& state)
 {
     seedEmployees();
-    sqlite3* handle = nullptr;
-    sqlite3_open_v2(AppPaths::appDataFile(DatabaseService::fileName()).toUtf8().constData(), &handle,
-                    SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(handle,
-                       "SELECT id FROM employees WHERE lower(firstName) LIKE ?1 OR lower(lastName) LIKE ?1 "
-                       "OR lower(email) LIKE ?1 OR lower(empCode) LIKE ?1 OR lower(designation) LIKE ?1 "
-                       "ORDER BY createdOn DESC",
-                       -1, &statement, nullptr);
-    qsizetype i = 0;
-    for (auto _ : state) {
-        const QByteArray pattern = '%' + kKeystrokes.at(i++ % kKeystrokes.size()).toUtf8() + '%';
-        sqlite3_bind_text(statement, 1, pattern.constData(), int(pattern.size()), SQLITE_TRANSIENT);
-        qint64 found = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW)
-            ++found;
-        benchmark::DoNotOptimize(found);
-        sqlite3_reset(statement);
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(handle);
+    bench::likeKeystrokes(state, AppPaths::appDataFile(DatabaseService::fileName()),
+                          "SELECT id FROM employees WHERE lower(firstName) LIKE ?1 OR lower(lastName) LIKE ?1 "
+                          "OR lower(email) LIKE ?1 OR lower(empCode) LIKE ?1 OR lower(designation) LIKE ?1 "
+                          "ORDER BY createdOn DESC",
+                          kKeystrokes);
 }
 
 } // namespace
