@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -18,6 +19,12 @@ int runAll(int argc, char** argv);
 
 // The application-data directory of this run.
 QString dataDir();
+
+// The direct twin of a search keystroke: runs `statement` (its one parameter ?1 bound to
+// "%<keystroke>%", the keystrokes taken in turn) on a bare read-only sqlite3 handle over
+// `databasePath`, stepping through every row, once per iteration of `state`.
+void likeKeystrokes(benchmark::State& state, const QString& databasePath, const char* statement,
+                    const QStringList& keystrokes);
 
 // One order row for seeding: what the benchmarks vary; the other money columns are 0.
 struct OrderRow

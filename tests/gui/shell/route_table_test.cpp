@@ -125,6 +125,10 @@ TEST(RouteTable, EveryRouteBuildsAFreshTitledScreen)
         {QStringLiteral("/categoryScreen"), "CategoryScreen"},
         {QStringLiteral("/lowStocksScreen"), "LowStocksScreen"},
         {QStringLiteral("/printBarcodeScreen"), "PrintBarcodeScreen"},
+        {QStringLiteral("/userScreen"), "UserScreen"},
+        {QStringLiteral("/addUserScreen"), "AddUserScreen"},
+        {QStringLiteral("/employeesScreen"), "EmployeesScreen"},
+        {QStringLiteral("/addEmployeeScreen"), "AddEmployeeScreen"},
     };
     for (const Navigator::Route& route : RouteTable::navigatorRoutes(app.context)) {
         SCOPED_TRACE(route.name.toStdString());
