@@ -6,6 +6,8 @@
 #include "gui/auth_screens/remote_register_screen.h"
 #include "gui/auth_screens/reset_password_screen.h"
 #include "gui/dashboard_screen/home/dashboard_screen.h"
+#include "gui/dashboard_screen/products/create_product_screen.h"
+#include "gui/dashboard_screen/products/products_screen.h"
 #include "gui/dashboard_screen/settings/settings_screen.h"
 #include "core/models/permission_modules.h"
 #include "core/providers/app_context.h"
@@ -83,9 +85,18 @@ QList<Screen> makeScreens()
          [](AppContext& context) -> QWidget* { return new DashboardScreen(context); }},
         comingScreen(text(r::pos), QStringLiteral("Point of Sale")),
         comingScreen(text(r::posCategory), QStringLiteral("Category"), QStringLiteral("Category"), {}, category),
-        checked(comingScreen(text(r::products), QStringLiteral("Products"), QStringLiteral("Products"), {}, products)),
-        checked(comingScreen(text(r::createProduct), QStringLiteral("Create Product"), QStringLiteral("Add Product"),
-                             {}, products)),
+        checked({text(r::products),
+                 QStringLiteral("Products"),
+                 QStringLiteral("Products"),
+                 {},
+                 products,
+                 [](AppContext& context) -> QWidget* { return new ProductsScreen(context); }}),
+        checked({text(r::createProduct),
+                 QStringLiteral("Create Product"),
+                 QStringLiteral("Add Product"),
+                 {},
+                 products,
+                 [](AppContext& context) -> QWidget* { return new CreateProductScreen(context); }}),
         checked(comingScreen(text(r::category), QStringLiteral("Category"), QStringLiteral("Category"),
                              QStringLiteral("category_outlined"), category)),
         checked(comingScreen(text(r::lowStocks), QStringLiteral("Low Stocks"), QStringLiteral("Low Stocks"),

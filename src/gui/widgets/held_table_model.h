@@ -15,6 +15,8 @@ template <typename Row> class HeldTableModel : public RowTableModel
 {
 public:
     using Source = std::function<const QList<Row>&()>;
+    // The rows a holder's filter lets through, as positions into its list.
+    using Positions = std::function<const QList<qsizetype>&()>;
 
     HeldTableModel(Source source, QList<TableColumn<Row>> columns, QObject* parent = nullptr)
         : RowTableModel(parent), m_source(std::move(source)), m_columns(std::move(columns))
@@ -23,6 +25,12 @@ public:
         for (const TableColumn<Row>& column : m_columns)
             looks.append({column.title, column.alignment, column.stretch, column.delegate});
         setLooks(std::move(looks));
+    }
+    // Over a holder that keeps its filter as positions: row i shows the list's entry at position i.
+    HeldTableModel(Source source, Positions positions, QList<TableColumn<Row>> columns, QObject* parent = nullptr)
+        : HeldTableModel(std::move(source), std::move(columns), parent)
+    {
+        m_positions = std::move(positions);
     }
 
     // The holder's list changed: the view reads it again.
@@ -33,14 +41,14 @@ public:
     }
 
     const QList<Row>& rows() const { return m_source(); }
-    const Row& rowAt(int row) const { return m_source().at(row); }
+    const Row& rowAt(int row) const { return m_source().at(m_positions ? m_positions().at(row) : row); }
 
 protected:
-    int countRows() const override { return int(m_source().size()); }
+    int countRows() const override { return int(m_positions ? m_positions().size() : m_source().size()); }
     QVariant cell(int row, int column, bool detail) const override
     {
         const TableColumn<Row>& spec = m_columns.at(column);
-        const Row& record = m_source().at(row);
+        const Row& record = rowAt(row);
         if (detail)
             return spec.detail ? spec.detail(record) : QVariant();
         return spec.value(record, row);
@@ -48,5 +56,6 @@ protected:
 
 private:
     Source m_source;
+    Positions m_positions;
     QList<TableColumn<Row>> m_columns;
 };

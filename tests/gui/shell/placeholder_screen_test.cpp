@@ -38,8 +38,6 @@ struct Stand
 // The routes whose placeholder is a management screen, with its title and side-menu label.
 const std::map<QString, Stand> kManagementStands = {
     {"/posCategoryScreen", {"Category", "Category"}},
-    {"/product-screen", {"Products", "Products"}},
-    {"/createProductScreen", {"Create Product", "Add Product"}},
     {"/categoryScreen", {"Category", "Category"}},
     {"/lowStocksScreen", {"Low Stocks", "Low Stocks"}},
     {"/printBarcodeScreen", {"Print Barcode", "Print Barcode"}},
