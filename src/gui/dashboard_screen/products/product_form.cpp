@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,9 +36,16 @@ QLineEdit* plainEdit(const QString& caption, const QString& name)
     return field;
 }
 
+// A captioned field at the top of its cell, so the fields of a row line up whatever lies under
+// one of them.
 QWidget* captioned(const QString& caption, QWidget* input)
 {
-    return new FormField(caption, input);
+    auto* cell = new QWidget;
+    auto* column = new QVBoxLayout(cell);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new FormField(caption, input));
+    column->addStretch(1);
+    return cell;
 }
 
 // A white card with its title row: an image icon for a section about the image, else an
@@ -135,7 +143,10 @@ QWidget* ProductForm::informationCard(Kind kind)
     m_category = new AutocompleteField;
     m_category->setObjectName(QStringLiteral("categoryField"));
     m_category->setPlaceholderText(QStringLiteral("Type or select category"));
-    m_category->setMinimumHeight(Scaler::h(SettingsForm::fieldHeight));
+    Scaler::onRescale(m_category, [field = m_category] {
+        field->setFont(Scaler::font(SettingsForm::textSize));
+        field->setFixedHeight(qMax(Scaler::h(SettingsForm::fieldHeight), QFontMetrics(field->font()).height() + 18));
+    });
     m_brand = plainEdit(QStringLiteral("Brand"), QStringLiteral("brandField"));
     body->addWidget(SettingsForm::pair(captioned(QStringLiteral("Category"), m_category),
                                        captioned(QStringLiteral("Brand"), m_brand)));
