@@ -251,7 +251,6 @@ TEST_F(ProductsScreenTest, ExportShowsItsProgressAndWritesTheFile)
     BusyDialog* progress = dialogOf<BusyDialog>(screen);
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->textLabel()->text(), QStringLiteral("Preparing your CSV file..."));
-    saveScreenshot(progress, QStringLiteral("products_export_progress_1440x1024"));
     ASSERT_TRUE(waitUntil([&] {
         return sawToast(AppNotifType::success, QString::fromUtf8("✓ Downloaded! Check your Downloads folder"));
     }));
@@ -286,6 +285,13 @@ TEST_F(ProductsScreenTest, Screenshots)
         ASSERT_NE(dialog, nullptr);
         saveScreenshot(dialog, QStringLiteral("products_restock_dialog") + suffix);
         click(dialog->cancelButton());
+
+        forgetToasts();
+        click(screen->exportButton());
+        BusyDialog* progress = dialogOf<BusyDialog>(screen);
+        ASSERT_NE(progress, nullptr);
+        saveScreenshot(progress, QStringLiteral("products_export_progress") + suffix);
+        ASSERT_TRUE(waitUntil([&] { return !toasts().isEmpty(); }));
     }
 }
 
