@@ -99,11 +99,11 @@ ProductsScreen::ProductsScreen(AppContext& context, QWidget* parent)
     m_scaffold->bindSearch([&products] { return products.searchQuery(); },
                            [&products](const QString& text) { products.setSearchQuery(text); });
     m_scaffold->addFilter(
-        QStringLiteral("categoryFilter"), [&products] { return products.getCategories(); },
+        QStringLiteral("categoryFilter"), [this] { return filterEntries().categories; },
         [&products] { return products.selectedCategory(); },
         [&products](const QString& value) { products.setCategoryFilter(value); });
     m_scaffold->addFilter(
-        QStringLiteral("brandFilter"), [&products] { return products.getBrands(); },
+        QStringLiteral("brandFilter"), [this] { return filterEntries().brands; },
         [&products] { return products.selectedBrand(); },
         [&products](const QString& value) { products.setBrandFilter(value); });
 
@@ -179,7 +179,8 @@ ProductsScreen::ProductsScreen(AppContext& context, QWidget* parent)
                                         [](const Product& product) { return TableBadge::sync(product.isSynced == 1); }),
             action,
         });
-    m_scaffold->setTable(m_model.get());
+    // Ten rows in view, as the footer's "Row Per Page" shows; the rest scroll inside the table.
+    m_scaffold->setTable(m_model.get())->setMaximumVisibleRows(kRowsInView);
     m_frame->setPage(m_scaffold);
 
     connect(&products, &ProductProvider::changed, this, &ProductsScreen::refresh);
@@ -210,6 +211,20 @@ ProductsScreen::ProductsScreen(AppContext& context, QWidget* parent)
 }
 
 ProductsScreen::~ProductsScreen() = default;
+
+const ProductsScreen::FilterEntries& ProductsScreen::filterEntries()
+{
+    // The entries walk every product; they change only when the holder reads a new list, never
+    // on a keystroke. Each list the holder reads is a new one, and the screen hears of each.
+    const QList<Product>& list = m_context.products().products();
+    if (m_entries.list != list.constData() || m_entries.size != list.size()) {
+        m_entries.list = list.constData();
+        m_entries.size = list.size();
+        m_entries.categories = m_context.products().getCategories();
+        m_entries.brands = m_context.products().getBrands();
+    }
+    return m_entries;
+}
 
 bool ProductsScreen::may(const char* action) const
 {

@@ -2,6 +2,7 @@
 
 #include "core/models/product.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -33,6 +34,8 @@ public:
     RowActionDelegate* actions() const { return m_actions; }
     // The column of the row actions.
     static constexpr int kActionColumn = 8;
+    // The rows the table shows at once; a longer list scrolls inside it.
+    static constexpr int kRowsInView = 10;
 
     // The row actions, as the icons run them.
     QCoro::Task<void> restock(int row);
@@ -41,6 +44,15 @@ public:
     QCoro::Task<void> exportCsv();
 
 private:
+    // The drop-downs' entries of the list the holder holds now.
+    struct FilterEntries
+    {
+        const Product* list = nullptr;
+        qsizetype size = -1;
+        QStringList categories;
+        QStringList brands;
+    };
+    const FilterEntries& filterEntries();
     void refresh();
     bool may(const char* action) const;
 
@@ -50,4 +62,5 @@ private:
     QPushButton* m_export = nullptr;
     RowActionDelegate* m_actions = nullptr;
     std::unique_ptr<HeldTableModel<Product>> m_model;
+    FilterEntries m_entries;
 };
