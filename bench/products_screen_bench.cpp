@@ -92,8 +92,6 @@ void BM_SearchKeystroke(benchmark::State& state)
         else if (typed == 0)
             typing = true;
     }
-    if (qEnvironmentVariableIsSet("PRODUCTS_BENCH_SHOT"))
-        shown.screen->grab().save(qEnvironmentVariable("PRODUCTS_BENCH_SHOT"));
     state.counters["rows shown"] = double(shown.context.products().filteredCount());
 }
 
