@@ -237,12 +237,13 @@ void ProductsScreen::refresh()
     m_model->reload();
     m_scaffold->refresh(products.isLoading());
     const bool exporting = products.isExporting();
-    m_export->setEnabled(!exporting);
-    m_export->setText(exporting ? QStringLiteral("Exporting...") : QStringLiteral("Export CSV"));
-    m_export->setIcon(Icons::icon(exporting ? QStringLiteral("hourglass_empty") : QStringLiteral("download"),
-                                  QColor(palette::white)));
-    if (m_scaffold->table())
-        m_scaffold->table()->viewport()->update();
+    // The button changes only when an export starts or ends, not at every keystroke.
+    if (m_export->text().isEmpty() || exporting == m_export->isEnabled()) {
+        m_export->setEnabled(!exporting);
+        m_export->setText(exporting ? QStringLiteral("Exporting...") : QStringLiteral("Export CSV"));
+        m_export->setIcon(Icons::icon(exporting ? QStringLiteral("hourglass_empty") : QStringLiteral("download"),
+                                      QColor(palette::white)));
+    }
 }
 
 QCoro::Task<void> ProductsScreen::restock(int row)
