@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace {
 
@@ -39,6 +40,16 @@ QList<QSizeF> pageSizes(const QString& pdfPath)
         sizes.append(QSizeF(found.captured(1).toDouble(), found.captured(2).toDouble()));
     }
     return sizes;
+}
+
+QString text(const QString& pdfPath)
+{
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfPath, QStringLiteral("-")});
+}
+
+bool has(const QString& program)
+{
+    return !QStandardPaths::findExecutable(program).isEmpty();
 }
 
 QStringList render(const QString& pdfPath, const QString& outputPrefix, int dpi)

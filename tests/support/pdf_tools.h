@@ -12,6 +12,13 @@ namespace pdfTools {
 // Each page's size in points, in page order, as pdfinfo reports them. Empty when pdfinfo fails.
 QList<QSizeF> pageSizes(const QString& pdfPath);
 
+// The text of every page as pdftotext reads it, laid out as on the page (form feeds between pages).
+// Empty when pdftotext fails.
+QString text(const QString& pdfPath);
+
+// Whether the machine has `program` (pdfinfo, pdftotext, pdftoppm, zbarimg).
+bool has(const QString& program);
+
 // Renders every page at `dpi` into PNG files next to `outputPrefix` and answers their paths.
 QStringList render(const QString& pdfPath, const QString& outputPrefix, int dpi);
 

@@ -2,6 +2,7 @@
 
 #include "core/barcodes/barcode_rules.h"
 #include "core/documents/document_font.h"
+#include "core/documents/document_pages.h"
 #include "core/documents/spaced_text.h"
 #include "core/logging.h"
 #include "core/platform/app_paths.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFont>
 #include <QFontMetricsF>
-#include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -51,11 +51,6 @@ double textHeight(const QFont& font, const QPaintDevice& device, double width, c
     if (text.isEmpty())
         return metrics.height();
     return metrics.boundingRect(QRectF(0, 0, width, 1e6), kTextFlags, text).height();
-}
-
-QPageSize pageSizeOf(const QSizeF& points)
-{
-    return QPageSize(points, QPageSize::Point, QString(), QPageSize::FuzzyMatch);
 }
 
 struct WriteOutcome
@@ -222,30 +217,18 @@ QList<BarcodeLabelSheet::Page> BarcodeLabelSheet::flow(const QList<LabelContent>
 void BarcodeLabelSheet::paint(QPagedPaintDevice& device) const
 {
     const QList<LabelContent> contents = measure(device, labelWidth(m_options.paperSize, m_options.columns));
-    const QList<Page> pages = flow(contents);
     const LabelFonts fonts(device);
-    device.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-    device.setPageSize(pageSizeOf(pages.first().size));
-
-    QPainter painter;
-    if (!painter.begin(&device))
-        throw PosError(QStringLiteral("The document cannot be painted"));
-    const double toDevice = device.logicalDpiX() / 72.0;
-    for (qsizetype p = 0; p < pages.size(); ++p) {
-        const Page& page = pages.at(p);
-        if (p > 0) {
-            device.setPageSize(pageSizeOf(page.size));
-            if (!device.newPage())
-                throw PosError(QStringLiteral("The document cannot take another page"));
+    QList<DocumentPages::Page> pages;
+    for (const Page& page : flow(contents)) {
+        DocumentPages::Page painted{page.size, {}};
+        for (const PlacedLabel& label : page.labels) {
+            painted.paintings.append([this, &fonts, &contents, label](QPainter& painter) {
+                paintLabel(painter, fonts, label, contents.at(label.record));
+            });
         }
-        painter.save();
-        painter.scale(toDevice, toDevice);
-        for (const PlacedLabel& label : page.labels)
-            paintLabel(painter, fonts, label, contents.at(label.record));
-        painter.restore();
+        pages.append(std::move(painted));
     }
-    if (!painter.end())
-        throw PosError(QStringLiteral("The document cannot be saved"));
+    DocumentPages::paint(device, pages);
 }
 
 void BarcodeLabelSheet::paintLabel(QPainter& painter, const LabelFonts& fonts, const PlacedLabel& label,

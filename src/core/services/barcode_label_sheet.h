@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/barcodes/barcode_symbol.h"
+#include "core/documents/document_pages.h"
 #include "core/models/generated_barcode.h"
 
 #include <QList>
@@ -52,8 +53,7 @@ public:
         QList<PlacedLabel> labels;
     };
 
-    // PDF viewers refuse pages taller than 200 inches.
-    static constexpr double kMaxPageHeight = 14400;
+    static constexpr double kMaxPageHeight = DocumentPages::kMaxPageHeight;
     static constexpr double kSpacing = 10;
 
     // Encodes every record's barcode (value rule and symbology rule); throws a PosError when a value

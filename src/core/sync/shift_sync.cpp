@@ -6,6 +6,7 @@
 #include "core/services/local_shift_service.h"
 #include "core/services/server_side_services/remote_shifts_service.h"
 #include "core/sync/family_steps.h"
+#include "core/sync/in_flight_claim.h"
 #include "core/sync/reply_id.h"
 
 namespace {
@@ -25,13 +26,14 @@ QCoro::Task<qint64> openOnServer(ShiftModel shift, QString token)
     co_return serverId;
 }
 
-// The closing is sent with the expected cash: the counted amount never reaches the local row.
+// The closing carries the cash counted at closing time, or the expected cash when none was counted.
 QCoro::Task<void> closeOnServer(ShiftModel shift, QString token)
 {
     auto summing = LocalShiftService::instance().getShiftSummary(shift.startTime, shift.userId, shift.endTime);
     const QVariantMap summary = co_await std::move(summing);
     const double cashSales = summary.value(QStringLiteral("cashSales"), 0.0).toDouble();
-    auto closing = RemoteShiftService::closeShift(cashSales, shift.cashInHand + cashSales, token);
+    auto closing =
+        RemoteShiftService::closeShift(cashSales, shift.countedCash.value_or(shift.cashInHand + cashSales), token);
     co_await std::move(closing);
 }
 
@@ -61,6 +63,11 @@ QCoro::Task<void> pushRows(QString token)
     const QList<ShiftModel> unsynced = co_await std::move(reading);
     for (const ShiftModel& shift : unsynced) {
         if (!shift.id)
+            continue;
+        // A shift sent at once (opened or closed) while the pass runs is left to that send.
+        auto claiming = InFlightClaim::claimUnsynced(QStringLiteral("shifts"), *shift.id);
+        const std::unique_ptr<InFlightClaim> claim = co_await std::move(claiming);
+        if (!claim)
             continue;
         try {
             auto sending = sendShift(shift, token);

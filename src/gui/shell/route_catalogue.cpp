@@ -5,8 +5,12 @@
 #include "gui/auth_screens/otp_verification_screen.h"
 #include "gui/auth_screens/remote_register_screen.h"
 #include "gui/auth_screens/reset_password_screen.h"
+#include "gui/dashboard_screen/cash_register/cash_register_screen.h"
 #include "gui/dashboard_screen/home/dashboard_screen.h"
+#include "gui/dashboard_screen/products/category_screen.h"
 #include "gui/dashboard_screen/products/create_product_screen.h"
+#include "gui/dashboard_screen/products/low_stocks_screen.h"
+#include "gui/dashboard_screen/products/print_barcode_screen.h"
 #include "gui/dashboard_screen/products/products_screen.h"
 #include "gui/dashboard_screen/settings/settings_screen.h"
 #include "core/models/permission_modules.h"
@@ -84,7 +88,12 @@ QList<Screen> makeScreens()
          QStringLiteral("dashboard_outlined"), dashboard,
          [](AppContext& context) -> QWidget* { return new DashboardScreen(context); }},
         comingScreen(text(r::pos), QStringLiteral("Point of Sale")),
-        comingScreen(text(r::posCategory), QStringLiteral("Category"), QStringLiteral("Category"), {}, category),
+        checked({text(r::posCategory),
+                 QStringLiteral("Category"),
+                 QStringLiteral("Category"),
+                 {},
+                 category,
+                 [](AppContext& context) -> QWidget* { return new CategoryScreen(context); }}),
         checked({text(r::products),
                  QStringLiteral("Products"),
                  QStringLiteral("Products"),
@@ -97,12 +106,15 @@ QList<Screen> makeScreens()
                  {},
                  products,
                  [](AppContext& context) -> QWidget* { return new CreateProductScreen(context); }}),
-        checked(comingScreen(text(r::category), QStringLiteral("Category"), QStringLiteral("Category"),
-                             QStringLiteral("category_outlined"), category)),
-        checked(comingScreen(text(r::lowStocks), QStringLiteral("Low Stocks"), QStringLiteral("Low Stocks"),
-                             QStringLiteral("low_priority"), lowStocks)),
-        checked(comingScreen(text(r::printBarcode), QStringLiteral("Print Barcode"), QStringLiteral("Print Barcode"),
-                             QStringLiteral("qr_code_scanner"), barcode)),
+        checked({text(r::category), QStringLiteral("Category"), QStringLiteral("Category"),
+                 QStringLiteral("category_outlined"), category,
+                 [](AppContext& context) -> QWidget* { return new CategoryScreen(context); }}),
+        checked({text(r::lowStocks), QStringLiteral("Low Stocks"), QStringLiteral("Low Stocks"),
+                 QStringLiteral("low_priority"), lowStocks,
+                 [](AppContext& context) -> QWidget* { return new LowStocksScreen(context); }}),
+        checked({text(r::printBarcode), QStringLiteral("Print Barcode"), QStringLiteral("Print Barcode"),
+                 QStringLiteral("qr_code_scanner"), barcode,
+                 [](AppContext& context) -> QWidget* { return new PrintBarcodeScreen(context); }}),
         comingScreen(text(r::customers), QStringLiteral("Customers"), QStringLiteral("Customers"),
                      QStringLiteral("people_outline"), customers),
         comingScreen(text(r::employees), QStringLiteral("Employees"), QStringLiteral("Employees"), {}, employees),
@@ -114,8 +126,9 @@ QList<Screen> makeScreens()
         comingScreen(text(r::users), QStringLiteral("Users"), QStringLiteral("Users"),
                      QStringLiteral("app_registration_rounded"), users),
         comingScreen(text(r::addUser), QStringLiteral("Register New User"), QStringLiteral("Register User"), {}, users),
-        comingScreen(text(r::cashRegister), QStringLiteral("Cash Register"), QStringLiteral("Cash Register"),
-                     QStringLiteral("point_of_sale"), cashRegister),
+        checked({text(r::cashRegister), QStringLiteral("Cash Register"), QStringLiteral("Cash Register"),
+                 QStringLiteral("point_of_sale"), cashRegister,
+                 [](AppContext& context) -> QWidget* { return new CashRegisterScreen(context); }}),
         comingScreen(text(r::salesDashboard), QStringLiteral("Sales"), QStringLiteral("Sales"),
                      QStringLiteral("point_of_sale"), sales),
         comingScreen(text(r::orderHistory), QStringLiteral("Sales History"), QStringLiteral("Sales History"),

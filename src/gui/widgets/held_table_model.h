@@ -10,12 +10,12 @@
 // A table over a list a state holder keeps: it reads the holder's list where it lies (no copy), so
 // a list of a hundred thousand rows costs the table nothing but the rows it paints. The screen calls
 // `reload()` whenever the holder notifies; between two reloads the holder's list must not change
-// its length without a reload following.
+// its length without a reload following. A holder that filters by keeping positions into its list
+// gives those too, and the table shows the rows at those positions, still without a copy.
 template <typename Row> class HeldTableModel : public RowTableModel
 {
 public:
     using Source = std::function<const QList<Row>&()>;
-    // The rows a holder's filter lets through, as positions into its list.
     using Positions = std::function<const QList<qsizetype>&()>;
 
     HeldTableModel(Source source, QList<TableColumn<Row>> columns, QObject* parent = nullptr)
@@ -26,7 +26,8 @@ public:
             looks.append({column.title, column.alignment, column.stretch, column.delegate});
         setLooks(std::move(looks));
     }
-    // Over a holder that keeps its filter as positions: row i shows the list's entry at position i.
+
+    // The rows of `source` at the positions `positions` gives, in that order.
     HeldTableModel(Source source, Positions positions, QList<TableColumn<Row>> columns, QObject* parent = nullptr)
         : HeldTableModel(std::move(source), std::move(columns), parent)
     {
@@ -40,8 +41,9 @@ public:
         endResetModel();
     }
 
+    // The holder's whole list (also the rows a position filter leaves out).
     const QList<Row>& rows() const { return m_source(); }
-    const Row& rowAt(int row) const { return m_source().at(m_positions ? m_positions().at(row) : row); }
+    const Row& rowAt(int row) const { return m_positions ? m_source().at(m_positions().at(row)) : m_source().at(row); }
 
 protected:
     int countRows() const override { return int(m_positions ? m_positions().size() : m_source().size()); }

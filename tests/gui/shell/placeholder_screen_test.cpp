@@ -37,10 +37,6 @@ struct Stand
 
 // The routes whose placeholder is a management screen, with its title and side-menu label.
 const std::map<QString, Stand> kManagementStands = {
-    {"/posCategoryScreen", {"Category", "Category"}},
-    {"/categoryScreen", {"Category", "Category"}},
-    {"/lowStocksScreen", {"Low Stocks", "Low Stocks"}},
-    {"/printBarcodeScreen", {"Print Barcode", "Print Barcode"}},
     {"/customersScreen", {"Customers", "Customers"}},
     {"/employeesScreen", {"Employees", "Employees"}},
     {"/addEmployeeScreen", {"Add Employee", "Employees"}},
@@ -48,7 +44,6 @@ const std::map<QString, Stand> kManagementStands = {
     {"/purchaseListScreen", {"Purchases", "Purchases"}},
     {"/userScreen", {"Users", "Users"}},
     {"/addUserScreen", {"Register New User", "Register User"}},
-    {"/cashRegisterScreen", {"Cash Register", "Cash Register"}},
     {"/salesDashboardScreen", {"Sales", "Sales"}},
     {"/orderHistoryScreen", {"Sales History", "Sales History"}},
     {"/mobileLoadScreen", {"Mobile Load", "Mobile Load"}},

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/services/receipt_printer.h"
+
+#include <functional>
+
+class QPrintDialog;
+
+// Prints receipts through the system print dialog, opened window-modally over the active window:
+// the job is named "Document" and starts on A4, or on the roll's own page size for a roll receipt.
+class DialogReceiptPrinter : public ReceiptPrinter
+{
+public:
+    QCoro::Task<Outcome> print(ReceiptDocument document) override;
+
+    // The printer in use: the system dialog, unless a test has installed another.
+    static ReceiptPrinter& shared();
+    // Installs `printer` (not owned); nullptr restores the system dialog.
+    static void setShared(ReceiptPrinter* printer);
+
+    // Called with each print dialog as it opens, before the user answers; for tests.
+    static void setDialogObserver(std::function<void(QPrintDialog*)> observer);
+};
