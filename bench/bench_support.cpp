@@ -62,12 +62,18 @@ private:
 
 int runAll(int argc, char** argv)
 {
+    return runAll(argc, argv,
+                  [](int& count, char** values) { return std::make_unique<QCoreApplication>(count, values); });
+}
+
+int runAll(int argc, char** argv, const AppFactory& makeApp)
+{
     localZone::pinForProcess();
     QStandardPaths::setTestModeEnabled(true);
     home = std::make_unique<QTemporaryDir>();
     qputenv("HOME", home->path().toUtf8());
     qputenv("XDG_DATA_HOME", (home->path() + QStringLiteral("/.local/share")).toUtf8());
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = makeApp(argc, argv);
     appIdentity::apply();
 
     benchmark::Initialize(&argc, argv);

@@ -7,6 +7,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+class QCoreApplication;
 
 // Shared by the benchmark executables: a temporary application-data directory, an application
 // object for the event loop, and a reporter that prints each "<name>/awaited" beside its
@@ -16,6 +19,10 @@ namespace bench {
 // Runs every registered benchmark inside a QCoreApplication with the standard paths pointed at a
 // fresh temporary directory. Use as the body of main().
 int runAll(int argc, char** argv);
+// The same with an application object of the benchmark's own (a QApplication for the benchmarks
+// that drive widgets).
+using AppFactory = std::function<std::unique_ptr<QCoreApplication>(int& argc, char** argv)>;
+int runAll(int argc, char** argv, const AppFactory& makeApp);
 
 // The application-data directory of this run.
 QString dataDir();

@@ -10,8 +10,10 @@
 #include "gui/dashboard_screen/employee/employees_screen.h"
 #include "gui/dashboard_screen/home/dashboard_screen.h"
 #include "gui/dashboard_screen/products/category_screen.h"
+#include "gui/dashboard_screen/products/create_product_screen.h"
 #include "gui/dashboard_screen/products/low_stocks_screen.h"
 #include "gui/dashboard_screen/products/print_barcode_screen.h"
+#include "gui/dashboard_screen/products/products_screen.h"
 #include "gui/dashboard_screen/settings/settings_screen.h"
 #include "gui/dashboard_screen/users/add_user_screen.h"
 #include "gui/dashboard_screen/users/user_screen.h"
@@ -96,9 +98,18 @@ QList<Screen> makeScreens()
                  {},
                  category,
                  [](AppContext& context) -> QWidget* { return new CategoryScreen(context); }}),
-        checked(comingScreen(text(r::products), QStringLiteral("Products"), QStringLiteral("Products"), {}, products)),
-        checked(comingScreen(text(r::createProduct), QStringLiteral("Create Product"), QStringLiteral("Add Product"),
-                             {}, products)),
+        checked({text(r::products),
+                 QStringLiteral("Products"),
+                 QStringLiteral("Products"),
+                 {},
+                 products,
+                 [](AppContext& context) -> QWidget* { return new ProductsScreen(context); }}),
+        checked({text(r::createProduct),
+                 QStringLiteral("Create Product"),
+                 QStringLiteral("Add Product"),
+                 {},
+                 products,
+                 [](AppContext& context) -> QWidget* { return new CreateProductScreen(context); }}),
         checked({text(r::category), QStringLiteral("Category"), QStringLiteral("Category"),
                  QStringLiteral("category_outlined"), category,
                  [](AppContext& context) -> QWidget* { return new CategoryScreen(context); }}),

@@ -193,9 +193,11 @@ ChoiceMenu* ListScaffold::addFilter(const QString& name, std::function<QStringLi
     menu->setMinimumWidth(Scaler::w(150));
     if (labeller)
         menu->setLabeller(std::move(labeller));
-    menu->showChoices(entries(), held());
+    QStringList shownEntries = entries();
+    QString shownHeld = held();
+    menu->showChoices(shownEntries, shownHeld);
     connect(menu, &ChoiceMenu::chosen, this, [apply = std::move(apply)](const QString& value) { apply(value); });
-    m_filters.append({menu, std::move(entries), std::move(held)});
+    m_filters.append({menu, std::move(entries), std::move(held), std::move(shownEntries), std::move(shownHeld)});
     m_controls->addWidget(menu);
     return menu;
 }
@@ -251,8 +253,15 @@ void ListScaffold::refresh(bool loading)
     m_content->updateGeometry();
     if (m_count)
         m_count->setText(QStringLiteral("1 - %1 of %1").arg(rows));
-    for (const Filter& filter : m_filters)
-        filter.menu->showChoices(filter.entries(), filter.held());
+    for (Filter& filter : m_filters) {
+        QStringList entries = filter.entries();
+        QString held = filter.held();
+        if (entries == filter.shownEntries && held == filter.shownHeld && filter.menu->value() == held)
+            continue;
+        filter.menu->showChoices(entries, held);
+        filter.shownEntries = std::move(entries);
+        filter.shownHeld = std::move(held);
+    }
     if (m_add)
         m_add->setVisible(!m_setup.mayAdd || m_setup.mayAdd());
 }

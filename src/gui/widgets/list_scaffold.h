@@ -101,6 +101,9 @@ private:
         ChoiceMenu* menu;
         std::function<QStringList()> entries;
         std::function<QString()> held;
+        // What the menu shows now: refilling it with the same is skipped.
+        QStringList shownEntries;
+        QString shownHeld;
     };
 
     QWidget* buildFooter();

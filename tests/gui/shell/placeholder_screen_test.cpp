@@ -37,8 +37,6 @@ struct Stand
 
 // The routes whose placeholder is a management screen, with its title and side-menu label.
 const std::map<QString, Stand> kManagementStands = {
-    {"/product-screen", {"Products", "Products"}},
-    {"/createProductScreen", {"Create Product", "Add Product"}},
     {"/customersScreen", {"Customers", "Customers"}},
     {"/suppliersScreen", {"Suppliers", "Suppliers"}},
     {"/purchaseListScreen", {"Purchases", "Purchases"}},

@@ -120,6 +120,8 @@ TEST(RouteTable, EveryRouteBuildsAFreshTitledScreen)
         {QStringLiteral("/reset-password"), "ResetPasswordScreen"},
         {QStringLiteral("/dashboard-screen"), "DashboardScreen"},
         {QStringLiteral("/settingsScreen"), "SettingsScreen"},
+        {QStringLiteral("/product-screen"), "ProductsScreen"},
+        {QStringLiteral("/createProductScreen"), "CreateProductScreen"},
         {QStringLiteral("/cashRegisterScreen"), "CashRegisterScreen"},
         {QStringLiteral("/posCategoryScreen"), "CategoryScreen"},
         {QStringLiteral("/categoryScreen"), "CategoryScreen"},
