@@ -19,7 +19,7 @@ public:
     static QString allStatuses() { return QStringLiteral("All"); }
 
     bool isLoading() const { return m_isLoading; }
-    // The last failed operation's text; cleared when a load or an add starts.
+    // The last failed operation's text; cleared when a load, add, update or delete starts.
     const std::optional<QString>& error() const { return m_error; }
     // As typed, not trimmed; kept across loads and visits.
     const QString& searchQuery() const { return m_searchQuery; }
