@@ -5,8 +5,10 @@
 #include "gui/auth_screens/otp_verification_screen.h"
 #include "gui/auth_screens/remote_register_screen.h"
 #include "gui/auth_screens/reset_password_screen.h"
+#include "gui/dashboard_screen/customers/customers_screen.h"
 #include "gui/dashboard_screen/home/dashboard_screen.h"
 #include "gui/dashboard_screen/settings/settings_screen.h"
+#include "gui/dashboard_screen/suppliers/suppliers_screen.h"
 #include "core/models/permission_modules.h"
 #include "core/providers/app_context.h"
 #include "gui/shell/module_access.h"
@@ -92,12 +94,14 @@ QList<Screen> makeScreens()
                              QStringLiteral("low_priority"), lowStocks)),
         checked(comingScreen(text(r::printBarcode), QStringLiteral("Print Barcode"), QStringLiteral("Print Barcode"),
                              QStringLiteral("qr_code_scanner"), barcode)),
-        comingScreen(text(r::customers), QStringLiteral("Customers"), QStringLiteral("Customers"),
-                     QStringLiteral("people_outline"), customers),
+        checked({text(r::customers), QStringLiteral("Customers"), QStringLiteral("Customers"),
+                 QStringLiteral("people_outline"), customers,
+                 [](AppContext& context) -> QWidget* { return new CustomersScreen(context); }}),
         comingScreen(text(r::employees), QStringLiteral("Employees"), QStringLiteral("Employees"), {}, employees),
         comingScreen(text(r::addEmployee), QStringLiteral("Add Employee"), QStringLiteral("Employees"), {}, employees),
-        comingScreen(text(r::suppliers), QStringLiteral("Suppliers"), QStringLiteral("Suppliers"),
-                     QStringLiteral("person_outline"), suppliers),
+        checked({text(r::suppliers), QStringLiteral("Suppliers"), QStringLiteral("Suppliers"),
+                 QStringLiteral("person_outline"), suppliers,
+                 [](AppContext& context) -> QWidget* { return new SuppliersScreen(context); }}),
         comingScreen(text(r::purchaseList), QStringLiteral("Purchases"), QStringLiteral("Purchases"),
                      QStringLiteral("timelapse"), purchases),
         comingScreen(text(r::users), QStringLiteral("Users"), QStringLiteral("Users"),

@@ -43,14 +43,18 @@ public:
         QString addText;
         // The add right, asked each time the page refreshes (to show the button) and again on press.
         std::function<bool()> mayAdd;
-        // Shown as an error toast when Add is pressed without the right; empty shows nothing.
+        // Shown as a toast (an error, or a warning with `addDeniedWarns`) when Add is pressed
+        // without the right; empty shows nothing.
         QString addDenied;
+        bool addDeniedWarns = false;
         // The holder's sync (its push, then its reload); none: no Sync button.
         std::function<QCoro::Task<SyncOutcome>()> sync;
         QString searchHint = QStringLiteral("Search");
         QString emptyText;
         QString emptyIcon;
         Footer footer = Footer::countAndPager;
+        // The footer's text at the left ("Total …: n"), read at each refresh; none shows nothing.
+        std::function<QString()> total;
     };
 
     explicit ListScaffold(Setup setup, QWidget* parent = nullptr);
@@ -79,6 +83,7 @@ public:
     QPushButton* syncButton() const { return m_sync; }
     RowTableView* table() const { return m_table; }
     QLabel* countLabel() const { return m_count; }
+    QLabel* totalLabel() const { return m_total; }
     QLabel* emptyLabel() const { return m_emptyText; }
     QList<ChoiceMenu*> filters() const;
 
@@ -111,6 +116,7 @@ private:
     RowTableView* m_table = nullptr;
     RowTableModel* m_model = nullptr;
     QLabel* m_count = nullptr;
+    QLabel* m_total = nullptr;
     QList<Filter> m_filters;
     bool m_loading = false;
 };
