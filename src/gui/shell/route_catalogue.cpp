@@ -7,6 +7,7 @@
 #include "gui/auth_screens/reset_password_screen.h"
 #include "gui/dashboard_screen/customers/customers_screen.h"
 #include "gui/dashboard_screen/home/dashboard_screen.h"
+#include "gui/dashboard_screen/purchase/purchase_list_screen.h"
 #include "gui/dashboard_screen/settings/settings_screen.h"
 #include "gui/dashboard_screen/suppliers/suppliers_screen.h"
 #include "core/models/permission_modules.h"
@@ -102,8 +103,9 @@ QList<Screen> makeScreens()
         checked({text(r::suppliers), QStringLiteral("Suppliers"), QStringLiteral("Suppliers"),
                  QStringLiteral("person_outline"), suppliers,
                  [](AppContext& context) -> QWidget* { return new SuppliersScreen(context); }}),
-        comingScreen(text(r::purchaseList), QStringLiteral("Purchases"), QStringLiteral("Purchases"),
-                     QStringLiteral("timelapse"), purchases),
+        checked({text(r::purchaseList), QStringLiteral("Purchases"), QStringLiteral("Purchases"),
+                 QStringLiteral("timelapse"), purchases,
+                 [](AppContext& context) -> QWidget* { return new PurchaseListScreen(context); }}),
         comingScreen(text(r::users), QStringLiteral("Users"), QStringLiteral("Users"),
                      QStringLiteral("app_registration_rounded"), users),
         comingScreen(text(r::addUser), QStringLiteral("Register New User"), QStringLiteral("Register User"), {}, users),

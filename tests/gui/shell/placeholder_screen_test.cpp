@@ -45,7 +45,6 @@ const std::map<QString, Stand> kManagementStands = {
     {"/printBarcodeScreen", {"Print Barcode", "Print Barcode"}},
     {"/employeesScreen", {"Employees", "Employees"}},
     {"/addEmployeeScreen", {"Add Employee", "Employees"}},
-    {"/purchaseListScreen", {"Purchases", "Purchases"}},
     {"/userScreen", {"Users", "Users"}},
     {"/addUserScreen", {"Register New User", "Register User"}},
     {"/cashRegisterScreen", {"Cash Register", "Cash Register"}},

@@ -77,7 +77,7 @@ TEST(RouteCatalogue, CatalogueRoutesAskTheViewRightOfTheirModuleWhenTheyOpen)
         {QStringLiteral("/product-screen"), products},   {QStringLiteral("/createProductScreen"), products},
         {QStringLiteral("/categoryScreen"), category},   {QStringLiteral("/printBarcodeScreen"), barcode},
         {QStringLiteral("/lowStocksScreen"), lowStocks}, {QStringLiteral("/customersScreen"), customers},
-        {QStringLiteral("/suppliersScreen"), suppliers},
+        {QStringLiteral("/suppliersScreen"), suppliers}, {QStringLiteral("/purchaseListScreen"), purchases},
     };
     for (const auto& [route, module] : guarded) {
         const RouteCatalogue::Screen* screen = RouteCatalogue::find(route);

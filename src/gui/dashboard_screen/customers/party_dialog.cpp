@@ -40,28 +40,13 @@ PartyDialog::PartyDialog(QWidget* parent, Rules rules, std::optional<PartyRecord
     : DimmedDialog(parent, qMax(420, Scaler::w(750))), m_rules(std::move(rules)), m_editing(std::move(editing))
 {
     setObjectName(QStringLiteral("partyDialog"));
-    auto* titleRow = new QHBoxLayout;
     QLabel* heading = textLabel(m_rules.title, 20, QFont::Bold, palette::darkTeal);
     heading->setObjectName(QStringLiteral("titleLabel"));
-    auto* close = new QPushButton(QStringLiteral("×"));
-    close->setObjectName(QStringLiteral("closeButton"));
-    close->setProperty("variant", QStringLiteral("text"));
-    close->setAutoDefault(false);
-    titleRow->addWidget(heading, 1);
-    titleRow->addWidget(close);
-    panelLayout()->addLayout(titleRow);
-
-    auto* body = new QWidget;
-    auto* grid = new QGridLayout(body);
+    addClosingTitleRow(heading);
+    auto* grid = new QGridLayout(addScrollingBody());
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(Scaler::w(16));
     grid->setVerticalSpacing(Scaler::h(10));
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(body);
-    panelLayout()->addWidget(scroll, 1);
-
     m_picture = new ImagePickerFrame;
     m_picture->setObjectName(QStringLiteral("picture"));
     // A picked file is copied into the application's own pictures, which a push may attach.
@@ -84,8 +69,7 @@ PartyDialog::PartyDialog(QWidget* parent, Rules rules, std::optional<PartyRecord
     grid->addWidget(field(kState, QStringLiteral("State")), 5, 1);
     m_country = new ChoiceMenu;
     m_country->setObjectName(QStringLiteral("countryMenu"));
-    m_country->setLabeller(
-        [](const QString& value) { return value.isEmpty() ? QStringLiteral("Select Country") : value; });
+    m_country->setPlaceholderText(QStringLiteral("Select Country"));
     grid->addWidget(new FormField(QStringLiteral("Country"), m_country), 6, 0);
     grid->addWidget(field(kPostalCode, QStringLiteral("Postal Code")), 6, 1);
     auto* statusRow = new QHBoxLayout;
@@ -121,7 +105,7 @@ PartyDialog::PartyDialog(QWidget* parent, Rules rules, std::optional<PartyRecord
     input(kPostalCode)->setText(start.postalCode);
     m_countryText = start.country;
     // A stored country outside the list shows the hint and stays the record's country.
-    m_country->showChoices(countries(), m_countryText);
+    m_country->showChoices(countries(), countries().contains(m_countryText) ? m_countryText : QString());
     m_status->setChecked(m_editing ? start.status : true);
     m_picture->setPath(start.imagePath.value_or(QString()));
 
@@ -132,7 +116,6 @@ PartyDialog::PartyDialog(QWidget* parent, Rules rules, std::optional<PartyRecord
     });
     connect(m_picture, &ImagePickerFrame::storeFailed, this,
             [](const QString& picked) { AppNotifier::error(QStringLiteral("Failed to pick image: ") + picked); });
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
 }

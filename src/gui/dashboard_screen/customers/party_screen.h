@@ -97,22 +97,14 @@ public:
             [this] { return m_holder.selectedStatus(); },
             [this](const QString& status) { m_holder.setSelectedStatus(status); });
 
-        m_actions = new RowActionDelegate(
-            {{QStringLiteral("view"), QStringLiteral("visibility"), QStringLiteral("View")},
-             {QStringLiteral("edit"), QStringLiteral("edit"), QStringLiteral("Edit")},
-             {QStringLiteral("delete"), QStringLiteral("delete"), QStringLiteral("Delete"), 0xFFEF4444}},
-            [this](int) { return m_shownActions; });
+        m_actions = new RowActionDelegate(RowActionDelegate::recordActions(), [this](int) { return m_shownActions; });
         m_model = std::make_unique<HeldTableModel<Record>>(
             [this]() -> const QList<Record>& { return (m_holder.*m_filteredList)(); }, columns());
         m_scaffold->setTable(m_model.get());
         frame->setPage(m_scaffold);
 
         // The rights as they were when the screen was built; each action asks again when used.
-        m_shownActions = {QStringLiteral("view")};
-        if (may(QStringLiteral("edit")))
-            m_shownActions << QStringLiteral("edit");
-        if (may(QStringLiteral("delete")))
-            m_shownActions << QStringLiteral("delete");
+        m_shownActions = RowActionDelegate::recordKeys([this](const QString& action) { return may(action); });
 
         QObject::connect(&m_holder, &Holder::changed, this, [this] { refresh(); });
         QObject::connect(m_scaffold, &ListScaffold::addRequested, this, [this] { openDialog(std::nullopt); });
@@ -214,14 +206,6 @@ private:
         TableColumn<Record> country{QStringLiteral("Country"),
                                     [](const Record& record, int) -> QVariant { return record.country; }};
         country.stretch = 15;
-        TableColumn<Record> action{QStringLiteral("Action"), [](const Record&, int) -> QVariant { return {}; }};
-        action.alignment = Qt::AlignRight | Qt::AlignVCenter;
-        action.stretch = 0;
-        RowActionDelegate* actions = m_actions;
-        action.delegate = [actions](QObject* parent) {
-            actions->setParent(parent);
-            return actions;
-        };
         QList<TableColumn<Record>> list{check, code, name, email, phone};
         if (m_look.countryColumn)
             list << country;
@@ -229,7 +213,7 @@ private:
             return TableBadge::active(record.status);
         }) << TableBadge::column<Record>(QStringLiteral("Sync"), 12, [](const Record& record) {
             return TableBadge::sync(record.isSynced == 1);
-        }) << action;
+        }) << RowActionDelegate::column<Record>(m_actions);
         return list;
     }
 

@@ -66,25 +66,7 @@ protected:
         return screen->model()->index(row, column).data().toString();
     }
 
-    static PartyDialog* openDialog()
-    {
-        settle();
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<PartyDialog*>(widget); dialog && dialog->isVisible())
-                return dialog;
-        }
-        return nullptr;
-    }
-
-    template <typename T> static T* visibleDialog()
-    {
-        settle();
-        for (QWidget* widget : QApplication::allWidgets()) {
-            if (auto* dialog = qobject_cast<T*>(widget); dialog && dialog->isVisible())
-                return dialog;
-        }
-        return nullptr;
-    }
+    static PartyDialog* openDialog() { return shownWindow<PartyDialog>(); }
 };
 
 } // namespace
@@ -197,7 +179,7 @@ TEST_F(PartyScreensTest, CancelDeletesNothingAndDeleteRemovesTheRow)
     signIn();
     auto* screen = open<SuppliersScreen>(kSuppliers);
     screen->act(QStringLiteral("delete"), 0);
-    auto* confirm = visibleDialog<ConfirmDialog>();
+    auto* confirm = shownWindow<ConfirmDialog>();
     ASSERT_NE(confirm, nullptr);
     click(confirm->cancelButton());
     settle();
@@ -205,7 +187,7 @@ TEST_F(PartyScreensTest, CancelDeletesNothingAndDeleteRemovesTheRow)
     EXPECT_EQ(lastToast(), std::nullopt);
 
     screen->act(QStringLiteral("delete"), 0);
-    confirm = visibleDialog<ConfirmDialog>();
+    confirm = shownWindow<ConfirmDialog>();
     ASSERT_NE(confirm, nullptr);
     click(confirm->confirmButton());
     EXPECT_TRUE(waitUntil([&] { return lastToast().has_value(); }));
@@ -224,7 +206,7 @@ TEST_F(PartyScreensTest, TheDetailsShowEveryLine)
     signIn();
     auto* screen = open<CustomersScreen>(kCustomers);
     screen->act(QStringLiteral("view"), 0);
-    auto* details = visibleDialog<DetailsDialog>();
+    auto* details = shownWindow<DetailsDialog>();
     ASSERT_NE(details, nullptr);
     EXPECT_EQ(details->valueOf("Email:"), "ali@shop.pk");
     EXPECT_EQ(details->valueOf("Phone:"), "0300-1234567");
@@ -304,4 +286,24 @@ TEST_F(PartyScreensTest, ScreenshotsAtBothSizes)
     saveScreenshot(open<CustomersScreen>(kCustomers, kSmallWindow), QStringLiteral("customers_screen_800"));
     saveScreenshot(open<SuppliersScreen>(kSuppliers), QStringLiteral("suppliers_screen_1440"));
     saveScreenshot(open<SuppliersScreen>(kSuppliers, kSmallWindow), QStringLiteral("suppliers_screen_800"));
+}
+
+TEST_F(PartyScreensTest, AStoredCountryOutsideTheListShowsTheHintAndIsKept)
+{
+    Customer far = partyNamed<Customer>("Ali");
+    far.country = QStringLiteral("Narnia");
+    storeCustomer(far);
+    signIn();
+    auto* screen = open<CustomersScreen>(kCustomers);
+    screen->act(QStringLiteral("edit"), 0);
+    PartyDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->countryMenu()->currentIndex(), -1);
+    EXPECT_EQ(dialog->countryMenu()->placeholderText(), "Select Country");
+    retype(dialog->input("city"), "Multan");
+    click(dialog->saveButton());
+    EXPECT_TRUE(waitUntil([&] { return openDialog() == nullptr; }));
+    const Customer saved = await(LocalCustomerService::instance().getAllCustomers()).first();
+    EXPECT_EQ(saved.country, "Narnia");
+    EXPECT_EQ(saved.city, "Multan");
 }
