@@ -87,6 +87,8 @@ AutocompleteField::AutocompleteField(QWidget* parent)
             return;
         const auto* proxy = qobject_cast<const QAbstractProxyModel*>(index.model());
         const QModelIndex source = proxy ? proxy->mapToSource(index) : index;
+        // The title, not the text it was found by, whichever way the completer filled the field.
+        setText(source.data(Qt::DisplayRole).toString());
         Q_EMIT pickedOption(source.row());
     });
 }

@@ -118,6 +118,9 @@ TEST(RouteTable, EveryRouteBuildsAFreshTitledScreen)
         {QStringLiteral("/reset-password"), "ResetPasswordScreen"},
         {QStringLiteral("/dashboard-screen"), "DashboardScreen"},
         {QStringLiteral("/settingsScreen"), "SettingsScreen"},
+        {QStringLiteral("/customersScreen"), "CustomersScreen"},
+        {QStringLiteral("/suppliersScreen"), "SuppliersScreen"},
+        {QStringLiteral("/purchaseListScreen"), "PurchaseListScreen"},
     };
     for (const Navigator::Route& route : RouteTable::navigatorRoutes(app.context)) {
         SCOPED_TRACE(route.name.toStdString());

@@ -7,6 +7,8 @@
 // adding, editing and deleting by the user's rights on "customers". Refusals are warnings.
 class CustomersScreen : public PartyScreen<CustomerProvider, Customer>
 {
+    Q_OBJECT
+
 public:
     explicit CustomersScreen(AppContext& context, QWidget* parent = nullptr);
 

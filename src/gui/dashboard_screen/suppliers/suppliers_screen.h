@@ -7,6 +7,8 @@
 // a shop icon where a picture file is missing, and refusals as errors.
 class SuppliersScreen : public PartyScreen<SupplierProvider, Supplier>
 {
+    Q_OBJECT
+
 public:
     explicit SuppliersScreen(AppContext& context, QWidget* parent = nullptr);
 
