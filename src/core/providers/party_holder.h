@@ -30,9 +30,19 @@ public:
     void setSearchQuery(const QString& text);
     void setSelectedStatus(const QString& status);
 
-    // Whether `record` passes the search text and the status filter: the first name, last name or
-    // e-mail contains the text ignoring case, or the phone contains it as typed.
-    bool passesFilters(const PartyRecord& record) const;
+    // A record's names and e-mail lower-cased once per load, so a keystroke folds only the query.
+    struct SearchKeys
+    {
+        QString firstName;
+        QString lastName;
+        QString email;
+        static SearchKeys of(const PartyRecord& record);
+    };
+
+    // Whether `record` (with its `keys`) passes the search text and the status filter: the first
+    // name, last name or e-mail contains the text ignoring case, or the phone contains it as typed.
+    // `loweredQuery` is the search text lower-cased.
+    bool passesFilters(const PartyRecord& record, const SearchKeys& keys, const QString& loweredQuery) const;
 
 Q_SIGNALS:
     void changed();

@@ -59,6 +59,10 @@ public:
             m_error = outcome.error;
         } else {
             m_records = outcome.records;
+            m_keys.clear();
+            m_keys.reserve(m_records.size());
+            for (const Record& record : std::as_const(m_records))
+                m_keys.append(SearchKeys::of(record));
             rebuildFiltered();
         }
         m_isLoading = false;
@@ -126,6 +130,7 @@ protected:
     void clearRecords() override
     {
         m_records.clear();
+        m_keys.clear();
         m_filtered.clear();
         Q_EMIT changed();
     }
@@ -260,15 +265,17 @@ private:
 
     void rebuildFiltered()
     {
+        const QString query = m_searchQuery.toLower();
         QList<Record> filtered;
-        for (const Record& record : std::as_const(m_records)) {
-            if (passesFilters(record))
-                filtered.append(record);
+        for (qsizetype i = 0; i < m_records.size(); ++i) {
+            if (passesFilters(m_records.at(i), m_keys.at(i), query))
+                filtered.append(m_records.at(i));
         }
         m_filtered = std::move(filtered);
     }
 
     UserProvider& m_users;
     QList<Record> m_records;
+    QList<SearchKeys> m_keys;
     QList<Record> m_filtered;
 };
