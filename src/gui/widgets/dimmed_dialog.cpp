@@ -112,6 +112,8 @@ QWidget* DimmedDialog::addScrollingBody()
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // As tall as the form while the window has room, so a short form is not squeezed.
+    scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     scroll->setWidget(body);
     m_panelLayout->addWidget(scroll, 1);
     return body;

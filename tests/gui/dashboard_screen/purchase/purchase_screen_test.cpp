@@ -248,6 +248,7 @@ TEST_F(PurchaseScreenTest, ThePurchaseDialogEntersLinesAndSaves)
     EXPECT_EQ(calendar->maximumDate(), QDate(2030, 1, 1));
     Q_EMIT calendar->clicked(QDate(2026, 3, 9));
     EXPECT_EQ(dialog->dateField()->text(), "09/03/2026");
+    settle();
     saveScreenshot(dialog, QStringLiteral("add_purchase_dialog_with_lines"));
 
     click(dialog->submitButton());
