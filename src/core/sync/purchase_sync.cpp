@@ -48,12 +48,11 @@ QCoro::Task<std::optional<Purchase>> withServerIds(Purchase purchase)
     co_return purchase;
 }
 
-QCoro::Task<void> pushOne(Purchase stored, QString token)
+QCoro::Task<void> pushOne(Purchase purchase, QString token)
 {
     LocalPurchaseService& store = LocalPurchaseService::instance();
-    const Purchase& purchase = stored;
     try {
-        auto resolving = withServerIds(stored);
+        auto resolving = withServerIds(purchase);
         const std::optional<Purchase> outgoing = co_await std::move(resolving);
         if (!outgoing)
             co_return;
