@@ -5,13 +5,18 @@
 #include "gui/shell/route_table.h"
 #include "gui/widgets/busy_button.h"
 #include "gui/widgets/choice_menu.h"
+#include "gui/widgets/image_picker_frame.h"
 #include "gui/widgets/row_table_view.h"
 #include "support/gui/screen_harness.h"
+#include "support/gui/fake_file_picker.h"
 #include "support/gui/screenshots.h"
+#include "core/services/picture_store.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -306,4 +311,31 @@ TEST_F(PartyScreensTest, AStoredCountryOutsideTheListShowsTheHintAndIsKept)
     const Customer saved = await(LocalCustomerService::instance().getAllCustomers()).first();
     EXPECT_EQ(saved.country, "Narnia");
     EXPECT_EQ(saved.city, "Multan");
+}
+
+TEST_F(PartyScreensTest, APickedPictureIsKeptAsTheApplicationsOwnCopy)
+{
+    QTemporaryDir elsewhere;
+    const QString picked = elsewhere.filePath(QStringLiteral("face.png"));
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(picked));
+    FakeFilePicker picker;
+    picker.answers = {picked};
+
+    signIn();
+    auto* screen = open<CustomersScreen>(kCustomers);
+    click(screen->scaffold()->addButton());
+    PartyDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    click(dialog->picture()->chooseButton());
+    ASSERT_TRUE(waitUntil([&] { return !dialog->picture()->path().isEmpty(); }));
+    EXPECT_TRUE(dialog->picture()->path().startsWith(PictureStore::picturesDir())) << "not the picked file's own path";
+    EXPECT_EQ(lastToast(), (Toast{AppNotifType::success, "Image added"}));
+    const QString copy = dialog->picture()->path();
+    retype(dialog->input("firstName"), "Ali");
+    click(dialog->saveButton());
+    EXPECT_TRUE(waitUntil([&] { return openDialog() == nullptr; }));
+    const Customer saved = await(LocalCustomerService::instance().getAllCustomers()).first();
+    EXPECT_EQ(saved.imagePath, copy);
 }
