@@ -12,9 +12,11 @@
 #include "core/providers/network_provider.h"
 #include "core/providers/pos_provider.h"
 #include "core/providers/product_provider.h"
+#include "core/providers/purchase_provider.h"
 #include "core/providers/session_manager.h"
 #include "core/providers/settings_provider.h"
 #include "core/providers/shift_provider.h"
+#include "core/providers/supplier_provider.h"
 #include "core/providers/user_provider.h"
 #include "core/sync/sync_manager.h"
 #include "core/sync/sync_steps.h"
@@ -61,8 +63,22 @@ UserProvider& AppContext::users()
 CustomerProvider& AppContext::customers()
 {
     if (!m_customers)
-        m_customers = new CustomerProvider(this);
+        m_customers = new CustomerProvider(users(), this);
     return *m_customers;
+}
+
+SupplierProvider& AppContext::suppliers()
+{
+    if (!m_suppliers)
+        m_suppliers = new SupplierProvider(users(), this);
+    return *m_suppliers;
+}
+
+PurchaseProvider& AppContext::purchases()
+{
+    if (!m_purchases)
+        m_purchases = new PurchaseProvider(users(), this);
+    return *m_purchases;
 }
 
 PosProvider& AppContext::pos()

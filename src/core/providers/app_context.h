@@ -15,14 +15,17 @@ class LowStockProvider;
 class NetworkProvider;
 class PosProvider;
 class ProductProvider;
+class PurchaseProvider;
 class SettingsProvider;
 class ShiftProvider;
+class SupplierProvider;
 class SyncManager;
 class UserProvider;
 
 // The application's shared state holders. Each is created the first time something reads it and
 // then lives as long as the context. Creating one may read only the holders above it in this order:
-// settings (made before the context and only borrowed), users, customers, point of sale, shifts,
+// settings (made before the context and only borrowed), users, customers, suppliers, purchases,
+// point of sale, shifts,
 // cash movements, home dashboard, network, synchronisation, categories, barcodes, products, low stock,
 // employees.
 //
@@ -46,6 +49,10 @@ public:
     UserProvider& users();
     // The customer register; loads nothing until a screen or the point-of-sale picker asks.
     CustomerProvider& customers();
+    // The supplier register and the purchase list, given the user's rights; load nothing until
+    // their screens ask.
+    SupplierProvider& suppliers();
+    PurchaseProvider& purchases();
     // The point of sale's products, cart and held carts; lives as long as the context, so the cart
     // survives leaving the point-of-sale screen.
     PosProvider& pos();
@@ -77,6 +84,8 @@ private:
     SettingsProvider& m_settings;
     UserProvider* m_users = nullptr;
     CustomerProvider* m_customers = nullptr;
+    SupplierProvider* m_suppliers = nullptr;
+    PurchaseProvider* m_purchases = nullptr;
     PosProvider* m_pos = nullptr;
     ShiftProvider* m_shifts = nullptr;
     CashTransactionProvider* m_cashTransactions = nullptr;

@@ -131,6 +131,9 @@ TEST(RouteTable, EveryRouteBuildsAFreshTitledScreen)
         {QStringLiteral("/addUserScreen"), "AddUserScreen"},
         {QStringLiteral("/employeesScreen"), "EmployeesScreen"},
         {QStringLiteral("/addEmployeeScreen"), "AddEmployeeScreen"},
+        {QStringLiteral("/customersScreen"), "CustomersScreen"},
+        {QStringLiteral("/suppliersScreen"), "SuppliersScreen"},
+        {QStringLiteral("/purchaseListScreen"), "PurchaseListScreen"},
     };
     for (const Navigator::Route& route : RouteTable::navigatorRoutes(app.context)) {
         SCOPED_TRACE(route.name.toStdString());
