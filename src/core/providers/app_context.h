@@ -13,6 +13,7 @@ class LowStockProvider;
 class NetworkProvider;
 class PosProvider;
 class ProductProvider;
+class SalesDashboardProvider;
 class SettingsProvider;
 class SyncManager;
 class UserProvider;
@@ -20,7 +21,7 @@ class UserProvider;
 // The application's shared state holders. Each is created the first time something reads it and
 // then lives as long as the context. Creating one may read only the holders above it in this order:
 // settings (made before the context and only borrowed), users, customers, point of sale, home
-// dashboard, network, synchronisation, categories, barcodes, products, low stock.
+// dashboard, sales dashboard, network, synchronisation, categories, barcodes, products, low stock.
 //
 // The running application has one context; screens reach it through `current()`.
 class AppContext : public QObject
@@ -47,6 +48,8 @@ public:
     PosProvider& pos();
     // The home dashboard's figures; loads nothing until the dashboard asks.
     DashboardProvider& dashboard();
+    // The sales dashboard's figures; loads nothing until the sales dashboard asks.
+    SalesDashboardProvider& salesDashboard();
     // Starts watching the connectivity when created.
     NetworkProvider& network();
     // The pass with the standard family steps.
@@ -69,6 +72,7 @@ private:
     CustomerProvider* m_customers = nullptr;
     PosProvider* m_pos = nullptr;
     DashboardProvider* m_dashboard = nullptr;
+    SalesDashboardProvider* m_salesDashboard = nullptr;
     NetworkProvider* m_network = nullptr;
     SyncManager* m_syncManager = nullptr;
     CategoryProvider* m_categories = nullptr;

@@ -6,6 +6,8 @@
 #include "gui/auth_screens/remote_register_screen.h"
 #include "gui/auth_screens/reset_password_screen.h"
 #include "gui/dashboard_screen/home/dashboard_screen.h"
+#include "gui/dashboard_screen/orders/order_history_screen.h"
+#include "gui/dashboard_screen/sales/sales_dashboard_screen.h"
 #include "gui/dashboard_screen/settings/settings_screen.h"
 #include "core/models/permission_modules.h"
 #include "core/providers/app_context.h"
@@ -105,10 +107,12 @@ QList<Screen> makeScreens()
         comingScreen(text(r::addUser), QStringLiteral("Register New User"), QStringLiteral("Register User"), {}, users),
         comingScreen(text(r::cashRegister), QStringLiteral("Cash Register"), QStringLiteral("Cash Register"),
                      QStringLiteral("point_of_sale"), cashRegister),
-        comingScreen(text(r::salesDashboard), QStringLiteral("Sales"), QStringLiteral("Sales"),
-                     QStringLiteral("point_of_sale"), sales),
-        comingScreen(text(r::orderHistory), QStringLiteral("Sales History"), QStringLiteral("Sales History"),
-                     QStringLiteral("receipt_long"), sales),
+        checked({text(r::salesDashboard), QStringLiteral("Sales"), QStringLiteral("Sales"),
+                 QStringLiteral("point_of_sale"), sales,
+                 [](AppContext& context) -> QWidget* { return new SalesDashboardScreen(context); }}),
+        checked({text(r::orderHistory), QStringLiteral("Sales History"), QStringLiteral("Sales History"),
+                 QStringLiteral("receipt_long"), sales,
+                 [](AppContext& context) -> QWidget* { return new OrderHistoryScreen(context); }}),
         {text(r::settings), QStringLiteral("Settings"), QStringLiteral("Settings"), QStringLiteral("settings"),
          settings, [](AppContext& context) -> QWidget* { return new SettingsScreen(context); }},
         // Open to every signed-in user.
