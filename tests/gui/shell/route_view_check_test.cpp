@@ -76,7 +76,8 @@ TEST(RouteCatalogue, CatalogueRoutesAskTheViewRightOfTheirModuleWhenTheyOpen)
     const std::vector<std::pair<QString, QString>> guarded = {
         {QStringLiteral("/product-screen"), products},   {QStringLiteral("/createProductScreen"), products},
         {QStringLiteral("/categoryScreen"), category},   {QStringLiteral("/printBarcodeScreen"), barcode},
-        {QStringLiteral("/lowStocksScreen"), lowStocks},
+        {QStringLiteral("/lowStocksScreen"), lowStocks}, {QStringLiteral("/salesDashboardScreen"), sales},
+        {QStringLiteral("/orderHistoryScreen"), sales},
     };
     for (const auto& [route, module] : guarded) {
         const RouteCatalogue::Screen* screen = RouteCatalogue::find(route);
