@@ -51,8 +51,6 @@ const std::map<QString, Stand> kManagementStands = {
     {"/userScreen", {"Users", "Users"}},
     {"/addUserScreen", {"Register New User", "Register User"}},
     {"/cashRegisterScreen", {"Cash Register", "Cash Register"}},
-    {"/salesDashboardScreen", {"Sales", "Sales"}},
-    {"/orderHistoryScreen", {"Sales History", "Sales History"}},
     {"/mobileLoadScreen", {"Mobile Load", "Mobile Load"}},
     {"/reportsHubScreen", {"Reports", "Reports"}},
     {"/reportBuilderScreen", {"Report Builder", "Reports"}},
