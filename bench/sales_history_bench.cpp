@@ -147,7 +147,7 @@ void BM_SalesDashboardOpen(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_HistoryOpen)->Name("SalesHistoryOpen650k")->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchKeystroke)->Name("SalesHistorySearchKeystroke650k")->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystroke)->Name("SalesHistorySearchKeystroke650k")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageFetch)
     ->Name("SalesHistoryPage650k")
     ->Arg(0)

@@ -18,6 +18,8 @@ using Card = OrderHistoryModel::Card;
 const QString kLoadFailed = QStringLiteral("Failed to load orders");
 // The pages kept around the one read last; farther ones are read again when they come back on screen.
 constexpr int keptPagesAround = 128;
+// The searches kept for narrowing and for backspaces; each holds at most one position per order.
+constexpr qsizetype keptSearches = 12;
 
 // The card columns; the lines are only counted, and an unreadable list counts as none.
 const QString kCardColumns =
@@ -255,8 +257,7 @@ QCoro::Task<void> OrderHistoryModel::load()
     m_index.reset();
     m_listed.reset();
     m_listedCents = 0;
-    m_lastQuery.clear();
-    m_lastMatches.clear();
+    m_recentSearches.clear();
     m_prefixRows = 0;
     m_prefixComplete = false;
     endResetModel();
@@ -337,12 +338,25 @@ void OrderHistoryModel::applySearch()
             cents += m_index->cents(position);
     } else {
         const QString query = m_search.toLower();
-        const bool narrows = !m_lastQuery.isEmpty() && query.contains(m_lastQuery);
-        QList<qint32> matches = m_index->matching(query, narrows ? &m_lastMatches : nullptr);
-        for (const qint32 position : matches)
+        const QList<qint32>* known = nullptr;
+        const QList<qint32>* wider = nullptr;
+        qsizetype widerLength = 0;
+        for (const auto& [text, matches] : std::as_const(m_recentSearches)) {
+            if (text == query) {
+                known = &matches;
+            } else if (text.size() > widerLength && query.contains(text)) {
+                wider = &matches;
+                widerLength = text.size();
+            }
+        }
+        QList<qint32> matches = known ? *known : m_index->matching(query, wider);
+        if (!known) {
+            m_recentSearches.append({query, matches});
+            if (m_recentSearches.size() > keptSearches)
+                m_recentSearches.removeFirst();
+        }
+        for (const qint32 position : std::as_const(matches))
             cents += m_index->cents(position);
-        m_lastQuery = query;
-        m_lastMatches = matches;
         m_listed = std::move(matches);
     }
     m_listedCents = cents;

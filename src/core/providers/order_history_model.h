@@ -115,9 +115,9 @@ private:
     // The positions in the summary that are listed; none lists all of them.
     std::optional<QList<qint32>> m_listed;
     qint64 m_listedCents = 0;
-    // The last search's lower-case query and its positions, to narrow the next one.
-    QString m_lastQuery;
-    QList<qint32> m_lastMatches;
+    // The latest searches' lower-case queries with their positions, oldest first: typing on
+    // narrows the matches of a query the new one contains, and a backspace finds its result here.
+    QList<std::pair<QString, QList<qint32>>> m_recentSearches;
 
     QHash<int, QList<Card>> m_pages;
     mutable QSet<int> m_requested;

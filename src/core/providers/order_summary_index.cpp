@@ -4,10 +4,33 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 namespace {
 
 constexpr QChar kSeparator(u'\0');
+
+template <typename Scan> QList<qint32> inParts(qsizetype count, Scan scan)
+{
+    // A long list is searched in parts side by side; the parts' results join in list order.
+    constexpr qsizetype smallest = 20'000;
+    const int parts = int(std::clamp<qsizetype>(count / smallest, 1, std::clamp(QThread::idealThreadCount(), 1, 8)));
+    if (parts == 1)
+        return count == 0 ? QList<qint32>() : scan(0, count);
+    QList<QFuture<QList<qint32>>> running;
+    for (int part = 0; part < parts; ++part) {
+        const qsizetype first = count * part / parts;
+        const qsizetype last = count * (part + 1) / parts;
+        running << QtConcurrent::run([&scan, first, last] { return scan(first, last); });
+    }
+    QList<qint32> found;
+    for (QFuture<QList<qint32>>& part : running)
+        found += part.result();
+    return found;
+}
 
 } // namespace
 
@@ -65,32 +88,40 @@ OrderSummaryIndex::Key OrderSummaryIndex::key(qsizetype position) const
 
 QList<qint32> OrderSummaryIndex::matching(QStringView query, const QList<qint32>* candidates) const
 {
-    QList<qint32> found;
     if (query.isEmpty() || query.contains(kSeparator))
-        return found;
+        return {};
     const QStringView all(m_texts);
+    const auto startOf = [this](qint32 position) { return position == 0 ? 0 : m_textEnds.at(position - 1); };
     if (candidates) {
-        for (const qint32 position : *candidates) {
-            const qint32 start = position == 0 ? 0 : m_textEnds.at(position - 1);
-            if (all.sliced(start, m_textEnds.at(position) - start).contains(query))
-                found.append(position);
+        return inParts(candidates->size(), [&](qsizetype first, qsizetype last) {
+            QList<qint32> found;
+            for (qsizetype i = first; i < last; ++i) {
+                const qint32 position = candidates->at(i);
+                const qint32 start = startOf(position);
+                if (all.sliced(start, m_textEnds.at(position) - start).contains(query))
+                    found.append(position);
+            }
+            return found;
+        });
+    }
+    // One pass over each part of the text: a hit names the order it falls in, and the search goes
+    // on from the start of the next order.
+    return inParts(m_textEnds.size(), [&](qsizetype first, qsizetype last) {
+        QList<qint32> found;
+        const qint32 begin = startOf(qint32(first));
+        const QStringView part = all.sliced(begin, m_textEnds.at(last - 1) - begin);
+        qsizetype from = 0;
+        qint32 position = qint32(first);
+        while (position < last) {
+            const qsizetype hit = part.indexOf(query, from);
+            if (hit < 0)
+                break;
+            while (m_textEnds.at(position) - begin <= hit)
+                ++position;
+            found.append(position);
+            from = m_textEnds.at(position) - begin;
+            ++position;
         }
         return found;
-    }
-    // One pass over the whole text: each hit names the order it falls in, and the search goes on
-    // from the start of the next order.
-    qsizetype from = 0;
-    qint32 position = 0;
-    const qint32 count = qint32(m_textEnds.size());
-    while (position < count) {
-        const qsizetype hit = all.indexOf(query, from);
-        if (hit < 0)
-            break;
-        while (m_textEnds.at(position) <= hit)
-            ++position;
-        found.append(position);
-        from = m_textEnds.at(position);
-        ++position;
-    }
-    return found;
+    });
 }
