@@ -7,7 +7,7 @@
 #include "core/providers/app_context.h"
 #include "core/providers/dashboard_provider.h"
 #include "core/providers/settings_provider.h"
-#include "gui/dashboard_screen/recent_order_columns.h"
+#include "gui/dashboard_screen/dashboard_parts.h"
 #include "gui/shell/header.h"
 #include "gui/shell/module_access.h"
 #include "gui/shell/navigator.h"
@@ -62,7 +62,7 @@ DashboardScreen::DashboardScreen(AppContext& context, QWidget* parent) : QWidget
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_recentOrders =
-        new TypedTableModel<RecentOrder>(recentOrderColumns::make(QStringLiteral("Walk in Customer")), this);
+        new TypedTableModel<RecentOrder>(dashboardParts::recentOrderColumns(QStringLiteral("Walk in Customer")), this);
     m_frame = new ManagementFrame(this);
     m_frame->scrollArea()->setObjectName(QStringLiteral("dashboardScroll"));
     m_frame->setHeader(new Header(m_context));
@@ -166,13 +166,7 @@ void DashboardScreen::rebuildContent()
 
 QWidget* DashboardScreen::buildProgressPage()
 {
-    m_progressPage = new QWidget;
-    m_progressPage->setObjectName(QStringLiteral("dashboardProgress"));
-    auto* progressLayout = new QVBoxLayout(m_progressPage);
-    auto* spinner = new Spinner(m_progressPage);
-    spinner->setColor(QColor(palette::accent));
-    spinner->setDiameter(Scaler::w(40));
-    progressLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    m_progressPage = dashboardParts::progressPage(QStringLiteral("dashboardProgress"));
     return m_progressPage;
 }
 
@@ -210,16 +204,14 @@ QWidget* DashboardScreen::buildContent(const DashboardProvider& figures)
     auto* colouredRow = new QHBoxLayout;
     colouredRow->setSpacing(Scaler::w(16));
     colouredRow->addWidget(buildColoredCard(QStringLiteral("Monthly Sales"),
-                                            recentOrderColumns::money(figures.monthlySales()), palette::accent,
+                                            dashboardParts::money(figures.monthlySales()), palette::accent,
                                             QStringLiteral("calendar_month")),
                            1);
-    colouredRow->addWidget(buildColoredCard(QStringLiteral("Today Sales"),
-                                            recentOrderColumns::money(figures.todaySales()), palette::blue,
-                                            QStringLiteral("today")),
+    colouredRow->addWidget(buildColoredCard(QStringLiteral("Today Sales"), dashboardParts::money(figures.todaySales()),
+                                            palette::blue, QStringLiteral("today")),
                            1);
-    colouredRow->addWidget(buildColoredCard(QStringLiteral("Last Hour"),
-                                            recentOrderColumns::money(figures.lastHourSales()), palette::purple,
-                                            QStringLiteral("access_time")),
+    colouredRow->addWidget(buildColoredCard(QStringLiteral("Last Hour"), dashboardParts::money(figures.lastHourSales()),
+                                            palette::purple, QStringLiteral("access_time")),
                            1);
     colouredRow->addWidget(buildColoredCard(QStringLiteral("Today Orders"), QString::number(figures.todayOrders()),
                                             palette::teal, QStringLiteral("receipt_long")),
@@ -459,7 +451,7 @@ DashboardScreen::buildRecentCustomersItems(const QList<DashboardProvider::Recent
 
 QWidget* DashboardScreen::buildRecentTransactionsCard(const QList<RecentOrder>& recentOrders)
 {
-    return recentOrderColumns::card(m_recentOrders, recentOrders, [this] { openSalesHistory(); });
+    return dashboardParts::recentTransactionsCard(m_recentOrders, recentOrders, [this] { openSalesHistory(); });
 }
 
 QWidget* DashboardScreen::buildSetupAlert()

@@ -1,7 +1,7 @@
 #include "gui/dashboard_screen/orders/order_card_delegate.h"
 
 #include "core/providers/order_history_model.h"
-#include "gui/dashboard_screen/recent_order_columns.h"
+#include "gui/dashboard_screen/dashboard_parts.h"
 #include "gui/theme/icons.h"
 #include "gui/theme/palette.h"
 #include "gui/theme/scaler.h"
@@ -163,7 +163,7 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setFont(Scaler::font(15, QFont::Bold));
     painter->setPen(QColor(palette::darkTeal));
     painter->drawText(QRect(amountBox.left(), upper.top(), amountBox.width(), upper.height()),
-                      Qt::AlignRight | Qt::AlignVCenter, recentOrderColumns::money(order->totalAmount));
+                      Qt::AlignRight | Qt::AlignVCenter, dashboardParts::money(order->totalAmount));
     if (!order->paymentMethod.isEmpty()) {
         painter->setFont(detailFont);
         painter->setPen(QColor(palette::blueGrey));

@@ -7,7 +7,7 @@
 #include "core/providers/order_history_model.h"
 #include "gui/dashboard_screen/orders/error_retry.h"
 #include "gui/dashboard_screen/orders/order_card_delegate.h"
-#include "gui/dashboard_screen/recent_order_columns.h"
+#include "gui/dashboard_screen/dashboard_parts.h"
 #include "gui/shell/header.h"
 #include "gui/shell/side_menu.h"
 #include "gui/theme/icons.h"
@@ -55,10 +55,7 @@ OrderHistoryScreen::OrderHistoryScreen(AppContext& context, ReceiptAction receip
 
     m_body = new QStackedWidget;
     m_body->setObjectName(QStringLiteral("orderHistoryBody"));
-    m_progress = new QWidget;
-    m_progress->setObjectName(QStringLiteral("orderHistoryProgress"));
-    auto* progressLayout = new QVBoxLayout(m_progress);
-    progressLayout->addWidget(smallSpinner(40), 0, Qt::AlignCenter);
+    m_progress = dashboardParts::progressPage(QStringLiteral("orderHistoryProgress"));
     m_error = new ErrorRetry(QStringLiteral("Failed to load orders"), [this] { reload(); });
     m_content = buildContent();
     m_body->addWidget(m_progress);
@@ -207,7 +204,7 @@ void OrderHistoryScreen::updateState()
 void OrderHistoryScreen::updateFigures()
 {
     m_ordersValue->setText(QString::number(m_model->listedCount()));
-    m_totalValue->setText(recentOrderColumns::money(m_model->listedTotal()));
+    m_totalValue->setText(dashboardParts::money(m_model->listedTotal()));
 }
 
 void OrderHistoryScreen::updateListState()

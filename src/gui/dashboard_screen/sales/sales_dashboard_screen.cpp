@@ -4,7 +4,7 @@
 #include "core/pos_error.h"
 #include "core/providers/app_context.h"
 #include "core/providers/order_history_model.h"
-#include "gui/dashboard_screen/recent_order_columns.h"
+#include "gui/dashboard_screen/dashboard_parts.h"
 #include "gui/dashboard_screen/sales/cash_overview_card.h"
 #include "gui/shell/header.h"
 #include "gui/shell/navigator.h"
@@ -40,7 +40,7 @@ SalesDashboardScreen::SalesDashboardScreen(AppContext& context, ReceiptOpener op
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    QList<TableColumn<RecentOrder>> columns = recentOrderColumns::make(QString());
+    QList<TableColumn<RecentOrder>> columns = dashboardParts::recentOrderColumns(QString());
     if (m_openReceipt) {
         const auto receiptCell = [this](QObject* parent) -> QAbstractItemDelegate* {
             auto* delegate = new RowActionDelegate(
@@ -138,13 +138,7 @@ void SalesDashboardScreen::rebuildContent()
 
 QWidget* SalesDashboardScreen::buildProgressPage()
 {
-    m_progressPage = new QWidget;
-    m_progressPage->setObjectName(QStringLiteral("salesDashboardProgress"));
-    auto* progressLayout = new QVBoxLayout(m_progressPage);
-    auto* spinner = new Spinner(m_progressPage);
-    spinner->setColor(QColor(palette::accent));
-    spinner->setDiameter(Scaler::w(40));
-    progressLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    m_progressPage = dashboardParts::progressPage(QStringLiteral("salesDashboardProgress"));
     return m_progressPage;
 }
 
@@ -192,7 +186,7 @@ QWidget* SalesDashboardScreen::buildEarningCard(double todayTotal)
     QLabel* titleLabel = textLabel(title, 14, QFont::Medium, palette::blueGrey);
     titleLabel->setObjectName(QStringLiteral("cardTitle"));
     texts->addWidget(titleLabel);
-    QLabel* amount = textLabel(recentOrderColumns::money(todayTotal), 26, QFont::Bold, palette::darkTeal);
+    QLabel* amount = textLabel(dashboardParts::money(todayTotal), 26, QFont::Bold, palette::darkTeal);
     amount->setObjectName(QStringLiteral("cardValue"));
     texts->addWidget(amount);
     texts->addStretch(1);
@@ -223,5 +217,5 @@ QWidget* SalesDashboardScreen::buildCountCard(const QString& label, qint64 count
 
 QWidget* SalesDashboardScreen::buildRecentTransactionsCard(const QList<RecentOrder>& recentOrders)
 {
-    return recentOrderColumns::card(m_recentOrders, recentOrders, [this] { openSalesHistory(); });
+    return dashboardParts::recentTransactionsCard(m_recentOrders, recentOrders, [this] { openSalesHistory(); });
 }

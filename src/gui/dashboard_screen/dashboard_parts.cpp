@@ -1,4 +1,4 @@
-#include "gui/dashboard_screen/recent_order_columns.h"
+#include "gui/dashboard_screen/dashboard_parts.h"
 
 #include "gui/theme/palette.h"
 #include "gui/theme/scaler.h"
@@ -6,6 +6,7 @@
 #include "gui/widgets/cell_delegate.h"
 #include "gui/widgets/labels.h"
 #include "gui/widgets/row_table_view.h"
+#include "gui/widgets/spinner.h"
 
 #include <QColor>
 #include <QFrame>
@@ -14,7 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace recentOrderColumns {
+namespace dashboardParts {
 
 using RecentOrder = DashboardProvider::RecentOrder;
 
@@ -24,7 +25,7 @@ QString money(double amount)
 }
 
 // The columns of the newest orders, at relative widths 0.5 : 2 : 1.5 : 1.2 : 1.2 : 1.2.
-QList<TableColumn<RecentOrder>> make(const QString& customerWhenNone)
+QList<TableColumn<RecentOrder>> recentOrderColumns(const QString& customerWhenNone)
 {
     using Kind = CellDelegate::Kind;
     const auto look = [](CellDelegate::Look look) {
@@ -71,7 +72,8 @@ QList<TableColumn<RecentOrder>> make(const QString& customerWhenNone)
     };
 }
 
-QWidget* card(TypedTableModel<RecentOrder>* model, const QList<RecentOrder>& orders, std::function<void()> viewAll)
+QWidget* recentTransactionsCard(TypedTableModel<RecentOrder>* model, const QList<RecentOrder>& orders,
+                                std::function<void()> viewAll)
 {
     const QString title = QStringLiteral("Recent Transactions");
     QFrame* card = whiteCard(title);
@@ -104,4 +106,16 @@ QWidget* card(TypedTableModel<RecentOrder>* model, const QList<RecentOrder>& ord
     return card;
 }
 
-} // namespace recentOrderColumns
+QWidget* progressPage(const QString& name)
+{
+    auto* page = new QWidget;
+    page->setObjectName(name);
+    auto* layout = new QVBoxLayout(page);
+    auto* spinner = new Spinner(page);
+    spinner->setColor(QColor(palette::accent));
+    spinner->setDiameter(Scaler::w(40));
+    layout->addWidget(spinner, 0, Qt::AlignCenter);
+    return page;
+}
+
+} // namespace dashboardParts
