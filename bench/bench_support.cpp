@@ -1,6 +1,7 @@
 #include "bench_support.h"
 
 #include "core/platform/app_identity.h"
+#include "core/platform/local_zone.h"
 #include "core/models/date_text.h"
 #include "core/services/database/database_service.h"
 #include "core/services/database/sql.h"
@@ -59,6 +60,7 @@ private:
 
 int runAll(int argc, char** argv)
 {
+    localZone::pinForProcess();
     QStandardPaths::setTestModeEnabled(true);
     home = std::make_unique<QTemporaryDir>();
     qputenv("HOME", home->path().toUtf8());

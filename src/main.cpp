@@ -1,6 +1,7 @@
 #include "gui/shell/main_window.h"
 #include "core/logging.h"
 #include "core/platform/app_identity.h"
+#include "core/platform/local_zone.h"
 #include "core/pos_error.h"
 #include "core/providers/app_context.h"
 #include "core/providers/settings_provider.h"
@@ -48,6 +49,7 @@ QCoro::Task<void> startUp(Root* root)
 
 int main(int argc, char* argv[])
 {
+    localZone::pinForProcess();
     // Figures, dates and calendars read the same on every machine, whatever its locale says.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication app(argc, argv);

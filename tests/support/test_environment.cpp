@@ -1,6 +1,7 @@
 #include "support/test_environment.h"
 
 #include "core/platform/app_identity.h"
+#include "core/platform/local_zone.h"
 #include "core/services/database/database_service.h"
 
 #include <QLocale>
@@ -39,6 +40,7 @@ class PerTestDirectories : public ::testing::EmptyTestEventListener
 void TestEnvironment::prepareProcess(int& argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    localZone::pinForProcess();
     ::testing::InitGoogleTest(&argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     // As the application does at start: no figure or date follows the machine's locale.

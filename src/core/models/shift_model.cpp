@@ -17,6 +17,7 @@ QVariantMap ShiftModel::toMap() const
         {QStringLiteral("status"), status},
         {QStringLiteral("createdOn"), rows::dateValue(createdOn)},
         {QStringLiteral("isSynced"), isSynced},
+        {QStringLiteral("countedCash"), rows::orNull(countedCash)},
     };
 }
 
@@ -35,6 +36,8 @@ ShiftModel ShiftModel::fromMap(const rows::Row& map)
     shift.status = rows::textOr(map, QStringLiteral("status"), QStringLiteral("active"));
     shift.createdOn = rows::date(map, QStringLiteral("createdOn"));
     shift.isSynced = int(rows::integerOr(map, QStringLiteral("isSynced"), 0));
+    if (!rows::isNothing(map.value(QStringLiteral("countedCash"))))
+        shift.countedCash = rows::number(map, QStringLiteral("countedCash"));
     return shift;
 }
 

@@ -25,8 +25,11 @@ struct ShiftModel
     QString status = QStringLiteral("active"); // "active" or "closed"
     QDateTime createdOn;
     int isSynced = 0;
+    // The cash counted in the drawer at closing; none while open or when nothing was counted. The
+    // closing sent to the server carries it, else the expected cash.
+    std::optional<double> countedCash;
 
-    // The twelve columns, keyed by name; dates as ISO text, no end as NULL.
+    // The thirteen columns, keyed by name; dates as ISO text, no end and no counted cash as NULL.
     QVariantMap toMap() const;
     // Reads a row: `userId`, `startTime` and `createdOn` are required; a date that is not ISO-8601
     // text fails.

@@ -3,6 +3,7 @@
 #include "core/platform/preference_keys.h"
 #include "core/platform/preferences.h"
 #include "core/providers/barcode_provider.h"
+#include "core/providers/cash_transaction_provider.h"
 #include "core/providers/category_provider.h"
 #include "core/providers/customer_provider.h"
 #include "core/providers/dashboard_provider.h"
@@ -13,6 +14,7 @@
 #include "core/providers/product_provider.h"
 #include "core/providers/session_manager.h"
 #include "core/providers/settings_provider.h"
+#include "core/providers/shift_provider.h"
 #include "core/providers/user_provider.h"
 #include "core/sync/sync_manager.h"
 #include "core/sync/sync_steps.h"
@@ -68,6 +70,20 @@ PosProvider& AppContext::pos()
     if (!m_pos)
         m_pos = new PosProvider(this);
     return *m_pos;
+}
+
+ShiftProvider& AppContext::shifts()
+{
+    if (!m_shifts)
+        m_shifts = new ShiftProvider(this);
+    return *m_shifts;
+}
+
+CashTransactionProvider& AppContext::cashTransactions()
+{
+    if (!m_cashTransactions)
+        m_cashTransactions = new CashTransactionProvider(this);
+    return *m_cashTransactions;
 }
 
 DashboardProvider& AppContext::dashboard()

@@ -6,6 +6,7 @@
 #include <qcoro/qcorotask.h>
 
 class BarcodeProvider;
+class CashTransactionProvider;
 class CategoryProvider;
 class CustomerProvider;
 class DashboardProvider;
@@ -15,13 +16,15 @@ class PosProvider;
 class ProductProvider;
 class SalesDashboardProvider;
 class SettingsProvider;
+class ShiftProvider;
 class SyncManager;
 class UserProvider;
 
 // The application's shared state holders. Each is created the first time something reads it and
 // then lives as long as the context. Creating one may read only the holders above it in this order:
-// settings (made before the context and only borrowed), users, customers, point of sale, home
-// dashboard, sales dashboard, network, synchronisation, categories, barcodes, products, low stock.
+// settings (made before the context and only borrowed), users, customers, point of sale, shifts,
+// cash movements, home dashboard, sales dashboard, network, synchronisation, categories, barcodes,
+// products, low stock.
 //
 // The running application has one context; screens reach it through `current()`.
 class AppContext : public QObject
@@ -46,6 +49,10 @@ public:
     // The point of sale's products, cart and held carts; lives as long as the context, so the cart
     // survives leaving the point-of-sale screen.
     PosProvider& pos();
+    // The cash-register shifts: the shift being worked, its summary and the history.
+    ShiftProvider& shifts();
+    // The drawer's cash movements.
+    CashTransactionProvider& cashTransactions();
     // The home dashboard's figures; loads nothing until the dashboard asks.
     DashboardProvider& dashboard();
     // The sales dashboard's figures; loads nothing until the sales dashboard asks.
@@ -71,6 +78,8 @@ private:
     UserProvider* m_users = nullptr;
     CustomerProvider* m_customers = nullptr;
     PosProvider* m_pos = nullptr;
+    ShiftProvider* m_shifts = nullptr;
+    CashTransactionProvider* m_cashTransactions = nullptr;
     DashboardProvider* m_dashboard = nullptr;
     SalesDashboardProvider* m_salesDashboard = nullptr;
     NetworkProvider* m_network = nullptr;

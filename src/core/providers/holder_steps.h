@@ -5,6 +5,9 @@
 #include <QList>
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
+#include <functional>
 #include <optional>
 
 // What the catalogue holders do the same way at the start of an operation and with their filtered
@@ -34,6 +37,22 @@ bool begin(Holder& holder, std::optional<QString>& error, const UserProvider& us
     error = refusal;
     Q_EMIT holder.changed();
     return false;
+}
+
+// A family's stored rows through `readAll()`; when there are none, `fill()` first brings the
+// server's (when the device can synchronise) and the rows are read again, so they carry their local
+// ids. Both are plain functions giving tasks; their failures reach the caller.
+template <typename ReadAll, typename Fill> auto readOrFill(ReadAll readAll, Fill fill) -> decltype(readAll())
+{
+    auto reading = std::invoke(readAll);
+    auto rows = co_await std::move(reading);
+    if (!rows.isEmpty())
+        co_return rows;
+    auto filling = std::invoke(fill);
+    co_await std::move(filling);
+    auto rereading = std::invoke(readAll);
+    rows = co_await std::move(rereading);
+    co_return rows;
 }
 
 } // namespace holderSteps

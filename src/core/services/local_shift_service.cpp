@@ -33,9 +33,15 @@ QCoro::Task<std::optional<ShiftModel>> LocalShiftService::getActiveShift(qint64 
     return wrapFailure(QStringLiteral("Get active shift"), readActiveShift(userId));
 }
 
-QCoro::Task<int> LocalShiftService::closeShift(qint64 id, qint64 totalOrders, double totalSales)
+QCoro::Task<int> LocalShiftService::closeShift(qint64 id, qint64 totalOrders, double totalSales,
+                                               std::optional<double> countedCash)
 {
-    return wrapFailure(QStringLiteral("Close shift"), writeClose(id, totalOrders, totalSales));
+    return wrapFailure(QStringLiteral("Close shift"), writeClose(id, totalOrders, totalSales, countedCash));
+}
+
+QCoro::Task<std::optional<ShiftModel>> LocalShiftService::getShiftById(qint64 id)
+{
+    return wrapFailure(QStringLiteral("Get shift"), selectById<ShiftModel>(id));
 }
 
 QCoro::Task<QList<ShiftModel>> LocalShiftService::getAllShifts()
@@ -81,7 +87,8 @@ QCoro::Task<std::optional<ShiftModel>> LocalShiftService::readActiveShift(qint64
     co_return std::optional<ShiftModel>(found.first());
 }
 
-QCoro::Task<int> LocalShiftService::writeClose(qint64 id, qint64 totalOrders, double totalSales)
+QCoro::Task<int> LocalShiftService::writeClose(qint64 id, qint64 totalOrders, double totalSales,
+                                               std::optional<double> countedCash)
 {
     const QVariantMap columns = {
         {QStringLiteral("status"), QStringLiteral("closed")},
@@ -89,6 +96,7 @@ QCoro::Task<int> LocalShiftService::writeClose(qint64 id, qint64 totalOrders, do
         {QStringLiteral("totalSales"), totalSales},
         {QStringLiteral("totalOrders"), totalOrders},
         {QStringLiteral("isSynced"), 0},
+        {QStringLiteral("countedCash"), rows::orNull(countedCash)},
     };
     auto writing = db()->run(
         [id, columns](QSqlDatabase& connection) { return sql::updateById(connection, kShifts, id, columns); });

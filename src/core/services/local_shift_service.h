@@ -21,8 +21,12 @@ public:
     // The user's "active" shift with the latest startTime, or none. Nothing stops a user from having
     // two open shifts; the one opened last counts.
     QCoro::Task<std::optional<ShiftModel>> getActiveShift(qint64 userId);
-    // Closes the shift now with the given figures (isSynced 0); the rows changed, 0 for an unknown id.
-    QCoro::Task<int> closeShift(qint64 id, qint64 totalOrders, double totalSales);
+    // Closes the shift now with the given figures and the counted cash, NULL when none was counted
+    // (isSynced 0); the rows changed, 0 for an unknown id.
+    QCoro::Task<int> closeShift(qint64 id, qint64 totalOrders, double totalSales,
+                                std::optional<double> countedCash = std::nullopt);
+    // The shift of local id `id`, or none.
+    QCoro::Task<std::optional<ShiftModel>> getShiftById(qint64 id);
     // Every user's shifts, latest startTime first.
     QCoro::Task<QList<ShiftModel>> getAllShifts();
     // The figures of the user's orders created from `startTime` to `endTime` (now when none), both
@@ -42,7 +46,7 @@ private:
     LocalShiftService() : LocalStore(QStringLiteral("shifts")) {}
 
     QCoro::Task<std::optional<ShiftModel>> readActiveShift(qint64 userId);
-    QCoro::Task<int> writeClose(qint64 id, qint64 totalOrders, double totalSales);
+    QCoro::Task<int> writeClose(qint64 id, qint64 totalOrders, double totalSales, std::optional<double> countedCash);
     QCoro::Task<QVariantMap> readSummary(QDateTime startTime, qint64 userId, std::optional<QDateTime> endTime);
     QCoro::Task<void> writeServerShifts(QList<ShiftModel> shifts);
 };

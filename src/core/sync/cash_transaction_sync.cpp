@@ -1,10 +1,13 @@
 #include "core/sync/cash_transaction_sync.h"
 
 #include "core/models/cash_transaction.h"
+#include "core/pos_error.h"
 #include "core/services/local_cash_transaction_service.h"
 #include "core/services/server_side_services/remote_cash_transcation_service.h"
 #include "core/sync/family_steps.h"
 #include "core/sync/reply_id.h"
+
+#include <QJsonArray>
 
 #include <exception>
 
@@ -42,6 +45,22 @@ QCoro::Task<void> pushRows(QString token)
     }
 }
 
+// The server's movements, each read like a local row (an element without "isSynced" counts as
+// synchronised). An element that is no object fails the whole list.
+QCoro::Task<QList<CashTransaction>> fetchMovements(QString token)
+{
+    auto fetching = RemoteCashTransactionService::getCashTransactions(token);
+    const QJsonArray list = co_await std::move(fetching);
+    QList<CashTransaction> movements;
+    movements.reserve(list.size());
+    for (const QJsonValue& element : list) {
+        if (!element.isObject())
+            throw PosError(QStringLiteral("A cash transaction of the server's list is not a JSON object"));
+        movements.append(CashTransaction::fromMap(element.toObject().toVariantMap()));
+    }
+    co_return movements;
+}
+
 // A failed read ends this push without a word; the next pass tries again.
 QCoro::Task<void> pushRowsQuietly(QString token)
 {
@@ -57,4 +76,10 @@ QCoro::Task<void> pushRowsQuietly(QString token)
 QCoro::Task<void> CashTransactionSync::push()
 {
     return familySteps::guardedPush(QStringLiteral("cash_transactions"), &pushRowsQuietly);
+}
+
+QCoro::Task<void> CashTransactionSync::fillIfEmpty()
+{
+    return familySteps::fillIfEmpty(LocalCashTransactionService::instance(), &LocalCashTransactionService::getAll,
+                                    &fetchMovements, &LocalCashTransactionService::insertFull);
 }

@@ -10,4 +10,8 @@ public:
     // when the server answered it with an id: the id is stored and the movement marked. A failing
     // movement stays unsynchronised, silently; the others still go.
     static QCoro::Task<void> push();
+
+    // When the local table is empty and the device is online with a token, stores the server's
+    // movements as synchronised rows. Failures (of the fetch included) reach the caller.
+    static QCoro::Task<void> fillIfEmpty();
 };

@@ -25,13 +25,14 @@ QCoro::Task<qint64> openOnServer(ShiftModel shift, QString token)
     co_return serverId;
 }
 
-// The closing is sent with the expected cash: the counted amount never reaches the local row.
+// The closing carries the cash counted at closing time, or the expected cash when none was counted.
 QCoro::Task<void> closeOnServer(ShiftModel shift, QString token)
 {
     auto summing = LocalShiftService::instance().getShiftSummary(shift.startTime, shift.userId, shift.endTime);
     const QVariantMap summary = co_await std::move(summing);
     const double cashSales = summary.value(QStringLiteral("cashSales"), 0.0).toDouble();
-    auto closing = RemoteShiftService::closeShift(cashSales, shift.cashInHand + cashSales, token);
+    auto closing =
+        RemoteShiftService::closeShift(cashSales, shift.countedCash.value_or(shift.cashInHand + cashSales), token);
     co_await std::move(closing);
 }
 

@@ -9,9 +9,10 @@ class ShiftSync
 public:
     // When online with a token, for every unsynchronised shift in table order: an open shift the
     // server does not know is opened there; a closed shift is closed there with the cash sales of its
-    // window and its opening cash plus those sales as closing cash, after opening it first when the
-    // server never saw it. A shift is marked only when the server accepted its latest state (for an
-    // opening: its id came back and was stored). A failing shift is logged and stays unsynchronised.
+    // window and as closing cash the amount counted at closing, or without one its opening cash plus
+    // those sales, after opening it first when the server never saw it. A shift is marked only when
+    // the server accepted its latest state (for an opening: its id came back and was stored). A
+    // failing shift is logged and stays unsynchronised.
     static QCoro::Task<void> push();
 
     // When the local table is empty and the device is online with a token, stores the server's shift

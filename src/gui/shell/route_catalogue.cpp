@@ -5,6 +5,7 @@
 #include "gui/auth_screens/otp_verification_screen.h"
 #include "gui/auth_screens/remote_register_screen.h"
 #include "gui/auth_screens/reset_password_screen.h"
+#include "gui/dashboard_screen/cash_register/cash_register_screen.h"
 #include "gui/dashboard_screen/home/dashboard_screen.h"
 #include "gui/dashboard_screen/orders/order_history_screen.h"
 #include "gui/dashboard_screen/sales/sales_dashboard_screen.h"
@@ -105,8 +106,9 @@ QList<Screen> makeScreens()
         comingScreen(text(r::users), QStringLiteral("Users"), QStringLiteral("Users"),
                      QStringLiteral("app_registration_rounded"), users),
         comingScreen(text(r::addUser), QStringLiteral("Register New User"), QStringLiteral("Register User"), {}, users),
-        comingScreen(text(r::cashRegister), QStringLiteral("Cash Register"), QStringLiteral("Cash Register"),
-                     QStringLiteral("point_of_sale"), cashRegister),
+        checked({text(r::cashRegister), QStringLiteral("Cash Register"), QStringLiteral("Cash Register"),
+                 QStringLiteral("point_of_sale"), cashRegister,
+                 [](AppContext& context) -> QWidget* { return new CashRegisterScreen(context); }}),
         checked({text(r::salesDashboard), QStringLiteral("Sales"), QStringLiteral("Sales"),
                  QStringLiteral("point_of_sale"), sales,
                  [](AppContext& context) -> QWidget* { return new SalesDashboardScreen(context); }}),

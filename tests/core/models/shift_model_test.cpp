@@ -22,6 +22,7 @@ ShiftModel sampleShift()
     shift.status = QStringLiteral("closed");
     shift.createdOn = QDateTime(QDate(2026, 2, 3), QTime(9, 0));
     shift.isSynced = 1;
+    shift.countedCash = 17430.25;
     return shift;
 }
 
@@ -34,14 +35,17 @@ TEST(ShiftModelTest, RowRoundTripOfOpenAndClosedShifts)
 {
     const ShiftModel closed = sampleShift();
     const QVariantMap row = closed.toMap();
-    EXPECT_EQ(row.size(), 12);
+    EXPECT_EQ(row.size(), 13);
+    EXPECT_EQ(row.value("countedCash").toDouble(), 17430.25);
     EXPECT_EQ(row.value("endTime").toString(), "2026-02-03T17:30:00.005");
     EXPECT_EQ(ShiftModel::fromMap(row), closed);
 
     ShiftModel open = sampleShift();
     open.endTime.reset();
     open.status = QStringLiteral("active");
+    open.countedCash.reset();
     EXPECT_TRUE(open.toMap().value("endTime").isNull());
+    EXPECT_TRUE(open.toMap().value("countedCash").isNull());
     EXPECT_EQ(ShiftModel::fromMap(open.toMap()), open);
 }
 

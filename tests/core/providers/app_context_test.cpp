@@ -2,8 +2,10 @@
 
 #include "core/platform/preference_keys.h"
 #include "core/platform/preferences.h"
+#include "core/providers/cash_transaction_provider.h"
 #include "core/providers/session_manager.h"
 #include "core/providers/settings_provider.h"
+#include "core/providers/shift_provider.h"
 #include "core/providers/user_provider.h"
 #include "core/services/local_settings_service.h"
 #include "support/await.h"
@@ -27,6 +29,8 @@ TEST(AppContext, HoldersAreMadeOnFirstReadAndLiveAsLongAsTheContext)
         EXPECT_EQ(&context.network(), &context.network());
         EXPECT_EQ(&context.customers(), &context.customers());
         EXPECT_EQ(&context.pos(), &context.pos());
+        EXPECT_EQ(&context.shifts(), &context.shifts());
+        EXPECT_EQ(&context.cashTransactions(), &context.cashTransactions());
     }
     EXPECT_EQ(AppContext::find(), nullptr);
     EXPECT_EQ(SessionManager::instance().userProvider(), nullptr);

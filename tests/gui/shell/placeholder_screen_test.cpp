@@ -50,7 +50,6 @@ const std::map<QString, Stand> kManagementStands = {
     {"/purchaseListScreen", {"Purchases", "Purchases"}},
     {"/userScreen", {"Users", "Users"}},
     {"/addUserScreen", {"Register New User", "Register User"}},
-    {"/cashRegisterScreen", {"Cash Register", "Cash Register"}},
     {"/mobileLoadScreen", {"Mobile Load", "Mobile Load"}},
     {"/reportsHubScreen", {"Reports", "Reports"}},
     {"/reportBuilderScreen", {"Report Builder", "Reports"}},

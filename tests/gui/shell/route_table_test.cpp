@@ -120,6 +120,7 @@ TEST(RouteTable, EveryRouteBuildsAFreshTitledScreen)
         {QStringLiteral("/settingsScreen"), "SettingsScreen"},
         {QStringLiteral("/salesDashboardScreen"), "SalesDashboardScreen"},
         {QStringLiteral("/orderHistoryScreen"), "OrderHistoryScreen"},
+        {QStringLiteral("/cashRegisterScreen"), "CashRegisterScreen"},
     };
     for (const Navigator::Route& route : RouteTable::navigatorRoutes(app.context)) {
         SCOPED_TRACE(route.name.toStdString());

@@ -42,6 +42,13 @@ void addIndexesAndSalesTables(QSqlDatabase& db)
     SalesLedger::rebuild(db);
 }
 
+// Version 3: the cash counted in the drawer when a shift is closed, kept beside the shift so a
+// later push sends the counted amount rather than the expected one. NULL: nothing was counted.
+void addShiftCountedCash(QSqlDatabase& db)
+{
+    sql::exec(db, QStringLiteral("ALTER TABLE shifts ADD COLUMN countedCash REAL"));
+}
+
 } // namespace
 
 const QList<Step>& steps()
@@ -49,6 +56,7 @@ const QList<Step>& steps()
     static const QList<Step> all = {
         {1, &createShopTables},
         {2, &addIndexesAndSalesTables},
+        {3, &addShiftCountedCash},
     };
     return all;
 }

@@ -3,6 +3,7 @@
 #include "core/logging.h"
 #include "core/pos_error.h"
 #include "core/providers/app_context.h"
+#include "core/providers/cash_transaction_provider.h"
 #include "core/providers/order_history_model.h"
 #include "gui/dashboard_screen/dashboard_parts.h"
 #include "gui/dashboard_screen/sales/cash_overview_card.h"
@@ -30,6 +31,21 @@ namespace {
 using RecentOrder = SalesDashboardScreen::RecentOrder;
 
 const QString kPrint = QStringLiteral("print");
+
+// The drawer's movements; a failure stays in the holder's error and the overview shows what it holds.
+QCoro::Task<void> loadCash(QPointer<CashTransactionProvider> cash)
+{
+    try {
+        auto init = cash->init();
+        co_await std::move(init);
+        if (!cash)
+            co_return;
+        auto loading = cash->load();
+        co_await std::move(loading);
+    } catch (const std::exception& error) {
+        qCWarning(lcUi).noquote() << QStringLiteral("❌ DASHBOARD ERROR: ") + PosError::textOf(error);
+    }
+}
 
 } // namespace
 
@@ -64,12 +80,15 @@ SalesDashboardScreen::SalesDashboardScreen(AppContext& context, ReceiptOpener op
     m_frame->setSideMenu(new SideMenu(QStringLiteral("Sales"), m_context.users()));
     m_frame->setHeader(new Header(m_context));
     m_frame->onFirstFrame([this] {
-        auto loading = initAndLoad(QPointer<SalesDashboardProvider>(&m_context.salesDashboard()));
+        auto loading = initAndLoad(QPointer<SalesDashboardProvider>(&m_context.salesDashboard()),
+                                   QPointer<CashTransactionProvider>(&m_context.cashTransactions()));
         Q_UNUSED(loading);
     });
     layout->addWidget(m_frame);
 
     connect(&m_context.salesDashboard(), &SalesDashboardProvider::changed, this, &SalesDashboardScreen::rebuildContent);
+    connect(&m_context.cashTransactions(), &CashTransactionProvider::changed, this,
+            &SalesDashboardScreen::refreshCashOverview);
     connect(&Scaler::instance(), &Scaler::changed, this, &SalesDashboardScreen::rebuildContent);
     rebuildContent();
 }
@@ -89,13 +108,21 @@ QWidget* SalesDashboardScreen::contentPage() const
     return isShowingProgress() ? nullptr : m_frame->page();
 }
 
-void SalesDashboardScreen::showCashOverview(const QList<CashTransaction>& transactions)
+void SalesDashboardScreen::refreshCashOverview()
 {
-    m_cashTransactions = transactions;
-    rebuildContent();
+    if (!m_cashSlot)
+        return;
+    QLayout* slot = m_cashSlot->layout();
+    while (QLayoutItem* item = slot->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    slot->addWidget(buildCashCard(m_context.cashTransactions().transactions()));
 }
 
-QCoro::Task<void> SalesDashboardScreen::initAndLoad(QPointer<SalesDashboardProvider> dashboard)
+// The two loads run side by side once the order store is ready.
+QCoro::Task<void> SalesDashboardScreen::initAndLoad(QPointer<SalesDashboardProvider> dashboard,
+                                                    QPointer<CashTransactionProvider> cash)
 {
     try {
         auto init = dashboard->init();
@@ -104,10 +131,12 @@ QCoro::Task<void> SalesDashboardScreen::initAndLoad(QPointer<SalesDashboardProvi
         qCWarning(lcUi).noquote() << QStringLiteral("❌ DASHBOARD ERROR: ") + PosError::textOf(error);
         co_return;
     }
-    if (!dashboard)
+    if (!dashboard || !cash)
         co_return;
     auto loading = dashboard->loadDashboardData();
+    auto cashLoading = loadCash(cash);
     co_await std::move(loading);
+    co_await std::move(cashLoading);
 }
 
 // The receipt carries the stored order as it was sold: it is read whole when asked for.
@@ -167,8 +196,12 @@ QWidget* SalesDashboardScreen::buildContent(const SalesDashboardProvider& figure
         1);
     layout->addLayout(cards);
     layout->addWidget(buildRecentTransactionsCard(figures.recentOrders()));
-    if (m_cashTransactions)
-        layout->addWidget(buildCashCard(*m_cashTransactions));
+    m_cashSlot = new QWidget;
+    m_cashSlot->setObjectName(QStringLiteral("cashOverviewSlot"));
+    auto* cashLayout = new QVBoxLayout(m_cashSlot);
+    cashLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_cashSlot);
+    refreshCashOverview();
     layout->addStretch(1);
     return page;
 }

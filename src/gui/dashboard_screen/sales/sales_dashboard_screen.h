@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/models/cash_transaction.h"
 #include "core/models/order.h"
 #include "core/providers/sales_dashboard_provider.h"
 #include "gui/shell/route_names.h"
@@ -16,12 +15,14 @@
 #include <qcoro/qcorotask.h>
 
 class AppContext;
+class CashTransactionProvider;
 class ManagementFrame;
 class SideMenu;
 
 // The sales at a glance: today's takings, the number of stored orders and of products, the five
-// newest orders and, when the drawer's movements are given, the cash overview. The figures load
-// after the first frame, each time the screen opens; "View All" opens the sales history.
+// newest orders and the cash overview of the drawer's movements. The figures and the movements
+// load side by side after the first frame, each time the screen opens; the cash overview follows
+// every change of the movements. "View All" opens the sales history.
 class SalesDashboardScreen : public QWidget
 {
     Q_OBJECT
@@ -42,14 +43,14 @@ public:
     // The page of figures shown (rebuilt on every notification), or nullptr while loading.
     QWidget* contentPage() const;
     const RowTableModel* recentOrdersModel() const { return m_recentOrders; }
-    // Shows the drawer's movements in the cash overview (redrawn at each call).
-    void showCashOverview(const QList<CashTransaction>& transactions);
 
 private:
-    static QCoro::Task<void> initAndLoad(QPointer<SalesDashboardProvider> dashboard);
+    static QCoro::Task<void> initAndLoad(QPointer<SalesDashboardProvider> dashboard,
+                                         QPointer<CashTransactionProvider> cash);
     QCoro::Task<void> openReceiptOf(qint64 orderId);
 
     void rebuildContent();
+    void refreshCashOverview();
     void openSalesHistory();
     QWidget* buildContent(const SalesDashboardProvider& figures);
     QWidget* buildEarningCard(double todayTotal);
@@ -62,5 +63,6 @@ private:
     ManagementFrame* m_frame = nullptr;
     TypedTableModel<RecentOrder>* m_recentOrders = nullptr;
     QPointer<QWidget> m_progressPage;
-    std::optional<QList<CashTransaction>> m_cashTransactions;
+    // Holds the cash overview inside the page shown.
+    QPointer<QWidget> m_cashSlot;
 };

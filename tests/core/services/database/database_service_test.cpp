@@ -176,7 +176,8 @@ std::vector<TableColumns> declaredTables()
           integer("totalOrders", true, "0"),
           {"status", "TEXT", true, "'active'", false},
           text("createdOn", true),
-          kSynced}},
+          kSynced,
+          real("countedCash")}},
         {"generated_barcodes",
          {kId, kServerId, integer("productId"), text("productName"), text("sku"), text("barcodeValue"),
           text("barcodeFormat"), real("price"), text("companyName"), integer("sequenceNumber"), integer("quantity"),
@@ -233,7 +234,7 @@ TEST(DatabaseServiceTest, NewFileHasEveryDeclaredTableAndTheLatestVersion)
 {
     DbHandle db = await(DatabaseService::instance().database());
     EXPECT_TRUE(QFile::exists(AppPaths::appDataFile(QStringLiteral("varnekpos.db"))));
-    EXPECT_EQ(query(db, QStringLiteral("PRAGMA user_version")).first().first().toInt(), 2);
+    EXPECT_EQ(query(db, QStringLiteral("PRAGMA user_version")).first().first().toInt(), 3);
 
     // The shop's twenty-one tables as declared, and the two derived sales tables.
     const auto tables = declaredTables();

@@ -127,6 +127,47 @@ void writeVersionOneFile()
     });
 }
 
+// A version-1 file brought to version 2 by the second step alone, as the previous release left it.
+void writeVersionTwoFile()
+{
+    writeVersionOneFile();
+    withFile([](QSqlDatabase& file) {
+        migrations::steps().at(1).apply(file);
+        sql::exec(file, QStringLiteral("PRAGMA user_version = 2"));
+    });
+}
+
+// Every table of the file with its rows, by table name.
+QHash<QString, QList<QVariantMap>> tablesOfFile()
+{
+    QHash<QString, QList<QVariantMap>> tables;
+    withFile([&tables](QSqlDatabase& file) {
+        for (const QVariantMap& table :
+             sql::select(file, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name != "
+                                              "'sqlite_sequence'"))) {
+            const QString name = table.value("name").toString();
+            tables.insert(name, sql::select(file, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(name)));
+        }
+    });
+    return tables;
+}
+
+// The rows of `table` as the database holds them, without the shift's counted cash (a column the
+// third step adds), which must be NULL on every row that was there before.
+QList<QVariantMap> rowsBeforeCountedCash(const DbHandle& db, const QString& table)
+{
+    QList<QVariantMap> rows = await(db->run([table](QSqlDatabase& c) {
+        return sql::select(c, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
+    }));
+    for (QVariantMap& row : rows) {
+        if (table != QStringLiteral("shifts"))
+            continue;
+        EXPECT_TRUE(row.contains(QStringLiteral("countedCash")));
+        EXPECT_TRUE(row.take(QStringLiteral("countedCash")).isNull());
+    }
+    return rows;
+}
+
 } // namespace
 
 TEST(MigrationsTest, ANewFileGoesThroughEveryStep)
@@ -134,7 +175,7 @@ TEST(MigrationsTest, ANewFileGoesThroughEveryStep)
     LogCapture log;
     const DbHandle db = await(DatabaseService::instance().database());
     EXPECT_EQ(userVersion(db), migrations::latestVersion());
-    EXPECT_EQ(migrations::latestVersion(), 2);
+    EXPECT_EQ(migrations::latestVersion(), 3);
     EXPECT_EQ(occurrences(log, QStringLiteral("✅ Database initialized (v1 FULL + cash)")), 1);
     EXPECT_EQ(namesOf(db, QStringLiteral("index")),
               QStringList({"customers_createdOn", "generated_barcodes_barcodeValue", "generated_barcodes_productId",
@@ -159,11 +200,11 @@ TEST(MigrationsTest, AVersionOneFileKeepsEveryRowAndGainsTheSalesRows)
 
     LogCapture log;
     const DbHandle db = await(DatabaseService::instance().database());
-    EXPECT_EQ(userVersion(db), 2);
+    EXPECT_EQ(userVersion(db), migrations::latestVersion());
     EXPECT_EQ(occurrences(log, QStringLiteral("✅ Database initialized")), 0);
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         EXPECT_EQ(it.value().size(), it.key() == QStringLiteral("orders") ? 3 : 1) << it.key().toStdString();
-        EXPECT_EQ(rowsOf(db, it.key()), it.value()) << it.key().toStdString();
+        EXPECT_EQ(rowsBeforeCountedCash(db, it.key()), it.value()) << it.key().toStdString();
     }
 
     await(OrderService::instance().init());
@@ -172,6 +213,24 @@ TEST(MigrationsTest, AVersionOneFileKeepsEveryRowAndGainsTheSalesRows)
     EXPECT_EQ(sales_walk::storedSales(db), sales_walk::expectedSales(orders));
     EXPECT_EQ(sales_walk::storedSales(db), QStringList({"Milk|1|50", "Tea|3|120"}));
     EXPECT_EQ(sales_walk::storedLines(db).size(), 4);
+}
+
+TEST(MigrationsTest, AVersionTwoFileKeepsEveryRowAndItsShiftsHaveNoCountedCash)
+{
+    writeVersionTwoFile();
+    const QHash<QString, QList<QVariantMap>> before = tablesOfFile();
+    ASSERT_EQ(before.size(), 23);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        ASSERT_FALSE(it.value().isEmpty()) << it.key().toStdString();
+
+    const DbHandle db = await(DatabaseService::instance().database());
+    EXPECT_EQ(userVersion(db), 3);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(rowsBeforeCountedCash(db, it.key()), it.value()) << it.key().toStdString();
+
+    // The new column takes a counted amount.
+    await(db->run([](QSqlDatabase& c) { sql::exec(c, QStringLiteral("UPDATE shifts SET countedCash = 12.5")); }));
+    EXPECT_EQ(rowsOf(db, QStringLiteral("shifts")).first().value("countedCash").toDouble(), 12.5);
 }
 
 TEST(MigrationsTest, AFailedStepLeavesTheFileAtItsVersion)

@@ -1,6 +1,7 @@
 #include "gui/dashboard_screen/sales/sales_dashboard_screen.h"
 
 #include "core/providers/sales_dashboard_provider.h"
+#include "core/services/local_cash_transaction_service.h"
 #include "core/services/local_product_service.h"
 #include "core/services/order_service.h"
 #include "gui/dashboard_screen/sales/cash_overview_card.h"
@@ -91,8 +92,18 @@ TEST_F(SalesDashboardScreenTest, ShowsTodaysTakingsTheCountsAndTheFiveNewestOrde
                  i == 6 ? std::nullopt : std::optional<QString>(QStringLiteral("Customer %1").arg(i)),
                  i == 5 ? QStringLiteral("Completed") : QStringLiteral("completed"));
     await(LocalProductService::instance().addProduct(product(QStringLiteral("Tea"), 4, 1)));
+    await(LocalCashTransactionService::instance().init());
+    CashTransaction cashIn;
+    cashIn.type = QStringLiteral("cash_in");
+    cashIn.amount = 1234.75;
+    cashIn.note = QStringLiteral("Float");
+    cashIn.createdOn = QDateTime(today(), QTime(8, 0));
+    await(LocalCashTransactionService::instance().addTransaction(cashIn));
 
     SalesDashboardScreen* screen = open();
+    ASSERT_TRUE(waitUntil([&] { return !findAll<QLabel>(QStringLiteral("cashRowAmount")).isEmpty(); }));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("cashRowAmount"))->text(), QStringLiteral("Rs 1235"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("cashRowNote"))->text(), QStringLiteral("Float"));
 
     EXPECT_EQ(screen->sideMenu()->selectedItem(), QStringLiteral("Sales"));
     EXPECT_EQ(cardValue(QStringLiteral("Today's Earning")), QStringLiteral("Rs 2105.25"));
