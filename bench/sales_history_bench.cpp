@@ -47,7 +47,8 @@ double percentile(std::vector<double> values, double share)
     return values.at(std::min(values.size() - 1, size_t(share * double(values.size()))));
 }
 
-// From a new model to its first page on screen; the summary is awaited outside the timing.
+// From a new model to its first page on screen; the summary is awaited outside the timing (ten
+// runs: each also reads the whole summary).
 void BM_HistoryOpen(benchmark::State& state)
 {
     seedOnce();
@@ -146,7 +147,7 @@ void BM_SalesDashboardOpen(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_HistoryOpen)->Name("SalesHistoryOpen650k")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryOpen)->Name("SalesHistoryOpen650k")->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchKeystroke)->Name("SalesHistorySearchKeystroke650k")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageFetch)
     ->Name("SalesHistoryPage650k")
