@@ -8,6 +8,7 @@
 #include "core/providers/employee_provider.h"
 #include "core/providers/customer_provider.h"
 #include "core/providers/dashboard_provider.h"
+#include "core/providers/sales_dashboard_provider.h"
 #include "core/providers/low_stock_provider.h"
 #include "core/providers/network_provider.h"
 #include "core/providers/pos_provider.h"
@@ -107,6 +108,13 @@ DashboardProvider& AppContext::dashboard()
     if (!m_dashboard)
         m_dashboard = new DashboardProvider(this);
     return *m_dashboard;
+}
+
+SalesDashboardProvider& AppContext::salesDashboard()
+{
+    if (!m_salesDashboard)
+        m_salesDashboard = new SalesDashboardProvider(this);
+    return *m_salesDashboard;
 }
 
 NetworkProvider& AppContext::network()

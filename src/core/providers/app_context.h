@@ -16,6 +16,7 @@ class NetworkProvider;
 class PosProvider;
 class ProductProvider;
 class PurchaseProvider;
+class SalesDashboardProvider;
 class SettingsProvider;
 class ShiftProvider;
 class SupplierProvider;
@@ -25,9 +26,8 @@ class UserProvider;
 // The application's shared state holders. Each is created the first time something reads it and
 // then lives as long as the context. Creating one may read only the holders above it in this order:
 // settings (made before the context and only borrowed), users, customers, suppliers, purchases,
-// point of sale, shifts,
-// cash movements, home dashboard, network, synchronisation, categories, barcodes, products, low stock,
-// employees.
+// point of sale, shifts, cash movements, home dashboard, sales dashboard, network, synchronisation,
+// categories, barcodes, products, low stock, employees.
 //
 // The running application has one context; screens reach it through `current()`.
 class AppContext : public QObject
@@ -62,6 +62,8 @@ public:
     CashTransactionProvider& cashTransactions();
     // The home dashboard's figures; loads nothing until the dashboard asks.
     DashboardProvider& dashboard();
+    // The sales dashboard's figures; loads nothing until the sales dashboard asks.
+    SalesDashboardProvider& salesDashboard();
     // Starts watching the connectivity when created.
     NetworkProvider& network();
     // The pass with the standard family steps.
@@ -90,6 +92,7 @@ private:
     ShiftProvider* m_shifts = nullptr;
     CashTransactionProvider* m_cashTransactions = nullptr;
     DashboardProvider* m_dashboard = nullptr;
+    SalesDashboardProvider* m_salesDashboard = nullptr;
     NetworkProvider* m_network = nullptr;
     SyncManager* m_syncManager = nullptr;
     CategoryProvider* m_categories = nullptr;

@@ -16,6 +16,8 @@
 #include "gui/dashboard_screen/products/print_barcode_screen.h"
 #include "gui/dashboard_screen/products/products_screen.h"
 #include "gui/dashboard_screen/purchase/purchase_list_screen.h"
+#include "gui/dashboard_screen/orders/order_history_screen.h"
+#include "gui/dashboard_screen/sales/sales_dashboard_screen.h"
 #include "gui/dashboard_screen/settings/settings_screen.h"
 #include "gui/dashboard_screen/suppliers/suppliers_screen.h"
 #include "gui/dashboard_screen/users/add_user_screen.h"
@@ -155,10 +157,12 @@ QList<Screen> makeScreens()
         checked({text(r::cashRegister), QStringLiteral("Cash Register"), QStringLiteral("Cash Register"),
                  QStringLiteral("point_of_sale"), cashRegister,
                  [](AppContext& context) -> QWidget* { return new CashRegisterScreen(context); }}),
-        comingScreen(text(r::salesDashboard), QStringLiteral("Sales"), QStringLiteral("Sales"),
-                     QStringLiteral("point_of_sale"), sales),
-        comingScreen(text(r::orderHistory), QStringLiteral("Sales History"), QStringLiteral("Sales History"),
-                     QStringLiteral("receipt_long"), sales),
+        checked({text(r::salesDashboard), QStringLiteral("Sales"), QStringLiteral("Sales"),
+                 QStringLiteral("point_of_sale"), sales,
+                 [](AppContext& context) -> QWidget* { return new SalesDashboardScreen(context); }}),
+        checked({text(r::orderHistory), QStringLiteral("Sales History"), QStringLiteral("Sales History"),
+                 QStringLiteral("receipt_long"), sales,
+                 [](AppContext& context) -> QWidget* { return new OrderHistoryScreen(context); }}),
         {text(r::settings), QStringLiteral("Settings"), QStringLiteral("Settings"), QStringLiteral("settings"),
          settings, [](AppContext& context) -> QWidget* { return new SettingsScreen(context); }},
         // Open to every signed-in user.

@@ -122,6 +122,8 @@ TEST(RouteTable, EveryRouteBuildsAFreshTitledScreen)
         {QStringLiteral("/settingsScreen"), "SettingsScreen"},
         {QStringLiteral("/product-screen"), "ProductsScreen"},
         {QStringLiteral("/createProductScreen"), "CreateProductScreen"},
+        {QStringLiteral("/salesDashboardScreen"), "SalesDashboardScreen"},
+        {QStringLiteral("/orderHistoryScreen"), "OrderHistoryScreen"},
         {QStringLiteral("/cashRegisterScreen"), "CashRegisterScreen"},
         {QStringLiteral("/posCategoryScreen"), "CategoryScreen"},
         {QStringLiteral("/categoryScreen"), "CategoryScreen"},

@@ -79,6 +79,7 @@ TEST(RouteCatalogue, CatalogueRoutesAskTheViewRightOfTheirModuleWhenTheyOpen)
         {QStringLiteral("/lowStocksScreen"), lowStocks},  {QStringLiteral("/cashRegisterScreen"), cashRegister},
         {QStringLiteral("/posCategoryScreen"), category}, {QStringLiteral("/customersScreen"), customers},
         {QStringLiteral("/suppliersScreen"), suppliers},  {QStringLiteral("/purchaseListScreen"), purchases},
+        {QStringLiteral("/salesDashboardScreen"), sales}, {QStringLiteral("/orderHistoryScreen"), sales},
     };
     for (const auto& [route, module] : guarded) {
         const RouteCatalogue::Screen* screen = RouteCatalogue::find(route);
