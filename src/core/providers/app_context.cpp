@@ -5,6 +5,8 @@
 #include "core/providers/barcode_provider.h"
 #include "core/providers/cash_transaction_provider.h"
 #include "core/providers/category_provider.h"
+#include "core/providers/digital_banking_provider.h"
+#include "core/providers/service_module_provider.h"
 #include "core/providers/customer_provider.h"
 #include "core/providers/dashboard_provider.h"
 #include "core/providers/low_stock_provider.h"
@@ -135,6 +137,20 @@ LowStockProvider& AppContext::lowStock()
     if (!m_lowStock)
         m_lowStock = new LowStockProvider(this);
     return *m_lowStock;
+}
+
+DigitalBankingProvider& AppContext::digitalBanking()
+{
+    if (!m_digitalBanking)
+        m_digitalBanking = new DigitalBankingProvider(users(), this);
+    return *m_digitalBanking;
+}
+
+ServiceModuleProvider& AppContext::serviceModule()
+{
+    if (!m_serviceModule)
+        m_serviceModule = new ServiceModuleProvider(users(), this);
+    return *m_serviceModule;
 }
 
 QCoro::Task<void> AppContext::loadSettingsForStoredUser(SettingsProvider& settings)

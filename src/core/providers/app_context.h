@@ -10,10 +10,12 @@ class CashTransactionProvider;
 class CategoryProvider;
 class CustomerProvider;
 class DashboardProvider;
+class DigitalBankingProvider;
 class LowStockProvider;
 class NetworkProvider;
 class PosProvider;
 class ProductProvider;
+class ServiceModuleProvider;
 class SettingsProvider;
 class ShiftProvider;
 class SyncManager;
@@ -22,7 +24,8 @@ class UserProvider;
 // The application's shared state holders. Each is created the first time something reads it and
 // then lives as long as the context. Creating one may read only the holders above it in this order:
 // settings (made before the context and only borrowed), users, customers, point of sale, shifts,
-// cash movements, home dashboard, network, synchronisation, categories, barcodes, products, low stock.
+// cash movements, home dashboard, network, synchronisation, categories, barcodes, products, low stock,
+// digital banking, service module.
 //
 // The running application has one context; screens reach it through `current()`.
 class AppContext : public QObject
@@ -63,6 +66,10 @@ public:
     // Given the settings, the barcode records (made for each new product) and the user's rights.
     ProductProvider& products();
     LowStockProvider& lowStock();
+    // The digital accounts; loads nothing until a screen asks.
+    DigitalBankingProvider& digitalBanking();
+    // The SIMs and load packages; loads nothing until a screen asks.
+    ServiceModuleProvider& serviceModule();
 
     // Before the first screen: when a user id is stored from an earlier run, makes the settings
     // store ready and loads the settings, so the first screen already sees them. A failure stays
@@ -83,4 +90,6 @@ private:
     BarcodeProvider* m_barcodes = nullptr;
     ProductProvider* m_products = nullptr;
     LowStockProvider* m_lowStock = nullptr;
+    DigitalBankingProvider* m_digitalBanking = nullptr;
+    ServiceModuleProvider* m_serviceModule = nullptr;
 };
