@@ -7,6 +7,7 @@
 #include "gui/auth_screens/reset_password_screen.h"
 #include "gui/dashboard_screen/cash_register/cash_register_screen.h"
 #include "gui/dashboard_screen/home/dashboard_screen.h"
+#include "gui/dashboard_screen/mobile_load/mobile_load_screen.h"
 #include "gui/dashboard_screen/settings/settings_screen.h"
 #include "core/models/permission_modules.h"
 #include "core/providers/app_context.h"
@@ -113,9 +114,9 @@ QList<Screen> makeScreens()
                      QStringLiteral("receipt_long"), sales),
         {text(r::settings), QStringLiteral("Settings"), QStringLiteral("Settings"), QStringLiteral("settings"),
          settings, [](AppContext& context) -> QWidget* { return new SettingsScreen(context); }},
-        // Open to every signed-in user.
-        comingScreen(text(r::mobileLoad), QStringLiteral("Mobile Load"), QStringLiteral("Mobile Load"),
-                     QStringLiteral("phone_android")),
+        checked({text(r::mobileLoad), QStringLiteral("Mobile Load"), QStringLiteral("Mobile Load"),
+                 QStringLiteral("phone_android"), cashRegister,
+                 [](AppContext& context) -> QWidget* { return new MobileLoadScreen(context); }}),
         comingScreen(text(r::reportsHub), QStringLiteral("Reports"), QStringLiteral("Reports"),
                      QStringLiteral("bar_chart_rounded"), reports),
         comingScreen(text(r::reportBuilder), QStringLiteral("Report Builder"), QStringLiteral("Reports"), {}, reports),

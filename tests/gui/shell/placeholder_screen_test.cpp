@@ -52,7 +52,6 @@ const std::map<QString, Stand> kManagementStands = {
     {"/addUserScreen", {"Register New User", "Register User"}},
     {"/salesDashboardScreen", {"Sales", "Sales"}},
     {"/orderHistoryScreen", {"Sales History", "Sales History"}},
-    {"/mobileLoadScreen", {"Mobile Load", "Mobile Load"}},
     {"/reportsHubScreen", {"Reports", "Reports"}},
     {"/reportBuilderScreen", {"Report Builder", "Reports"}},
     {"/salesReportScreen", {"Sales Report", "Sales Report"}},
