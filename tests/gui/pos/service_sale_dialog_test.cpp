@@ -79,30 +79,19 @@ ServiceSaleInputs stockedInputs(std::optional<ServiceMode> mode = std::nullopt)
     return inputs;
 }
 
-class ServiceSaleDialogTest : public DrawerTest
+class ServiceSaleDialogTest : public DialogTest
 {
 protected:
     void SetUp() override
     {
-        DrawerTest::SetUp();
+        DialogTest::SetUp();
         signIn();
-        resizeWindow(kWideWindow);
     }
 
     void TearDown() override
     {
-        window.reset();
         ShortcutContextManager::clearEnterHandler();
-        DrawerTest::TearDown();
-    }
-
-    void resizeWindow(QSize size)
-    {
-        Scaler::instance().setWindowSize(size);
-        window = std::make_unique<QWidget>();
-        window->resize(size);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        DialogTest::TearDown();
     }
 
     ServiceSaleDialog* open(ServiceSaleInputs inputs)
@@ -118,13 +107,7 @@ protected:
         return dialog;
     }
 
-    bool closed()
-    {
-        return QTest::qWaitFor([&] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return window->findChild<ServiceSaleDialog*>() == nullptr;
-        });
-    }
+    bool closed() { return gone<ServiceSaleDialog>(); }
 
     std::optional<QString> lastError() const
     {
@@ -134,7 +117,6 @@ protected:
         return toast->message;
     }
 
-    std::unique_ptr<QWidget> window;
     QList<ServiceLine> lines;
 };
 

@@ -147,6 +147,7 @@ void EditServiceDialog::refreshPackages()
         remove->setToolTip(QStringLiteral("Delete package"));
         remove->setAutoDefault(false);
         remove->setFlat(true);
+        remove->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 4px; }"));
         remove->setEnabled(m_rights.del);
         const qint64 id = package.id.value_or(-1);
         connect(remove, &QPushButton::clicked, this, [this, id] { deletePackage(id); });

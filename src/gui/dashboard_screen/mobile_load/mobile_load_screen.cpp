@@ -68,6 +68,7 @@ QPushButton* rowAction(const QString& icon, QRgb colour, const QString& tip, con
     button->setFlat(true);
     button->setAutoDefault(false);
     button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 4px; }"));
     return button;
 }
 
