@@ -36,13 +36,6 @@ DigitalBankingProvider::DigitalBankingProvider(UserProvider& users, QObject* par
     connect(&SessionEvents::instance(), &SessionEvents::tenantDataReset, this, &DigitalBankingProvider::resetData);
 }
 
-QString DigitalBankingProvider::maskedNumber(const QString& accountNumber)
-{
-    if (accountNumber.size() <= 4)
-        return QString(accountNumber.size(), QLatin1Char('*'));
-    return QString(accountNumber.size() - 4, QLatin1Char('*')) + accountNumber.right(4);
-}
-
 QCoro::Task<void> DigitalBankingProvider::init()
 {
     auto opening = m_store.init();
@@ -109,7 +102,7 @@ QCoro::Task<bool> DigitalBankingProvider::addAccount(QString bankName, QString a
         const qint64 id = co_await std::move(adding);
         qCInfo(lcSync).noquote() << QStringLiteral("🏦 Account %1 stored (%2, %3), balance %4")
                                         .arg(id)
-                                        .arg(account.bankName, maskedNumber(account.accountNumber),
+                                        .arg(account.bankName, DigitalAccount::maskedNumber(account.accountNumber),
                                              numbers::toText(account.balance));
     } catch (const std::exception& error) {
         if (self)

@@ -47,9 +47,6 @@ public:
     static QCoro::Task<void> syncAccounts();
     static QCoro::Task<void> syncTransactions();
 
-    // An account number as log lines may show it: only its last four characters.
-    static QString maskedNumber(const QString& accountNumber);
-
 Q_SIGNALS:
     void changed();
 

@@ -179,10 +179,15 @@ TEST_F(MobileLoadProvidersTest, AnAddIsDoneOnceStoredAndAFailedPushLeavesItPendi
         const char* name;
         FakeVendorService::Answer create;
         int synced;
+        // What the account create answers, when not the same.
+        std::optional<FakeVendorService::Answer> accountCreate = std::nullopt;
     };
     const QList<Case> cases = {
         {"accepted", {200, R"({"success":true,"id":41})"}, 1},
-        {"refused", {500, R"({"message":"secret detail"})"}, 0},
+        {"refused",
+         {500, R"({"message":"down"})"},
+         0,
+         FakeVendorService::Answer{422, R"({"message":"03001234567 is taken"})"}},
         {"answered without id", {200, R"({"success":true})"}, 0},
         {"timed out", {200, R"({"id":42})", 1500}, 0},
     };
@@ -192,7 +197,7 @@ TEST_F(MobileLoadProvidersTest, AnAddIsDoneOnceStoredAndAFailedPushLeavesItPendi
         await(DatabaseService::instance().clearAllData());
         signInOwner();
         fake.service().script("POST", kSims, c.create);
-        fake.service().script("POST", kAccounts, c.create);
+        fake.service().script("POST", kAccounts, c.accountCreate.value_or(c.create));
         const LogCapture log;
 
         EXPECT_TRUE(await(sims.addSim("Jazz ", std::nullopt, 10000.75, 499.25, 10500)));
@@ -213,6 +218,10 @@ TEST_F(MobileLoadProvidersTest, AnAddIsDoneOnceStoredAndAFailedPushLeavesItPendi
         EXPECT_EQ(accounts.accounts().first().isSynced, c.synced);
         if (c.synced == 0) {
             EXPECT_TRUE(log.contains("SYNC ERROR")) << "a failed push is logged";
+        }
+        if (c.accountCreate) {
+            EXPECT_TRUE(
+                log.contains("ACCOUNT SYNC ERROR: Create account failed: {\"message\":\"*******4567 is taken\"}"));
         }
         for (const QString& line : log.lines())
             EXPECT_FALSE(line.contains("03001234567")) << line.toStdString();
@@ -354,7 +363,7 @@ TEST_F(MobileLoadProvidersTest, AHandSetBalanceIsLoggedWithoutTheFullNumber)
     EXPECT_TRUE(log.contains(expected)) << log.lines().join('\n').toStdString();
     for (const QString& line : log.lines())
         EXPECT_FALSE(line.contains("03001234567")) << line.toStdString();
-    EXPECT_EQ(DigitalBankingProvider::maskedNumber("03001234567"), "*******4567");
+    EXPECT_EQ(DigitalAccount::maskedNumber("03001234567"), "*******4567");
 
     // A refused update still counts; the row waits for the next push.
     fake.service().script("PUT", kAccounts + "/33", 500, "{}");
