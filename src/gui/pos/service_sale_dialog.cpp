@@ -390,11 +390,8 @@ void ServiceSaleDialog::buildForms(QWidget* body)
 
 QCoro::Task<void> ServiceSaleDialog::show(QWidget* parent, ServiceSaleInputs inputs, OnAdd onAdd)
 {
-    QPointer<ServiceSaleDialog> dialog = new ServiceSaleDialog(parent, std::move(inputs), std::move(onAdd));
-    auto answering = AwaitedDialog::open(dialog);
+    auto answering = AwaitedDialog::openOnce(new ServiceSaleDialog(parent, std::move(inputs), std::move(onAdd)));
     co_await std::move(answering);
-    if (dialog)
-        dialog->deleteLater();
 }
 
 QCoro::Task<void> ServiceSaleDialog::openForCart(QWidget* parent, const ServiceModuleProvider& sims,

@@ -62,12 +62,8 @@ AddEditDigitalAccountDialog::AddEditDigitalAccountDialog(QWidget* parent, Digita
 QCoro::Task<void> AddEditDigitalAccountDialog::show(QWidget* parent, DigitalBankingProvider& accounts,
                                                     std::optional<DigitalAccount> account)
 {
-    QPointer<AddEditDigitalAccountDialog> dialog =
-        new AddEditDigitalAccountDialog(parent, accounts, std::move(account));
-    auto answering = AwaitedDialog::open(dialog);
+    auto answering = AwaitedDialog::openOnce(new AddEditDigitalAccountDialog(parent, accounts, std::move(account)));
     co_await std::move(answering);
-    if (dialog)
-        dialog->deleteLater();
 }
 
 QCoro::Task<void> AddEditDigitalAccountDialog::save()

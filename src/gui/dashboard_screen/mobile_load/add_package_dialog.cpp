@@ -52,11 +52,8 @@ AddPackageDialog::AddPackageDialog(QWidget* parent, ServiceModuleProvider& sims)
 
 QCoro::Task<void> AddPackageDialog::show(QWidget* parent, ServiceModuleProvider& sims)
 {
-    QPointer<AddPackageDialog> dialog = new AddPackageDialog(parent, sims);
-    auto answering = AwaitedDialog::open(dialog);
+    auto answering = AwaitedDialog::openOnce(new AddPackageDialog(parent, sims));
     co_await std::move(answering);
-    if (dialog)
-        dialog->deleteLater();
 }
 
 QCoro::Task<void> AddPackageDialog::save()

@@ -40,11 +40,8 @@ AddSimDialog::AddSimDialog(QWidget* parent, ServiceModuleProvider& sims)
 
 QCoro::Task<void> AddSimDialog::show(QWidget* parent, ServiceModuleProvider& sims)
 {
-    QPointer<AddSimDialog> dialog = new AddSimDialog(parent, sims);
-    auto answering = AwaitedDialog::open(dialog);
+    auto answering = AwaitedDialog::openOnce(new AddSimDialog(parent, sims));
     co_await std::move(answering);
-    if (dialog)
-        dialog->deleteLater();
 }
 
 QCoro::Task<void> AddSimDialog::save()

@@ -112,11 +112,8 @@ EditServiceDialog::EditServiceDialog(QWidget* parent, ServiceModuleProvider& sim
 
 QCoro::Task<void> EditServiceDialog::show(QWidget* parent, ServiceModuleProvider& sims, Sim sim, PackageRights rights)
 {
-    QPointer<EditServiceDialog> dialog = new EditServiceDialog(parent, sims, std::move(sim), rights);
-    auto answering = AwaitedDialog::open(dialog);
+    auto answering = AwaitedDialog::openOnce(new EditServiceDialog(parent, sims, std::move(sim), rights));
     co_await std::move(answering);
-    if (dialog)
-        dialog->deleteLater();
 }
 
 QPushButton* EditServiceDialog::deleteButton(int index) const

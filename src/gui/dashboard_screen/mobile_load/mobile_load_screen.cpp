@@ -87,6 +87,26 @@ QLabel* cell(const QString& column, const QString& text, QFont::Weight weight = 
     return label;
 }
 
+// The last cells of a row: its sync badge, then its edit and delete buttons (answered).
+void addTail(QHBoxLayout* layout, QWidget* row, bool synced, QPushButton** edit, QPushButton** remove)
+{
+    auto* sync = new QWidget(row);
+    auto* syncLayout = new QHBoxLayout(sync);
+    syncLayout->setContentsMargins(0, 0, 0, 0);
+    syncLayout->addWidget(syncChip(synced));
+    syncLayout->addStretch();
+    layout->addWidget(sync, 1);
+    auto* actions = new QWidget(row);
+    actions->setFixedWidth(actionWidth());
+    auto* actionLayout = new QHBoxLayout(actions);
+    actionLayout->setContentsMargins(0, 0, 0, 0);
+    *edit = rowAction(QStringLiteral("edit"), palette::blue, QStringLiteral("Edit"), QStringLiteral("edit"));
+    *remove = rowAction(QStringLiteral("delete"), palette::danger, QStringLiteral("Delete"), QStringLiteral("delete"));
+    actionLayout->addWidget(*edit);
+    actionLayout->addWidget(*remove);
+    layout->addWidget(actions);
+}
+
 QWidget* emptyState(const QString& icon, const QString& line, const QString& hint)
 {
     auto* box = new QWidget;
@@ -321,23 +341,9 @@ QWidget* MobileLoadScreen::simRowFor(const Sim& sim)
     layout->addWidget(cell(QStringLiteral("Margin"), rupees(sim.margin)), 1);
     layout->addWidget(cell(QStringLiteral("SalePrice"), rupees(sim.salePrice), QFont::Bold, palette::darkTeal), 1);
     layout->addWidget(cell(QStringLiteral("Balance"), plainAmount(sim.balance)), 1);
-    auto* sync = new QWidget(row);
-    auto* syncLayout = new QHBoxLayout(sync);
-    syncLayout->setContentsMargins(0, 0, 0, 0);
-    syncLayout->addWidget(syncChip(sim.isSynced == 1));
-    syncLayout->addStretch();
-    layout->addWidget(sync, 1);
-    auto* actions = new QWidget(row);
-    actions->setFixedWidth(actionWidth());
-    auto* actionLayout = new QHBoxLayout(actions);
-    actionLayout->setContentsMargins(0, 0, 0, 0);
-    QPushButton* edit =
-        rowAction(QStringLiteral("edit"), palette::blue, QStringLiteral("Edit"), QStringLiteral("edit"));
-    QPushButton* remove =
-        rowAction(QStringLiteral("delete"), palette::danger, QStringLiteral("Delete"), QStringLiteral("delete"));
-    actionLayout->addWidget(edit);
-    actionLayout->addWidget(remove);
-    layout->addWidget(actions);
+    QPushButton* edit = nullptr;
+    QPushButton* remove = nullptr;
+    addTail(layout, row, sim.isSynced == 1, &edit, &remove);
     connect(edit, &QPushButton::clicked, this, [this, sim] {
         if (!allowed(QStringLiteral("edit"), QStringLiteral("SIMs")))
             return;
@@ -411,23 +417,9 @@ QWidget* MobileLoadScreen::accountRowFor(const DigitalAccount& account)
     layout->addWidget(cell(QStringLiteral("Title"), account.accountTitle), 1);
     layout->addWidget(cell(QStringLiteral("Number"), account.accountNumber), 1);
     layout->addWidget(cell(QStringLiteral("Balance"), rupees(account.balance), QFont::Bold, palette::success), 1);
-    auto* sync = new QWidget(row);
-    auto* syncLayout = new QHBoxLayout(sync);
-    syncLayout->setContentsMargins(0, 0, 0, 0);
-    syncLayout->addWidget(syncChip(account.isSynced == 1));
-    syncLayout->addStretch();
-    layout->addWidget(sync, 1);
-    auto* actions = new QWidget(row);
-    actions->setFixedWidth(actionWidth());
-    auto* actionLayout = new QHBoxLayout(actions);
-    actionLayout->setContentsMargins(0, 0, 0, 0);
-    QPushButton* edit =
-        rowAction(QStringLiteral("edit"), palette::blue, QStringLiteral("Edit"), QStringLiteral("edit"));
-    QPushButton* remove =
-        rowAction(QStringLiteral("delete"), palette::danger, QStringLiteral("Delete"), QStringLiteral("delete"));
-    actionLayout->addWidget(edit);
-    actionLayout->addWidget(remove);
-    layout->addWidget(actions);
+    QPushButton* edit = nullptr;
+    QPushButton* remove = nullptr;
+    addTail(layout, row, account.isSynced == 1, &edit, &remove);
     connect(edit, &QPushButton::clicked, this, [this, account] {
         if (allowed(QStringLiteral("edit"), QStringLiteral("accounts")))
             openAccountDialog(account);
