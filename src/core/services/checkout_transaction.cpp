@@ -58,7 +58,10 @@ DigitalTransaction transferOf(const CartItem& item, const std::optional<QString>
     transfer.amount = money::fromCents(net - fee);
     transfer.fee = money::fromCents(fee);
     transfer.totalAmount = money::fromCents(feeMethod == kFromAccount ? net : net - fee);
-    transfer.customerPhone = customerPhone;
+    // The phone typed with the transfer names who sent or took the money; the cart's customer is
+    // the fallback.
+    const bool typed = item.customerPhone && !item.customerPhone->trimmed().isEmpty();
+    transfer.customerPhone = typed ? std::optional<QString>(item.customerPhone->trimmed()) : customerPhone;
     const QString description = item.product.description.value_or(QString());
     transfer.description = description.isEmpty() ? item.product.name : description;
     transfer.paymentMode = kFromAccount;

@@ -297,6 +297,32 @@ TEST_F(PosCheckoutTest, ServiceLinesCarryWhatTheShopPaidForThem)
     EXPECT_EQ(costs, (QList<std::optional<double>>{std::nullopt, 97.0, 32.33, 0.0, 500.0, 0.0}));
 }
 
+TEST_F(PosCheckoutTest, ATransferKeepsThePhoneTypedWithItElseTheCustomersPhone)
+{
+    Customer customer;
+    customer.id = 7;
+    customer.firstName = QStringLiteral("Ali");
+    customer.phone = QStringLiteral("0300-1111111");
+    pos.setCustomer(customer);
+    const auto transferWithPhone = [this](std::optional<QString> phone) {
+        pos.addServiceToCart(QStringLiteral("Digital Transfer"), QString(), 100, std::nullopt, std::nullopt,
+                             shop.account, QStringLiteral("Cash In"), 0, QStringLiteral("Cash"), std::nullopt,
+                             std::move(phone));
+    };
+    transferWithPhone(QStringLiteral(" 0333-2222222 "));
+    transferWithPhone(QStringLiteral("  "));
+    transferWithPhone(std::nullopt);
+    ASSERT_TRUE(await(pos.placeOrder(kCashier))) << pos.error().value_or(QString()).toStdString();
+
+    QStringList phones;
+    for (const QVariant& phone :
+         {valueOf(QStringLiteral("SELECT customerPhone FROM digital_transactions ORDER BY id LIMIT 1 OFFSET 0")),
+          valueOf(QStringLiteral("SELECT customerPhone FROM digital_transactions ORDER BY id LIMIT 1 OFFSET 1")),
+          valueOf(QStringLiteral("SELECT customerPhone FROM digital_transactions ORDER BY id LIMIT 1 OFFSET 2"))})
+        phones << phone.toString();
+    EXPECT_EQ(phones, (QStringList{"0333-2222222", "0300-1111111", "0300-1111111"}));
+}
+
 TEST_F(PosCheckoutTest, AProductDeletedWhileInTheCartIsSkippedAndTheSaleStored)
 {
     ASSERT_EQ(pos.addToCart(loaded(shop.cola)), std::nullopt);
