@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/pos_error.h"
+#include "core/providers/result_guard.h"
 #include "core/providers/user_provider.h"
 
 #include <QList>
+#include <QLoggingCategory>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -10,8 +13,7 @@
 #include <functional>
 #include <optional>
 
-// What the catalogue holders do the same way at the start of an operation and with their filtered
-// positions.
+// What the catalogue holders do the same way when they load, filter and start an operation.
 namespace holderSteps {
 
 // The records at `positions` of `records`, as a list of their own.
@@ -53,6 +55,49 @@ template <typename ReadAll, typename Fill> auto readOrFill(ReadAll readAll, Fill
     auto rereading = std::invoke(readAll);
     rows = co_await std::move(rereading);
     co_return rows;
+}
+
+// Reloads a holder: makes earlier loads stale, marks it loading with `error` cleared and notifies,
+// then awaits `read()`, a plain function giving a task that touches no member. Only while this is
+// still the holder's latest load: what was read goes to `apply`, a failure into `error` as
+// `failurePrefix` and its cause (the rows then stay as they were), and the holder notifies once.
+// With `logTo`, a failure is also logged there, stale or not.
+template <typename Holder, typename Read, typename Apply>
+QCoro::Task<void> load(Holder& holder, ResultGuard& loads, bool& isLoading, std::optional<QString>& error, Read read,
+                       QString failurePrefix, Apply apply, QMessageLogger::CategoryFunction logTo = nullptr)
+{
+    loads.invalidate();
+    const ResultGuard::Ticket ticket = loads.ticket();
+    isLoading = true;
+    error.reset();
+    Q_EMIT holder.changed();
+    using Loaded = typename decltype(std::invoke(read))::value_type;
+    std::optional<Loaded> loaded;
+    std::optional<QString> failure;
+    try {
+        auto reading = std::invoke(read);
+        loaded = co_await std::move(reading);
+    } catch (const std::exception& cause) {
+        failure = failurePrefix + PosError::textOf(cause);
+        if (logTo)
+            qCWarning(logTo).noquote() << *failure;
+    }
+    if (!ticket.isCurrent())
+        co_return;
+    if (loaded)
+        std::invoke(apply, std::move(*loaded));
+    error = failure;
+    isLoading = false;
+    Q_EMIT holder.changed();
+}
+
+// Sets one of `holder`'s filters to `value`, refilters through `refilter` and notifies.
+template <typename Holder, typename Value>
+void setFilter(Holder& holder, Value& filter, const Value& value, void (Holder::*refilter)())
+{
+    filter = value;
+    (holder.*refilter)();
+    Q_EMIT holder.changed();
 }
 
 } // namespace holderSteps
