@@ -187,20 +187,10 @@ QCoro::Task<bool> CategoryProvider::deleteCategory(qint64 id)
 {
     if (!begin(QStringLiteral("delete"), QStringLiteral("You don't have permission to delete categories.")))
         co_return false;
-    QPointer<CategoryProvider> self(this);
-    try {
-        auto deleting = CategorySync::deleteRecord(id);
-        co_await std::move(deleting);
-    } catch (const std::exception& error) {
-        if (self)
-            fail(QStringLiteral("Failed to delete category: ") + PosError::textOf(error));
-        co_return false;
-    }
-    if (!self)
-        co_return true;
-    auto reloading = loadCategories();
-    co_await std::move(reloading);
-    co_return true;
+    auto removing = holderSteps::removeAndReload(
+        *this, m_error, [id] { return CategorySync::deleteRecord(id); }, QStringLiteral("Failed to delete category: "),
+        [this] { return loadCategories(); });
+    co_return co_await std::move(removing);
 }
 
 QCoro::Task<SyncOutcome> CategoryProvider::syncUnsyncedCategories()

@@ -215,20 +215,10 @@ QCoro::Task<bool> EmployeeProvider::deleteEmployee(qint64 id)
 {
     if (!begin(QStringLiteral("delete"), QStringLiteral("You don't have permission to delete employees.")))
         co_return false;
-    QPointer<EmployeeProvider> self(this);
-    try {
-        auto deleting = EmployeeSync::deleteRecord(id);
-        co_await std::move(deleting);
-    } catch (const std::exception& error) {
-        if (self)
-            fail(QStringLiteral("Failed to delete employee: ") + PosError::textOf(error));
-        co_return false;
-    }
-    if (!self)
-        co_return true;
-    auto reloading = loadEmployees();
-    co_await std::move(reloading);
-    co_return true;
+    auto removing = holderSteps::removeAndReload(
+        *this, m_error, [id] { return EmployeeSync::deleteRecord(id); }, QStringLiteral("Failed to delete employee: "),
+        [this] { return loadEmployees(); });
+    co_return co_await std::move(removing);
 }
 
 QCoro::Task<void> EmployeeProvider::pushAndReload(QPointer<EmployeeProvider> self)

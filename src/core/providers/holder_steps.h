@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -89,6 +90,32 @@ QCoro::Task<void> load(Holder& holder, ResultGuard& loads, bool& isLoading, std:
     error = failure;
     isLoading = false;
     Q_EMIT holder.changed();
+}
+
+// The rest of a delete that begin() let start: `remove()` deletes the row (locally, then on the
+// server now or through the queue) and, while the holder lives, `reload()` reloads it. A failure
+// goes into `error` as `failurePrefix` and its cause, and the holder notifies. The answer is whether
+// the delete worked.
+template <typename Holder, typename Remove, typename Reload>
+QCoro::Task<bool> removeAndReload(Holder& holder, std::optional<QString>& error, Remove remove, QString failurePrefix,
+                                  Reload reload)
+{
+    QPointer<Holder> self(&holder);
+    try {
+        auto deleting = std::invoke(remove);
+        co_await std::move(deleting);
+    } catch (const std::exception& cause) {
+        if (self) {
+            error = failurePrefix + PosError::textOf(cause);
+            Q_EMIT holder.changed();
+        }
+        co_return false;
+    }
+    if (!self)
+        co_return true;
+    auto reloading = std::invoke(reload);
+    co_await std::move(reloading);
+    co_return true;
 }
 
 // Sets one of `holder`'s filters to `value`, refilters through `refilter` and notifies.

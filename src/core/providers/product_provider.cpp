@@ -263,20 +263,10 @@ QCoro::Task<bool> ProductProvider::deleteProduct(qint64 id)
 {
     if (!begin(QStringLiteral("delete"), QStringLiteral("You don't have permission to delete products.")))
         co_return false;
-    QPointer<ProductProvider> self(this);
-    try {
-        auto deleting = ProductSync::deleteRecord(id);
-        co_await std::move(deleting);
-    } catch (const std::exception& error) {
-        if (self)
-            fail(QStringLiteral("Failed to delete product: ") + PosError::textOf(error));
-        co_return false;
-    }
-    if (!self)
-        co_return true;
-    auto reloading = loadProducts();
-    co_await std::move(reloading);
-    co_return true;
+    auto removing = holderSteps::removeAndReload(
+        *this, m_error, [id] { return ProductSync::deleteRecord(id); }, QStringLiteral("Failed to delete product: "),
+        [this] { return loadProducts(); });
+    co_return co_await std::move(removing);
 }
 
 QCoro::Task<bool> ProductProvider::restockProduct(qint64 id, int quantity)
