@@ -16,6 +16,7 @@
 #include "gui/widgets/list_scaffold.h"
 #include "gui/widgets/row_action_delegate.h"
 #include "gui/widgets/row_table_view.h"
+#include "support/catalogue_stores.h"
 #include "support/gui/screen_harness.h"
 #include "support/gui/screenshots.h"
 
@@ -28,6 +29,9 @@ using namespace screen_testing;
 
 inline const QString kCategoriesPath = QStringLiteral("/api/v1/categories");
 inline const QString kBulkPath = QStringLiteral("/api/v1/barcodes/bulk");
+
+using catalogue_stores::storedProduct;
+using catalogue_stores::storeProduct;
 
 inline Category categoryNamed(const QString& name, bool active = true, QDate created = QDate(2025, 3, 5))
 {
@@ -83,9 +87,7 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        await(LocalProductService::instance().init());
-        await(LocalCategoryService::instance().init());
-        await(LocalBarcodeService::instance().init());
+        catalogue_stores::openStores();
         goOffline();
         reachServer();
     }
@@ -117,14 +119,6 @@ protected:
         return await(LocalCategoryService::instance().addCategory(category));
     }
     static QList<Category> storedCategories() { return await(LocalCategoryService::instance().getAllCategories()); }
-    static qint64 storeProduct(const Product& product)
-    {
-        return await(LocalProductService::instance().addProduct(product));
-    }
-    static std::optional<Product> storedProduct(qint64 id)
-    {
-        return await(LocalProductService::instance().getProductById(id));
-    }
     static void storeBarcodes(const QList<GeneratedBarcode>& records)
     {
         await(LocalBarcodeService::instance().addBarcodes(records));

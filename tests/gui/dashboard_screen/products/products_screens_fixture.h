@@ -12,6 +12,7 @@
 #include "gui/widgets/row_table_view.h"
 #include "gui/dashboard_screen/products/products_screen.h"
 #include "support/await.h"
+#include "support/catalogue_stores.h"
 #include "support/gui/fake_file_picker.h"
 #include "support/gui/screen_harness.h"
 
@@ -44,15 +45,8 @@ inline Product shopProduct(const QString& name, const QString& sku, int quantity
     return made;
 }
 
-inline qint64 storeProduct(const Product& made)
-{
-    return await(LocalProductService::instance().addProduct(made));
-}
-
-inline std::optional<Product> storedProduct(qint64 id)
-{
-    return await(LocalProductService::instance().getProductById(id));
-}
+using catalogue_stores::storedProduct;
+using catalogue_stores::storeProduct;
 
 class ProductScreensTest : public ScreenTest
 {
@@ -60,9 +54,7 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        await(LocalProductService::instance().init());
-        await(LocalCategoryService::instance().init());
-        await(LocalBarcodeService::instance().init());
+        catalogue_stores::openStores();
         // The service's lists are empty: a holder that finds its table empty fills from them.
         fake.service().script("GET", kProductsPath, 200, "[]");
         fake.service().script("GET", QStringLiteral("/api/v1/categories"), 200, "[]");
