@@ -17,6 +17,7 @@
 #include "gui/widgets/row_action_delegate.h"
 #include "gui/widgets/row_table_view.h"
 #include "support/catalogue_stores.h"
+#include "support/gui/row_action_click.h"
 #include "support/gui/screen_harness.h"
 #include "support/gui/screenshots.h"
 
@@ -32,6 +33,7 @@ inline const QString kBulkPath = QStringLiteral("/api/v1/barcodes/bulk");
 
 using catalogue_stores::storedProduct;
 using catalogue_stores::storeProduct;
+using row_action_click::clickAction;
 
 inline Category categoryNamed(const QString& name, bool active = true, QDate created = QDate(2025, 3, 5))
 {
@@ -124,17 +126,6 @@ protected:
         await(LocalBarcodeService::instance().addBarcodes(records));
     }
     static QList<GeneratedBarcode> storedBarcodes() { return await(LocalBarcodeService::instance().getAllBarcodes()); }
-
-    // Clicks the icon `key` of `row` in the action column `column` of `scaffold`'s table.
-    static void clickAction(ListScaffold* scaffold, RowActionDelegate* actions, int row, int column, const QString& key)
-    {
-        RowTableView* view = scaffold->table();
-        ASSERT_NE(view, nullptr);
-        const QRect cell = view->visualRect(view->model()->index(row, column));
-        const QRect icon = actions->iconRect(cell, row, key);
-        ASSERT_FALSE(icon.isEmpty()) << key.toStdString() << " on row " << row;
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, icon.center());
-    }
 
     // The texts of column `column`, top row first.
     template <typename Row> static QStringList columnTexts(const HeldTableModel<Row>* model, int column)

@@ -14,6 +14,7 @@
 #include "support/await.h"
 #include "support/catalogue_stores.h"
 #include "support/gui/fake_file_picker.h"
+#include "support/gui/row_action_click.h"
 #include "support/gui/screen_harness.h"
 
 #include <QTest>
@@ -106,11 +107,7 @@ protected:
     {
         ProductsScreen* screen = productsScreen();
         ASSERT_NE(screen, nullptr);
-        RowTableView* view = screen->scaffold()->table();
-        const QRect cell = view->visualRect(view->model()->index(row, ProductsScreen::kActionColumn));
-        const QRect icon = screen->actions()->iconRect(cell, row, key);
-        ASSERT_FALSE(icon.isEmpty()) << key.toStdString();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, icon.center());
+        row_action_click::clickAction(screen->scaffold(), screen->actions(), row, ProductsScreen::kActionColumn, key);
         settle();
     }
 
