@@ -2,6 +2,7 @@
 
 #include "support/user_provider_fixture.h"
 #include "support/sync_test_kit.h"
+#include "support/catalogue_stores.h"
 #include "core/models/settings.h"
 #include "core/platform/app_paths.h"
 #include "core/providers/barcode_provider.h"
@@ -59,7 +60,7 @@ inline QStringList namesOf(const QList<Product>& products)
 // Stores `made` straight in the product store (no holder, no push); its local id.
 inline qint64 store(Product made, std::optional<qint64> serverId = std::nullopt)
 {
-    const qint64 id = await(LocalProductService::instance().addProduct(made));
+    const qint64 id = catalogue_stores::storeProduct(made);
     if (serverId) {
         await(LocalProductService::instance().updateServerId(id, *serverId));
         await(LocalProductService::instance().updateSyncStatus(id));
@@ -69,7 +70,7 @@ inline qint64 store(Product made, std::optional<qint64> serverId = std::nullopt)
 
 inline std::optional<Product> stored(qint64 id)
 {
-    return await(LocalProductService::instance().getProductById(id));
+    return catalogue_stores::storedProduct(id);
 }
 
 class CatalogueTest : public UserProviderTestBase
@@ -80,9 +81,7 @@ protected:
         UserProviderTestBase::SetUp();
         network.report({QStringLiteral("wifi")});
         fake.service().script("POST", "/api/v1/auth/login", 500, R"({"message":"down"})");
-        await(LocalProductService::instance().init());
-        await(LocalCategoryService::instance().init());
-        await(LocalBarcodeService::instance().init());
+        catalogue_stores::openStores();
         signIn(Signed::Owner);
     }
 

@@ -93,10 +93,8 @@ QCoro::Task<bool> CashTransactionProvider::reload()
 
 QCoro::Task<SyncOutcome> CashTransactionProvider::syncUnsynced()
 {
-    return syncRun::run(QStringLiteral("cash_transactions"), &CashTransactionSync::push, []() -> QCoro::Task<qint64> {
-        auto reading = LocalCashTransactionService::instance().getUnsynced();
-        co_return (co_await std::move(reading)).size();
-    });
+    return syncRun::runListing(QStringLiteral("cash_transactions"), &CashTransactionSync::push,
+                               [] { return LocalCashTransactionService::instance().getUnsynced(); });
 }
 
 void CashTransactionProvider::resetData()

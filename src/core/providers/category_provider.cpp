@@ -59,43 +59,22 @@ QCoro::Task<void> CategoryProvider::init()
 
 QCoro::Task<void> CategoryProvider::loadCategories()
 {
-    m_loads.invalidate();
-    const ResultGuard::Ticket ticket = m_loads.ticket();
-    m_isLoading = true;
-    m_error.reset();
-    Q_EMIT changed();
-    std::optional<Loaded> loaded;
-    std::optional<QString> failure;
-    try {
-        auto reading = readCategories();
-        loaded = co_await std::move(reading);
-    } catch (const std::exception& error) {
-        failure = QStringLiteral("Failed to load categories: ") + PosError::textOf(error);
-    }
-    if (!ticket.isCurrent())
-        co_return;
-    if (loaded) {
-        m_categories = std::move(loaded->categories);
-        m_names = std::move(loaded->names);
-        applyFilters();
-    }
-    m_error = failure;
-    m_isLoading = false;
-    Q_EMIT changed();
+    return holderSteps::load(*this, m_loads, m_isLoading, m_error, &readCategories,
+                             QStringLiteral("Failed to load categories: "), [this](Loaded loaded) {
+                                 m_categories = std::move(loaded.categories);
+                                 m_names = std::move(loaded.names);
+                                 applyFilters();
+                             });
 }
 
 void CategoryProvider::setSearchQuery(const QString& text)
 {
-    m_searchQuery = text;
-    applyFilters();
-    Q_EMIT changed();
+    holderSteps::setFilter(*this, m_searchQuery, text, &CategoryProvider::applyFilters);
 }
 
 void CategoryProvider::setStatusFilter(const QString& status)
 {
-    m_statusFilter = status;
-    applyFilters();
-    Q_EMIT changed();
+    holderSteps::setFilter(*this, m_statusFilter, status, &CategoryProvider::applyFilters);
 }
 
 void CategoryProvider::applyFilters()
@@ -208,28 +187,16 @@ QCoro::Task<bool> CategoryProvider::deleteCategory(qint64 id)
 {
     if (!begin(QStringLiteral("delete"), QStringLiteral("You don't have permission to delete categories.")))
         co_return false;
-    QPointer<CategoryProvider> self(this);
-    try {
-        auto deleting = CategorySync::deleteRecord(id);
-        co_await std::move(deleting);
-    } catch (const std::exception& error) {
-        if (self)
-            fail(QStringLiteral("Failed to delete category: ") + PosError::textOf(error));
-        co_return false;
-    }
-    if (!self)
-        co_return true;
-    auto reloading = loadCategories();
-    co_await std::move(reloading);
-    co_return true;
+    auto removing = holderSteps::removeAndReload(
+        *this, m_error, [id] { return CategorySync::deleteRecord(id); }, QStringLiteral("Failed to delete category: "),
+        [this] { return loadCategories(); });
+    co_return co_await std::move(removing);
 }
 
 QCoro::Task<SyncOutcome> CategoryProvider::syncUnsyncedCategories()
 {
-    return syncRun::run(QStringLiteral("categories"), &CategorySync::push, []() -> QCoro::Task<qint64> {
-        auto reading = LocalCategoryService::instance().getUnsyncedCategories();
-        co_return (co_await std::move(reading)).size();
-    });
+    return syncRun::runListing(QStringLiteral("categories"), &CategorySync::push,
+                               [] { return LocalCategoryService::instance().getUnsyncedCategories(); });
 }
 
 void CategoryProvider::resetData()

@@ -90,47 +90,27 @@ QCoro::Task<void> EmployeeProvider::init()
 
 QCoro::Task<void> EmployeeProvider::loadEmployees()
 {
-    m_loads.invalidate();
-    const ResultGuard::Ticket ticket = m_loads.ticket();
-    m_isLoading = true;
-    m_error.reset();
-    Q_EMIT changed();
-    std::optional<Loaded> loaded;
-    std::optional<QString> failure;
-    try {
-        auto reading = readEmployees();
-        loaded = co_await std::move(reading);
-    } catch (const std::exception& error) {
-        failure = QStringLiteral("Failed to load employees: ") + PosError::textOf(error);
-        qCWarning(lcStore).noquote() << *failure;
-    }
-    if (!ticket.isCurrent())
-        co_return;
-    if (loaded) {
-        m_employees = std::move(loaded->employees);
-        m_searchTexts = std::move(loaded->searchTexts);
-        m_designations = std::move(loaded->designations);
-        if (!m_designations.contains(m_selectedDesignation))
-            m_selectedDesignation = kAll;
-        applyFilters();
-    }
-    m_error = failure;
-    m_isLoading = false;
-    Q_EMIT changed();
+    return holderSteps::load(
+        *this, m_loads, m_isLoading, m_error, &readEmployees, QStringLiteral("Failed to load employees: "),
+        [this](Loaded loaded) {
+            m_employees = std::move(loaded.employees);
+            m_searchTexts = std::move(loaded.searchTexts);
+            m_designations = std::move(loaded.designations);
+            if (!m_designations.contains(m_selectedDesignation))
+                m_selectedDesignation = kAll;
+            applyFilters();
+        },
+        &lcStore);
 }
 
 void EmployeeProvider::setSearchQuery(const QString& text)
 {
-    m_searchQuery = text;
-    applyFilters();
-    Q_EMIT changed();
+    holderSteps::setFilter(*this, m_searchQuery, text, &EmployeeProvider::applyFilters);
 }
 
 void EmployeeProvider::setSelectedDesignation(const QString& designation)
 {
-    m_selectedDesignation = designation;
-    applyFilters();
-    Q_EMIT changed();
+    holderSteps::setFilter(*this, m_selectedDesignation, designation, &EmployeeProvider::applyFilters);
 }
 
 void EmployeeProvider::applyFilters()
@@ -235,20 +215,10 @@ QCoro::Task<bool> EmployeeProvider::deleteEmployee(qint64 id)
 {
     if (!begin(QStringLiteral("delete"), QStringLiteral("You don't have permission to delete employees.")))
         co_return false;
-    QPointer<EmployeeProvider> self(this);
-    try {
-        auto deleting = EmployeeSync::deleteRecord(id);
-        co_await std::move(deleting);
-    } catch (const std::exception& error) {
-        if (self)
-            fail(QStringLiteral("Failed to delete employee: ") + PosError::textOf(error));
-        co_return false;
-    }
-    if (!self)
-        co_return true;
-    auto reloading = loadEmployees();
-    co_await std::move(reloading);
-    co_return true;
+    auto removing = holderSteps::removeAndReload(
+        *this, m_error, [id] { return EmployeeSync::deleteRecord(id); }, QStringLiteral("Failed to delete employee: "),
+        [this] { return loadEmployees(); });
+    co_return co_await std::move(removing);
 }
 
 QCoro::Task<void> EmployeeProvider::pushAndReload(QPointer<EmployeeProvider> self)

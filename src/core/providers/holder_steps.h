@@ -2,9 +2,12 @@
 
 #include "core/logging.h"
 #include "core/pos_error.h"
+#include "core/providers/result_guard.h"
 #include "core/providers/user_provider.h"
 
 #include <QList>
+#include <QLoggingCategory>
+#include <QPointer>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -12,8 +15,7 @@
 #include <functional>
 #include <optional>
 
-// What the catalogue holders do the same way at the start of an operation and with their filtered
-// positions.
+// What the catalogue holders do the same way when they load, filter and start an operation.
 namespace holderSteps {
 
 // The records at `positions` of `records`, as a list of their own.
@@ -85,6 +87,75 @@ QCoro::Task<std::optional<QString>> removeLocalFirst(qint64 id, Remove remove, I
     qCWarning(lcSync).noquote()
         << QStringLiteral("⚠️ %1 %2 deleted here, not on the server: %3").arg(what).arg(id).arg(*reason);
     co_return std::nullopt;
+}
+
+// Reloads a holder: makes earlier loads stale, marks it loading with `error` cleared and notifies,
+// then awaits `read()`, a plain function giving a task that touches no member. Only while this is
+// still the holder's latest load: what was read goes to `apply`, a failure into `error` as
+// `failurePrefix` and its cause (the rows then stay as they were), and the holder notifies once.
+// With `logTo`, a failure is also logged there, stale or not.
+template <typename Holder, typename Read, typename Apply>
+QCoro::Task<void> load(Holder& holder, ResultGuard& loads, bool& isLoading, std::optional<QString>& error, Read read,
+                       QString failurePrefix, Apply apply, QMessageLogger::CategoryFunction logTo = nullptr)
+{
+    loads.invalidate();
+    const ResultGuard::Ticket ticket = loads.ticket();
+    isLoading = true;
+    error.reset();
+    Q_EMIT holder.changed();
+    using Loaded = typename decltype(std::invoke(read))::value_type;
+    std::optional<Loaded> loaded;
+    std::optional<QString> failure;
+    try {
+        auto reading = std::invoke(read);
+        loaded = co_await std::move(reading);
+    } catch (const std::exception& cause) {
+        failure = failurePrefix + PosError::textOf(cause);
+        if (logTo)
+            qCWarning(logTo).noquote() << *failure;
+    }
+    if (!ticket.isCurrent())
+        co_return;
+    if (loaded)
+        std::invoke(apply, std::move(*loaded));
+    error = failure;
+    isLoading = false;
+    Q_EMIT holder.changed();
+}
+
+// The rest of a delete that begin() let start: `remove()` deletes the row (locally, then on the
+// server now or through the queue) and, while the holder lives, `reload()` reloads it. A failure
+// goes into `error` as `failurePrefix` and its cause, and the holder notifies. The answer is whether
+// the delete worked.
+template <typename Holder, typename Remove, typename Reload>
+QCoro::Task<bool> removeAndReload(Holder& holder, std::optional<QString>& error, Remove remove, QString failurePrefix,
+                                  Reload reload)
+{
+    QPointer<Holder> self(&holder);
+    try {
+        auto deleting = std::invoke(remove);
+        co_await std::move(deleting);
+    } catch (const std::exception& cause) {
+        if (self) {
+            error = failurePrefix + PosError::textOf(cause);
+            Q_EMIT holder.changed();
+        }
+        co_return false;
+    }
+    if (!self)
+        co_return true;
+    auto reloading = std::invoke(reload);
+    co_await std::move(reloading);
+    co_return true;
+}
+
+// Sets one of `holder`'s filters to `value`, refilters through `refilter` and notifies.
+template <typename Holder, typename Value>
+void setFilter(Holder& holder, Value& filter, const Value& value, void (Holder::*refilter)())
+{
+    filter = value;
+    (holder.*refilter)();
+    Q_EMIT holder.changed();
 }
 
 } // namespace holderSteps

@@ -112,50 +112,27 @@ QCoro::Task<void> ProductProvider::init()
 
 QCoro::Task<void> ProductProvider::loadProducts()
 {
-    m_loads.invalidate();
-    const ResultGuard::Ticket ticket = m_loads.ticket();
-    m_isLoading = true;
-    m_error.reset();
-    Q_EMIT changed();
-    std::optional<Loaded> loaded;
-    std::optional<QString> failure;
-    try {
-        auto reading = readProducts();
-        loaded = co_await std::move(reading);
-    } catch (const std::exception& error) {
-        failure = QStringLiteral("Failed to load products: ") + PosError::textOf(error);
-    }
-    if (!ticket.isCurrent())
-        co_return;
-    if (loaded) {
-        m_products = std::move(loaded->products);
-        m_keys = std::move(loaded->keys);
-        applyFilters();
-    }
-    m_error = failure;
-    m_isLoading = false;
-    Q_EMIT changed();
+    return holderSteps::load(*this, m_loads, m_isLoading, m_error, &readProducts,
+                             QStringLiteral("Failed to load products: "), [this](Loaded loaded) {
+                                 m_products = std::move(loaded.products);
+                                 m_keys = std::move(loaded.keys);
+                                 applyFilters();
+                             });
 }
 
 void ProductProvider::setSearchQuery(const QString& text)
 {
-    m_searchQuery = text;
-    applyFilters();
-    Q_EMIT changed();
+    holderSteps::setFilter(*this, m_searchQuery, text, &ProductProvider::applyFilters);
 }
 
 void ProductProvider::setCategoryFilter(const QString& category)
 {
-    m_selectedCategory = category;
-    applyFilters();
-    Q_EMIT changed();
+    holderSteps::setFilter(*this, m_selectedCategory, category, &ProductProvider::applyFilters);
 }
 
 void ProductProvider::setBrandFilter(const QString& brand)
 {
-    m_selectedBrand = brand;
-    applyFilters();
-    Q_EMIT changed();
+    holderSteps::setFilter(*this, m_selectedBrand, brand, &ProductProvider::applyFilters);
 }
 
 QStringList ProductProvider::getCategories() const
@@ -286,20 +263,10 @@ QCoro::Task<bool> ProductProvider::deleteProduct(qint64 id)
 {
     if (!begin(QStringLiteral("delete"), QStringLiteral("You don't have permission to delete products.")))
         co_return false;
-    QPointer<ProductProvider> self(this);
-    try {
-        auto deleting = ProductSync::deleteRecord(id);
-        co_await std::move(deleting);
-    } catch (const std::exception& error) {
-        if (self)
-            fail(QStringLiteral("Failed to delete product: ") + PosError::textOf(error));
-        co_return false;
-    }
-    if (!self)
-        co_return true;
-    auto reloading = loadProducts();
-    co_await std::move(reloading);
-    co_return true;
+    auto removing = holderSteps::removeAndReload(
+        *this, m_error, [id] { return ProductSync::deleteRecord(id); }, QStringLiteral("Failed to delete product: "),
+        [this] { return loadProducts(); });
+    co_return co_await std::move(removing);
 }
 
 QCoro::Task<bool> ProductProvider::restockProduct(qint64 id, int quantity)
@@ -382,10 +349,8 @@ QCoro::Task<bool> ProductProvider::exportProductsToCSV()
 
 QCoro::Task<SyncOutcome> ProductProvider::syncUnsyncedProducts()
 {
-    return syncRun::run(QStringLiteral("products"), &ProductSync::push, []() -> QCoro::Task<qint64> {
-        auto reading = LocalProductService::instance().getUnsyncedProducts();
-        co_return (co_await std::move(reading)).size();
-    });
+    return syncRun::runListing(QStringLiteral("products"), &ProductSync::push,
+                               [] { return LocalProductService::instance().getUnsyncedProducts(); });
 }
 
 void ProductProvider::resetData()

@@ -13,6 +13,14 @@
 
 namespace syncRun {
 
+// How many rows the task `read()` gives.
+template <typename Read> QCoro::Task<qint64> sizeOf(Read read)
+{
+    auto reading = std::invoke(read);
+    const auto rows = co_await std::move(reading);
+    co_return rows.size();
+}
+
 // Runs a family's push the way the pass runs it and counts what is left unsynchronised, for a
 // holder's `sync…` operation: `push()` is the family step, `pending()` counts the family's
 // unsynchronised rows.
@@ -29,6 +37,15 @@ template <typename Push, typename Pending> QCoro::Task<SyncOutcome> run(QString 
     auto counting = std::invoke(pending);
     const qint64 left = co_await std::move(counting);
     co_return SyncOutcome::sent(int(left));
+}
+
+// run() for a family whose store lists its unsynchronised rows: `readUnsynced()` gives that list,
+// and its size is what is left.
+template <typename Push, typename ReadUnsynced>
+QCoro::Task<SyncOutcome> runListing(QString family, Push push, ReadUnsynced readUnsynced)
+{
+    return run(std::move(family), std::move(push),
+               [readUnsynced]() -> QCoro::Task<qint64> { return sizeOf(readUnsynced); });
 }
 
 } // namespace syncRun

@@ -16,6 +16,8 @@
 #include "gui/widgets/list_scaffold.h"
 #include "gui/widgets/row_action_delegate.h"
 #include "gui/widgets/row_table_view.h"
+#include "support/catalogue_stores.h"
+#include "support/gui/row_action_click.h"
 #include "support/gui/screen_harness.h"
 #include "support/gui/screenshots.h"
 
@@ -28,6 +30,10 @@ using namespace screen_testing;
 
 inline const QString kCategoriesPath = QStringLiteral("/api/v1/categories");
 inline const QString kBulkPath = QStringLiteral("/api/v1/barcodes/bulk");
+
+using catalogue_stores::storedProduct;
+using catalogue_stores::storeProduct;
+using row_action_click::clickAction;
 
 inline Category categoryNamed(const QString& name, bool active = true, QDate created = QDate(2025, 3, 5))
 {
@@ -83,9 +89,7 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        await(LocalProductService::instance().init());
-        await(LocalCategoryService::instance().init());
-        await(LocalBarcodeService::instance().init());
+        catalogue_stores::openStores();
         goOffline();
         reachServer();
     }
@@ -117,30 +121,11 @@ protected:
         return await(LocalCategoryService::instance().addCategory(category));
     }
     static QList<Category> storedCategories() { return await(LocalCategoryService::instance().getAllCategories()); }
-    static qint64 storeProduct(const Product& product)
-    {
-        return await(LocalProductService::instance().addProduct(product));
-    }
-    static std::optional<Product> storedProduct(qint64 id)
-    {
-        return await(LocalProductService::instance().getProductById(id));
-    }
     static void storeBarcodes(const QList<GeneratedBarcode>& records)
     {
         await(LocalBarcodeService::instance().addBarcodes(records));
     }
     static QList<GeneratedBarcode> storedBarcodes() { return await(LocalBarcodeService::instance().getAllBarcodes()); }
-
-    // Clicks the icon `key` of `row` in the action column `column` of `scaffold`'s table.
-    static void clickAction(ListScaffold* scaffold, RowActionDelegate* actions, int row, int column, const QString& key)
-    {
-        RowTableView* view = scaffold->table();
-        ASSERT_NE(view, nullptr);
-        const QRect cell = view->visualRect(view->model()->index(row, column));
-        const QRect icon = actions->iconRect(cell, row, key);
-        ASSERT_FALSE(icon.isEmpty()) << key.toStdString() << " on row " << row;
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, icon.center());
-    }
 
     // The texts of column `column`, top row first.
     template <typename Row> static QStringList columnTexts(const HeldTableModel<Row>* model, int column)

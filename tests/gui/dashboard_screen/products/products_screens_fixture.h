@@ -12,7 +12,9 @@
 #include "gui/widgets/row_table_view.h"
 #include "gui/dashboard_screen/products/products_screen.h"
 #include "support/await.h"
+#include "support/catalogue_stores.h"
 #include "support/gui/fake_file_picker.h"
+#include "support/gui/row_action_click.h"
 #include "support/gui/screen_harness.h"
 
 #include <QTest>
@@ -44,15 +46,8 @@ inline Product shopProduct(const QString& name, const QString& sku, int quantity
     return made;
 }
 
-inline qint64 storeProduct(const Product& made)
-{
-    return await(LocalProductService::instance().addProduct(made));
-}
-
-inline std::optional<Product> storedProduct(qint64 id)
-{
-    return await(LocalProductService::instance().getProductById(id));
-}
+using catalogue_stores::storedProduct;
+using catalogue_stores::storeProduct;
 
 class ProductScreensTest : public ScreenTest
 {
@@ -60,9 +55,7 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        await(LocalProductService::instance().init());
-        await(LocalCategoryService::instance().init());
-        await(LocalBarcodeService::instance().init());
+        catalogue_stores::openStores();
         // The service's lists are empty: a holder that finds its table empty fills from them.
         fake.service().script("GET", kProductsPath, 200, "[]");
         fake.service().script("GET", QStringLiteral("/api/v1/categories"), 200, "[]");
@@ -114,11 +107,7 @@ protected:
     {
         ProductsScreen* screen = productsScreen();
         ASSERT_NE(screen, nullptr);
-        RowTableView* view = screen->scaffold()->table();
-        const QRect cell = view->visualRect(view->model()->index(row, ProductsScreen::kActionColumn));
-        const QRect icon = screen->actions()->iconRect(cell, row, key);
-        ASSERT_FALSE(icon.isEmpty()) << key.toStdString();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, icon.center());
+        row_action_click::clickAction(screen->scaffold(), screen->actions(), row, ProductsScreen::kActionColumn, key);
         settle();
     }
 
