@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <csv.h>
@@ -183,6 +185,13 @@ TEST_F(ReportExporterTest, AThousandRowPdfRepeatsTheHeaderOnLandscapeA4AndCounts
     EXPECT_EQ(reportExportCount(text, QStringLiteral("Sales Report")), 1);
     EXPECT_TRUE(pages.first().contains(QStringLiteral("Period: 01-03-2026 - 31-03-2026")));
 
+    // For review: the first and the last page as images.
+    if (const QString review = pdfTools::reviewDir(); !review.isEmpty()) {
+        const QStringList images = pdfTools::render(*path, QDir(review).filePath(QStringLiteral("report_table")), 100);
+        for (qsizetype i = 1; i + 1 < images.size(); ++i)
+            QFile::remove(images.at(i));
+    }
+
     // Printing paints the same layout: the same pages with the same texts.
     FakeReceiptPrinter printer(QDir(TestEnvironment::homeDir()).filePath(QStringLiteral("printed")));
     const ReceiptPrinter::Outcome outcome =
@@ -210,6 +219,22 @@ TEST_F(ReportExporterTest, AnEmptyReportShowsItsHeaderAndNoRecords)
         await(ReportExporterService::exportCsv(QStringLiteral("profit_loss"), kKeyedHeaders, {}));
     ASSERT_TRUE(csv);
     EXPECT_EQ(reportExportRead(*csv), QByteArray("Reference Key,Product Name,Units Sold,Net Amount\n"));
+}
+
+TEST_F(ReportExporterTest, TheTableIsSetInLiberationSansWhenTheSystemHasIt)
+{
+    if (!pdfTools::has(QStringLiteral("pdffonts")))
+        GTEST_SKIP() << "pdffonts is not installed";
+    const std::optional<QString> pdf = await(ReportExporterService::exportPdf(
+        QStringLiteral("sales_report"), kKeyedHeaders, keyedRows(3), QStringLiteral("Sales Report")));
+    ASSERT_TRUE(pdf);
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {*pdf});
+    ASSERT_TRUE(fonts.waitForFinished(30000));
+    const QString listed = QString::fromUtf8(fonts.readAllStandardOutput());
+    const bool liberation = QFontDatabase::hasFamily(QStringLiteral("Liberation Sans"));
+    EXPECT_TRUE(listed.contains(liberation ? QStringLiteral("LiberationSans") : QStringLiteral("DejaVuSans")))
+        << listed.toStdString();
 }
 
 TEST_F(ReportExporterTest, AMissingDownloadsFolderIsCreatedAndNamedInTheMessage)
