@@ -3,6 +3,7 @@
 #include "core/documents/document_font.h"
 
 #include <QColor>
+#include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPen>
@@ -41,11 +42,19 @@ Fonts fontsFor(const QString& family, const QPaintDevice& device)
             DocumentFont::font(family, 9, false, device)};
 }
 
+// A text on one line in the Latin letters the font itself holds, so no fallback font changes
+// the line's height.
+bool isSimpleLine(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x250; });
+}
+
 // One row of the table laid out: its cells, fonts and height.
 struct TableRow
 {
     QStringList cells;
     QList<double> textHeights; // per column
+    QList<bool> oneLine;       // per column: the text fits on one line without a fallback font
     double height = 0;
 };
 
@@ -62,11 +71,20 @@ void paintRow(QPainter& painter, const QList<double>& widths, double top, const 
         const QString content = c < row.cells.size() ? row.cells.at(c) : QString();
         const double inner = cell.width() - 2 * kCellPaddingX;
         const double textTop = top + qMax(kCellPaddingY, (row.height - row.textHeights.at(c)) / 2);
-        painter.save();
-        painter.setClipRect(cell);
-        DocumentPages::drawText(painter, QRectF(left + kCellPaddingX, textTop, inner, row.height), alignment, font,
-                                text, content);
-        painter.restore();
+        if (row.oneLine.at(c)) {
+            // The common case, drawn without a layout or a clip of its own: both cost much on
+            // thousands of pages.
+            painter.setFont(font);
+            painter.setPen(text);
+            painter.drawText(QRectF(left + kCellPaddingX, textTop, inner, row.textHeights.at(c)),
+                             int(alignment | Qt::AlignTop | Qt::TextSingleLine), content);
+        } else {
+            painter.save();
+            painter.setClipRect(cell);
+            DocumentPages::drawText(painter, QRectF(left + kCellPaddingX, textTop, inner, row.height), alignment, font,
+                                    text, content);
+            painter.restore();
+        }
         painter.setPen(grid);
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(cell);
@@ -115,11 +133,17 @@ QList<DocumentPages::Page> ReportDocument::pages(const QPaintDevice& device) con
     const QList<double> widths = columnWidths(device);
 
     const auto rowOf = [&](const QStringList& cells, const QFont& font) {
-        TableRow row{cells, {}, 0};
+        // Most cells fit their column on one line: those are measured by their width alone, which
+        // is far cheaper than laying them out (a year of invoices is 200,000 rows).
+        const QFontMetricsF metrics(font, &device);
+        TableRow row{cells, {}, {}, 0};
         double tallest = 0;
         for (qsizetype c = 0; c < widths.size(); ++c) {
             const QString content = c < cells.size() ? cells.at(c) : QString();
-            row.textHeights.append(DocumentPages::textHeight(font, device, widths.at(c) - 2 * kCellPaddingX, content));
+            const double inner = widths.at(c) - 2 * kCellPaddingX;
+            row.oneLine.append(isSimpleLine(content) && metrics.horizontalAdvance(content) <= inner);
+            row.textHeights.append(row.oneLine.last() ? metrics.height()
+                                                      : DocumentPages::textHeight(font, device, inner, content));
             tallest = qMax(tallest, row.textHeights.last());
         }
         // A row taller than a page is cut at the page's foot.
