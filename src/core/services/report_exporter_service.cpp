@@ -209,6 +209,11 @@ QString ReportExporterService::savedMessage(const QString& path)
     return QStringLiteral("Saved to %1/%2").arg(shown, file.fileName());
 }
 
+QString ReportExporterService::exportMessage(const std::optional<QString>& path)
+{
+    return path ? savedMessage(*path) : QStringLiteral("Export failed.");
+}
+
 QString ReportExporterService::printMessage(const ReceiptPrinter::Outcome& outcome)
 {
     return outcome.kind == ReceiptPrinter::Outcome::Kind::Failed ? QStringLiteral("Print failed.") : QString();

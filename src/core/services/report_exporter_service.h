@@ -49,6 +49,8 @@ public:
     // The toast for a written file, naming the folder it went to: "Saved to Downloads/<file>",
     // "Saved to Documents/<file>", else "Saved to <folder>/<file>".
     static QString savedMessage(const QString& path);
+    // The toast after a CSV or PDF export: savedMessage of the path, or "Export failed." without one.
+    static QString exportMessage(const std::optional<QString>& path);
     // The toast after a print: "Print failed." for a failure; nothing for a print or a cancel.
     static QString printMessage(const ReceiptPrinter::Outcome& outcome);
 

@@ -247,6 +247,7 @@ TEST_F(ReportExporterTest, AMissingDownloadsFolderIsCreatedAndNamedInTheMessage)
     EXPECT_EQ(QFileInfo(*path).absolutePath(), QFileInfo(downloads).absoluteFilePath());
     EXPECT_EQ(ReportExporterService::savedMessage(*path),
               QStringLiteral("Saved to Downloads/sales_report_") + kStamp + QStringLiteral(".csv"));
+    EXPECT_EQ(ReportExporterService::exportMessage(path), ReportExporterService::savedMessage(*path));
 }
 
 TEST_F(ReportExporterTest, AnUnusableFolderFallsBackToTheNextAndNothingUsableFails)
@@ -268,8 +269,10 @@ TEST_F(ReportExporterTest, AnUnusableFolderFallsBackToTheNextAndNothingUsableFai
               QStringLiteral("Saved to %1/sales_report_%2.csv").arg(QFileInfo(appData).absoluteFilePath(), kStamp));
 
     block(appData);
-    EXPECT_FALSE(
-        await(ReportExporterService::exportCsv(QStringLiteral("sales_report"), {QStringLiteral("A")}, {{"1"}})));
+    const std::optional<QString> csv =
+        await(ReportExporterService::exportCsv(QStringLiteral("sales_report"), {QStringLiteral("A")}, {{"1"}}));
+    EXPECT_FALSE(csv);
+    EXPECT_EQ(ReportExporterService::exportMessage(csv), QStringLiteral("Export failed."));
     EXPECT_FALSE(await(ReportExporterService::exportPdf(QStringLiteral("sales_report"), {QStringLiteral("A")}, {{"1"}},
                                                         QStringLiteral("Sales Report"))));
     for (const QString& folder : {AppPaths::downloadsDir(), AppPaths::documentsDir(), appData})
@@ -292,6 +295,31 @@ TEST_F(ReportExporterTest, TwoExportsInOneSecondMakeTwoFiles)
     EXPECT_EQ(reportExportRead(*first), QByteArray("A\nfirst\n"));
     EXPECT_EQ(reportExportRead(*second), QByteArray("A\nsecond\n"));
     EXPECT_EQ(reportExportRead(*third), QByteArray("A\nthird\n"));
+}
+
+// Both exports are under way on workers at once before either is awaited.
+QCoro::Task<QStringList> reportExportTwoAtOnce()
+{
+    auto first = ReportExporterService::exportPdf(QStringLiteral("sales_report"), {QStringLiteral("A")},
+                                                  {{QStringLiteral("1")}}, QStringLiteral("Sales Report"));
+    auto second = ReportExporterService::exportPdf(QStringLiteral("sales_report"), {QStringLiteral("A")},
+                                                   {{QStringLiteral("2")}}, QStringLiteral("Sales Report"));
+    const std::optional<QString> a = co_await std::move(first);
+    const std::optional<QString> b = co_await std::move(second);
+    co_return QStringList{a.value_or(QString()), b.value_or(QString())};
+}
+
+TEST_F(ReportExporterTest, TwoExportsRunningAtOnceTakeTwoNames)
+{
+    const QStringList paths = await(reportExportTwoAtOnce());
+    ASSERT_EQ(paths.size(), 2);
+    EXPECT_FALSE(paths.contains(QString()));
+    EXPECT_NE(paths.at(0), paths.at(1));
+    const QString name = QStringLiteral("sales_report_") + kStamp;
+    EXPECT_EQ(QDir(AppPaths::downloadsDir()).entryList(QDir::Files),
+              (QStringList{name + QStringLiteral(" (2).pdf"), name + QStringLiteral(".pdf")}));
+    for (const QString& path : paths)
+        EXPECT_TRUE(reportExportRead(path).startsWith("%PDF")) << path.toStdString();
 }
 
 TEST_F(ReportExporterTest, ABaseNameNeverLeavesTheFolder)
