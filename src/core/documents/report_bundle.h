@@ -19,4 +19,8 @@ struct ReportBundle
     QSet<int> numberColumns;
 
     bool isNumberColumn(int column) const { return numberColumns.contains(column); }
+
+    // The builder's base name for a title: lower case, each run of characters other than a-z and
+    // 0-9 turned into one "_" ("Profit & Loss" gives "profit_loss").
+    static QString fileBaseFor(const QString& title);
 };

@@ -331,6 +331,23 @@ TEST_F(ReportExporterTest, ABaseNameNeverLeavesTheFolder)
     EXPECT_EQ(QFileInfo(*path).fileName(), QStringLiteral("_a_b_c_") + kStamp + QStringLiteral(".csv"));
 }
 
+TEST(ReportBundleTest, TheBaseNameOfEachTitle)
+{
+    const struct
+    {
+        const char* title;
+        const char* base;
+    } cases[] = {
+        {"Sales Report", "sales_report"},         {"Inventory Report", "inventory_report"},
+        {"Purchase Report", "purchase_report"},   {"Invoice Report", "invoice_report"},
+        {"Supplier Report", "supplier_report"},   {"Profit & Loss", "profit_loss"},
+        {"Customers Report", "customers_report"}, {"Daily Sales Summary", "daily_sales_summary"},
+        {"  Çay -- 2026 ", "_ay_2026_"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReportBundle::fileBaseFor(QString::fromUtf8(c.title)), QString::fromLatin1(c.base)) << c.title;
+}
+
 TEST_F(ReportExporterTest, OnlyAFailedPrintHasAMessage)
 {
     const struct
