@@ -1,6 +1,5 @@
 #include "support/fake_receipt_printer.h"
 
-#include "core/documents/receipt_document.h"
 #include "core/pos_error.h"
 
 #include <QDir>
@@ -16,7 +15,7 @@ void FakeReceiptPrinter::release()
     Q_EMIT released();
 }
 
-QCoro::Task<ReceiptPrinter::Outcome> FakeReceiptPrinter::print(ReceiptDocument document)
+QCoro::Task<ReceiptPrinter::Outcome> FakeReceiptPrinter::printDocument(Printable document)
 {
     ++m_calls;
     if (m_held) {

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-// Stands in for the print dialog: prints each document into a PDF file of its own, as a printer
+// Stands in for the print dialog: prints each document (a receipt, a report) into a PDF file of its own, as a printer
 // would be painted on, or answers as a cancelled or failed dialog, as the test says.
 class FakeReceiptPrinter : public QObject, public ReceiptPrinter
 {
@@ -28,7 +28,7 @@ public:
     void release();
     int waiting() const { return m_waiting; }
 
-    QCoro::Task<Outcome> print(ReceiptDocument document) override;
+    QCoro::Task<Outcome> printDocument(Printable document) override;
 
     // The PDF files printed so far, in order.
     QStringList printed() const { return m_printed; }

@@ -17,6 +17,11 @@ void CsvWriter::addInteger(qint64 value)
     addCell(QString::number(value));
 }
 
+void CsvWriter::addNumberText(const QString& text)
+{
+    addCell(isNumberText(text) ? quoted(text) : textCell(text));
+}
+
 void CsvWriter::endRecord()
 {
     m_text.append(u'\n');
@@ -49,4 +54,21 @@ QString CsvWriter::textCell(const QString& text)
     if (!text.isEmpty() && formulaStarts.contains(text.front()))
         return quoted(u'\'' + text);
     return quoted(text);
+}
+
+bool CsvWriter::isNumberText(const QString& text)
+{
+    const auto isDigit = [&](qsizetype at) { return text.at(at) >= u'0' && text.at(at) <= u'9'; };
+    qsizetype i = 0;
+    if (i < text.size() && (text.at(i) == u'-' || text.at(i) == u'+'))
+        ++i;
+    bool digits = false;
+    for (; i < text.size() && (isDigit(i) || (digits && text.at(i) == u',')); ++i)
+        digits = digits || isDigit(i);
+    if (i < text.size() && text.at(i) == u'.') {
+        ++i;
+        for (; i < text.size() && isDigit(i); ++i)
+            digits = true;
+    }
+    return digits && i == text.size() && !text.endsWith(u',');
 }

@@ -12,6 +12,9 @@ public:
     // The shortest decimal text that reads back as the same number, with ".0" for whole numbers.
     void addNumber(double value);
     void addInteger(qint64 value);
+    // A number already written as text ("-1,234.50"): quoted when it needs it, never given the
+    // apostrophe of a formula. A text that is not a number is written as a text cell.
+    void addNumberText(const QString& text);
     void endRecord();
 
     const QString& text() const { return m_text; }
@@ -22,6 +25,8 @@ public:
     // A text cell: an apostrophe before a text starting with = + - @, tab or CR (which a spreadsheet
     // would run as a formula), then quoted.
     static QString textCell(const QString& text);
+    // True for an optional sign, digits with optional "," grouping, and an optional fraction.
+    static bool isNumberText(const QString& text);
 
 private:
     void addCell(const QString& cell);

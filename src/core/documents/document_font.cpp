@@ -25,10 +25,22 @@ QString DocumentFont::family()
     return kFamily;
 }
 
+QString DocumentFont::reportFamily()
+{
+    static const QString liberation = QStringLiteral("Liberation Sans");
+    ensureLoaded();
+    return QFontDatabase::hasFamily(liberation) ? liberation : kFamily;
+}
+
 QFont DocumentFont::font(double points, bool bold, const QPaintDevice& device)
 {
+    return font(kFamily, points, bold, device);
+}
+
+QFont DocumentFont::font(const QString& family, double points, bool bold, const QPaintDevice& device)
+{
     ensureLoaded();
-    QFont font(kFamily);
+    QFont font(family);
     font.setBold(bold);
     // Unhinted outlines keep widths proportional, so a layout measured once holds at any resolution.
     font.setHintingPreference(QFont::PreferNoHinting);

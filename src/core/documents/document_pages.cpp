@@ -28,9 +28,15 @@ double layOut(QTextLayout& layout, double width, Qt::Alignment alignment)
     return height;
 }
 
-QPageSize pageSizeOf(const QSizeF& points)
+// A page wider than tall is its paper turned to landscape, so a printer is asked for A4, not for
+// a custom sheet of A4's size turned round.
+void setPage(QPagedPaintDevice& device, const QSizeF& points)
 {
-    return QPageSize(points, QPageSize::Point, QString(), QPageSize::FuzzyMatch);
+    const bool landscape = points.width() > points.height();
+    device.setPageOrientation(QPageLayout::Portrait);
+    device.setPageSize(
+        QPageSize(landscape ? points.transposed() : points, QPageSize::Point, QString(), QPageSize::FuzzyMatch));
+    device.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
 } // namespace
@@ -40,7 +46,7 @@ void DocumentPages::paint(QPagedPaintDevice& device, const QList<Page>& pages)
     if (pages.isEmpty())
         throw PosError(QStringLiteral("The document has no page"));
     device.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-    device.setPageSize(pageSizeOf(pages.first().size));
+    setPage(device, pages.first().size);
 
     QPainter painter;
     if (!painter.begin(&device))
@@ -49,7 +55,7 @@ void DocumentPages::paint(QPagedPaintDevice& device, const QList<Page>& pages)
     for (qsizetype p = 0; p < pages.size(); ++p) {
         const Page& page = pages.at(p);
         if (p > 0) {
-            device.setPageSize(pageSizeOf(page.size));
+            setPage(device, page.size);
             if (!device.newPage())
                 throw PosError(QStringLiteral("The document cannot take another page"));
         }

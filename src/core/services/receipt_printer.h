@@ -1,13 +1,18 @@
 #pragma once
 
+#include <QPageLayout>
+#include <QPageSize>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+
+class QPagedPaintDevice;
 class ReceiptDocument;
 
-// Sends a receipt to a printer the user picks. The window layer implements it with the system's
-// print dialog; the receipt holders never touch a widget.
+// Sends a document (a receipt, a report) to a printer the user picks. The window layer implements
+// it with the system's print dialog; the holders and services never touch a widget.
 class ReceiptPrinter
 {
 public:
@@ -22,8 +27,21 @@ public:
         QString failure;
     };
 
+    // A document ready to print: the dialog's title, the paper the dialog starts on, and how to
+    // paint every page on the printer picked (throwing a PosError when it cannot).
+    struct Printable
+    {
+        QString dialogTitle;
+        QPageSize pageSize;
+        QPageLayout::Orientation orientation = QPageLayout::Portrait;
+        std::function<void(QPagedPaintDevice&)> paint;
+    };
+
     virtual ~ReceiptPrinter() = default;
 
     // Lets the user pick a printer, then paints `document` on it.
-    virtual QCoro::Task<Outcome> print(ReceiptDocument document) = 0;
+    virtual QCoro::Task<Outcome> printDocument(Printable document) = 0;
+
+    // A receipt, started on its roll's own paper or on A4.
+    QCoro::Task<Outcome> print(ReceiptDocument document);
 };

@@ -1,6 +1,5 @@
 #include "gui/platform/dialog_receipt_printer.h"
 
-#include "core/documents/receipt_document.h"
 #include "core/pos_error.h"
 #include "gui/widgets/awaited_dialog.h"
 
@@ -24,20 +23,19 @@ std::function<void(QPrintDialog*)>& dialogObserver()
 
 } // namespace
 
-QCoro::Task<ReceiptPrinter::Outcome> DialogReceiptPrinter::print(ReceiptDocument document)
+QCoro::Task<ReceiptPrinter::Outcome> DialogReceiptPrinter::printDocument(Printable document)
 {
     // The printer outlives the dialog, which deletes itself when it closes.
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(QStringLiteral("Document"));
     printer->setFullPage(true);
-    printer->setPageSize(document.isRoll() ? QPageSize(document.firstPageSize(), QPageSize::Point,
-                                                       QStringLiteral("Receipt roll"), QPageSize::FuzzyMatch)
-                                           : QPageSize(QPageSize::A4));
+    printer->setPageSize(document.pageSize);
+    printer->setPageOrientation(document.orientation);
     printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 
     QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), QApplication::activeWindow());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("Print Receipt"));
+    dialog->setWindowTitle(document.dialogTitle);
     if (dialogObserver())
         dialogObserver()(dialog);
     const int answer = co_await AwaitedDialog::open(dialog);

@@ -6,12 +6,12 @@
 
 class QPrintDialog;
 
-// Prints receipts through the system print dialog, opened window-modally over the active window:
-// the job is named "Document" and starts on A4, or on the roll's own page size for a roll receipt.
+// Prints documents through the system print dialog, opened window-modally over the active window:
+// the job is named "Document" and starts on the document's own paper.
 class DialogReceiptPrinter : public ReceiptPrinter
 {
 public:
-    QCoro::Task<Outcome> print(ReceiptDocument document) override;
+    QCoro::Task<Outcome> printDocument(Printable document) override;
 
     // The printer in use: the system dialog, unless a test has installed another.
     static ReceiptPrinter& shared();
