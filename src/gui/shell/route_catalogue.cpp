@@ -17,6 +17,7 @@
 #include "gui/dashboard_screen/products/products_screen.h"
 #include "gui/dashboard_screen/purchase/purchase_list_screen.h"
 #include "gui/dashboard_screen/orders/order_history_screen.h"
+#include "gui/dashboard_screen/orders/receipt_actions.h"
 #include "gui/dashboard_screen/sales/sales_dashboard_screen.h"
 #include "gui/dashboard_screen/mobile_load/mobile_load_screen.h"
 #include "gui/dashboard_screen/settings/settings_screen.h"
@@ -160,10 +161,14 @@ QList<Screen> makeScreens()
                  [](AppContext& context) -> QWidget* { return new CashRegisterScreen(context); }}),
         checked({text(r::salesDashboard), QStringLiteral("Sales"), QStringLiteral("Sales"),
                  QStringLiteral("point_of_sale"), sales,
-                 [](AppContext& context) -> QWidget* { return new SalesDashboardScreen(context); }}),
+                 [](AppContext& context) -> QWidget* {
+                     return new SalesDashboardScreen(context, ReceiptActions::dashboardOpener(context.settings()));
+                 }}),
         checked({text(r::orderHistory), QStringLiteral("Sales History"), QStringLiteral("Sales History"),
                  QStringLiteral("receipt_long"), sales,
-                 [](AppContext& context) -> QWidget* { return new OrderHistoryScreen(context); }}),
+                 [](AppContext& context) -> QWidget* {
+                     return new OrderHistoryScreen(context, ReceiptActions::historyAction(context.settings()));
+                 }}),
         {text(r::settings), QStringLiteral("Settings"), QStringLiteral("Settings"), QStringLiteral("settings"),
          settings, [](AppContext& context) -> QWidget* { return new SettingsScreen(context); }},
         checked({text(r::mobileLoad), QStringLiteral("Mobile Load"), QStringLiteral("Mobile Load"),
