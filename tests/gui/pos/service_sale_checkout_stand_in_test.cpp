@@ -14,6 +14,7 @@
 #include "gui/pos/service_sale_dialog.h"
 #include "support/checkout_shop.h"
 #include "support/gui/drawer_fixture.h"
+#include "support/mobile_load_records.h"
 #include "support/stand_in_service.h"
 
 #include <QJsonArray>
@@ -48,17 +49,6 @@ protected:
         sim.balance = balance;
         sim.createdOn = QDateTime(QDate(2026, 2, 1), QTime(9, 0));
         await(LocalServiceModuleService::instance().addSim(sim));
-    }
-
-    void addAccount(const QString& bank, double balance)
-    {
-        DigitalAccount account;
-        account.bankName = bank;
-        account.accountTitle = QStringLiteral("Shop");
-        account.accountNumber = QStringLiteral("03001234567");
-        account.balance = balance;
-        account.createdOn = QDateTime(QDate(2026, 2, 1), QTime(9, 0));
-        await(LocalDigitalBankingService::instance().addAccount(account));
     }
 
     // Opens the point of sale's launcher in `mode` over freshly loaded holders, lets `fill` type
@@ -123,7 +113,7 @@ TEST_F(ServiceSaleStandInTest, TwoLoadsBeyondTheSimBalanceStoreNothing)
 
 TEST_F(ServiceSaleStandInTest, ACashOutPaidFromTheAccountIsStoredThenUploadedAndMarked)
 {
-    addAccount(QStringLiteral("Meezan"), 1000);
+    mobile_load_records::storeAccount(QStringLiteral("Meezan"), 1000);
     Customer walkIn;
     walkIn.firstName = QStringLiteral("Ayesha");
     walkIn.phone = QStringLiteral("0311-1111111");
