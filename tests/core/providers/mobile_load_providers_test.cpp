@@ -2,6 +2,7 @@
 // service, with a signed-in user whose rights on the cash-register module the test picks.
 #include "support/log_capture.h"
 #include "support/user_provider_fixture.h"
+#include "support/mobile_load_records.h"
 #include "core/models/number_text.h"
 #include "core/providers/digital_banking_provider.h"
 #include "core/providers/service_module_provider.h"
@@ -86,13 +87,7 @@ protected:
 
     static qint64 storeAccount(const QString& bank, double balance, std::optional<qint64> serverId)
     {
-        DigitalAccount account;
-        account.bankName = bank;
-        account.accountTitle = QStringLiteral("Shop");
-        account.accountNumber = QStringLiteral("03001234567");
-        account.balance = balance;
-        account.createdOn = QDateTime(QDate(2026, 2, 1), QTime(9, 0));
-        const qint64 id = await(LocalDigitalBankingService::instance().addAccount(account));
+        const qint64 id = mobile_load_records::storeAccount(bank, balance);
         if (serverId) {
             await(LocalDigitalBankingService::instance().updateAccountServerId(id, *serverId));
             await(LocalDigitalBankingService::instance().updateAccountSyncStatus(id));

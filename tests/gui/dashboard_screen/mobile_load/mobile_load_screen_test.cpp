@@ -17,6 +17,7 @@
 #include "support/await.h"
 #include "support/gui/drawer_fixture.h"
 #include "support/gui/screenshots.h"
+#include "support/mobile_load_records.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -69,13 +70,7 @@ protected:
 
     static qint64 storeAccount(const QString& bank, double balance)
     {
-        DigitalAccount account;
-        account.bankName = bank;
-        account.accountTitle = QStringLiteral("Shop");
-        account.accountNumber = QStringLiteral("03001234567");
-        account.balance = balance;
-        account.createdOn = QDateTime(QDate(2026, 2, 1), QTime(9, 0));
-        return await(LocalDigitalBankingService::instance().addAccount(account));
+        return mobile_load_records::storeAccount(bank, balance);
     }
 
     template <typename Dialog> Dialog* shown()
