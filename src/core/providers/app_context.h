@@ -16,6 +16,7 @@ class NetworkProvider;
 class PosProvider;
 class ProductProvider;
 class PurchaseProvider;
+class ReportsProvider;
 class SettingsProvider;
 class ShiftProvider;
 class SupplierProvider;
@@ -74,6 +75,8 @@ public:
     LowStockProvider& lowStock();
     // The employee register; loads nothing until the employees screen asks.
     EmployeeProvider& employees();
+    // The reports' shared filters and kept rows; computes nothing until a report screen loads.
+    ReportsProvider& reports();
 
     // Before the first screen: when a user id is stored from an earlier run, makes the settings
     // store ready and loads the settings, so the first screen already sees them. A failure stays
@@ -97,4 +100,5 @@ private:
     ProductProvider* m_products = nullptr;
     LowStockProvider* m_lowStock = nullptr;
     EmployeeProvider* m_employees = nullptr;
+    ReportsProvider* m_reports = nullptr;
 };
