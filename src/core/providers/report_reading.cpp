@@ -250,6 +250,8 @@ void readOrders(QSqlDatabase& db, const std::optional<Days>& range, Snapshot& sn
         qint64 card = 0;
     };
     QHash<QDate, Day> days;
+    // The days in the order first met, walking the orders newest first.
+    QList<QDate> dayList;
     QSet<QString> customerKeys;
     const QString walkIn = QStringLiteral("Walk in Customer");
     while (query.next()) {
@@ -277,6 +279,8 @@ void readOrders(QSqlDatabase& db, const std::optional<Days>& range, Snapshot& sn
                             : !customerName.isNull() ? customerName.toString()
                                                      : QStringLiteral("walkin"));
 
+        if (!days.contains(createdOn.date()))
+            dayList.append(createdOn.date());
         Day& day = days[createdOn.date()];
         ++day.orders;
         day.total += totalCents;
@@ -298,8 +302,6 @@ void readOrders(QSqlDatabase& db, const std::optional<Days>& range, Snapshot& sn
         throw sql::SqlError(query.lastError().text().toStdString());
     snapshot.salesTotalCustomers = customerKeys.size();
 
-    QList<QDate> dayList = days.keys();
-    std::sort(dayList.begin(), dayList.end(), std::greater<>());
     for (const QDate& date : std::as_const(dayList)) {
         const Day& day = days.value(date);
         snapshot.daily.append(

@@ -166,8 +166,11 @@ void ReportsProvider::arrange()
     for (qsizetype i = 0; i < m_snapshot.sales.size(); ++i)
         m_salesUnitsSold += m_snapshot.sales.row(i).at(4).toLongLong();
 
-    // Without a sort key the days stand newest first, as computed.
-    m_snapshot.daily.arrange(key, asc, m_search);
+    // Without a sort key the days stand newest first.
+    if (key.isEmpty())
+        m_snapshot.daily.arrange(QStringLiteral("date"), false, m_search);
+    else
+        m_snapshot.daily.arrange(key, asc, m_search);
     qint64 dailyCents = 0;
     qint64 bestCents = -1;
     m_dailyBestDay = QStringLiteral("-");
