@@ -415,3 +415,21 @@ TEST(ReportsProviderMoney, IsEnglishWhateverTheLocale)
     EXPECT_EQ(ReportsProvider::money(-0.001), QStringLiteral("0.00"));
     QLocale::setDefault(previous);
 }
+
+TEST_F(ReportsProviderTest, AListThatCannotBeReadIsNamedAndTheOthersStillLoad)
+{
+    const DbHandle db = await(DatabaseService::instance().database());
+    await(db->run([](QSqlDatabase& connection) {
+        sql::exec(connection, QStringLiteral("ALTER TABLE customers RENAME TO customers_gone"));
+        sql::exec(connection, QStringLiteral("ALTER TABLE purchases RENAME TO purchases_gone"));
+    }));
+    await(provider.loadAll());
+    EXPECT_EQ(provider.error(), QStringLiteral("Could not load: purchases, customers. Please try again."));
+    EXPECT_EQ(provider.customersTotalCount(), 0);
+    EXPECT_EQ(provider.purchaseTotalCount(), 0);
+    EXPECT_EQ(provider.supplierTotalCount(), 4);
+    EXPECT_EQ(provider.supplierTotalPurchased(), 0);
+    EXPECT_EQ(provider.salesTotalOrders(), 5);
+    EXPECT_EQ(provider.inventoryTotalProducts(), 4);
+    EXPECT_FALSE(provider.isLoading());
+}
