@@ -43,6 +43,100 @@ qint64 midnightMs(const QDate& day)
     return QDateTime(day, QTime(0, 0), Qt::LocalTime).toMSecsSinceEpoch();
 }
 
+// Local times of stored texts, read fast: a year of orders falls on a few hundred days, so each
+// day's midnight and label are worked out once. A zoned text, an unusual form or a day with a
+// clock change takes the full reading.
+class LocalTimes
+{
+public:
+    struct Moment
+    {
+        QDate day;
+        qint64 ms = 0;
+        bool valid = false;
+    };
+
+    Moment read(const QString& text)
+    {
+        if (text.size() >= 16 && text.size() <= 23 && text.at(10) == QLatin1Char('T') && plainTime(text)) {
+            const Day& day = dayOf(QStringView(text).left(10));
+            if (day.uniform) {
+                const int hours = digits(text, 11, 2);
+                const int minutes = digits(text, 14, 2);
+                const int seconds = text.size() >= 19 ? digits(text, 17, 2) : 0;
+                int millis = 0;
+                if (text.size() > 20) {
+                    const QString fraction = text.mid(20).leftJustified(3, QLatin1Char('0'));
+                    millis = fraction.toInt();
+                }
+                if (hours < 24 && minutes < 60 && seconds < 60)
+                    return {day.date, day.midnight + ((hours * 60 + minutes) * 60 + seconds) * 1000LL + millis, true};
+            }
+        }
+        const std::optional<QDateTime> parsed = dates::parseIso(text);
+        if (!parsed)
+            return {};
+        const QDateTime local = parsed->toLocalTime();
+        return {local.date(), local.toMSecsSinceEpoch(), true};
+    }
+
+    const QString& label(const QDate& day)
+    {
+        auto it = m_labels.find(day);
+        if (it == m_labels.end())
+            it = m_labels.insert(day, dayLabel(day));
+        return *it;
+    }
+
+private:
+    struct Day
+    {
+        QDate date;
+        qint64 midnight = 0;
+        bool uniform = false; // no clock change that day
+    };
+
+    // "HH:MM", optional ":SS" and optional ".fff": digits where digits belong, nothing else.
+    static bool plainTime(const QString& text)
+    {
+        static const QString shape = QStringLiteral("dd:dd:dd.ddd");
+        for (qsizetype i = 11; i < text.size(); ++i) {
+            const QChar expected = shape.at(i - 11);
+            const QChar c = text.at(i);
+            if (expected == QLatin1Char('d') ? !c.isDigit() || c.unicode() > '9' : c != expected)
+                return false;
+        }
+        return text.size() != 17 && text.size() != 20;
+    }
+
+    static int digits(const QString& text, qsizetype at, qsizetype count)
+    {
+        return QStringView(text).mid(at, count).toInt();
+    }
+
+    const Day& dayOf(QStringView dayText)
+    {
+        const QString key = dayText.toString();
+        auto it = m_days.find(key);
+        if (it == m_days.end()) {
+            Day day;
+            day.date = QDate::fromString(key, Qt::ISODate);
+            if (day.date.isValid()) {
+                const QDateTime start(day.date, QTime(0, 0), Qt::LocalTime);
+                const QDateTime next(day.date.addDays(1), QTime(0, 0), Qt::LocalTime);
+                day.midnight = start.toMSecsSinceEpoch();
+                day.uniform = start.offsetFromUtc() == next.offsetFromUtc() &&
+                              next.toMSecsSinceEpoch() - day.midnight == 86400000LL;
+            }
+            it = m_days.insert(key, day);
+        }
+        return *it;
+    }
+
+    QHash<QString, Day> m_days;
+    QHash<QDate, QString> m_labels;
+};
+
 // The condition that puts `column` in the range, with its values. The texts a day away on either
 // side bound every zoned time of the range, so the time index narrows the rows first.
 std::pair<QString, QVariantList> inRange(const QString& column, const std::optional<Days>& range)
@@ -253,6 +347,7 @@ void readOrders(QSqlDatabase& db, const std::optional<Days>& range, Snapshot& sn
     // The days in the order first met, walking the orders newest first.
     QList<QDate> dayList;
     QSet<QString> customerKeys;
+    LocalTimes times;
     const QString walkIn = QStringLiteral("Walk in Customer");
     while (query.next()) {
         const QString number = query.value(0).toString();
@@ -261,12 +356,11 @@ void readOrders(QSqlDatabase& db, const std::optional<Days>& range, Snapshot& sn
         const qint64 totalCents = cents(query.value(3).toDouble());
         const QString payment = query.value(4).toString();
         const QString status = query.value(5).isNull() ? QStringLiteral("pending") : query.value(5).toString();
-        const std::optional<QDateTime> parsed = dates::parseIso(query.value(6).toString());
-        const QDateTime createdOn = parsed ? parsed->toLocalTime() : QDateTime();
-        const qint64 ms = createdOn.isValid() ? createdOn.toMSecsSinceEpoch() : 0;
+        const LocalTimes::Moment createdOn = times.read(query.value(6).toString());
+        const qint64 ms = createdOn.ms;
 
         snapshot.invoices.append({number, customerName.isNull() ? walkIn : customerName.toString(), ms,
-                                  dayLabel(createdOn.date()), amount(totalCents), payment, status});
+                                  times.label(createdOn.day), amount(totalCents), payment, status});
         const QString lowerStatus = status.toLower();
         if (lowerStatus == QLatin1String("completed") || lowerStatus == QLatin1String("paid"))
             snapshot.invoicePaidCents += totalCents;
@@ -279,9 +373,9 @@ void readOrders(QSqlDatabase& db, const std::optional<Days>& range, Snapshot& sn
                             : !customerName.isNull() ? customerName.toString()
                                                      : QStringLiteral("walkin"));
 
-        if (!days.contains(createdOn.date()))
-            dayList.append(createdOn.date());
-        Day& day = days[createdOn.date()];
+        if (!days.contains(createdOn.day))
+            dayList.append(createdOn.day);
+        Day& day = days[createdOn.day];
         ++day.orders;
         day.total += totalCents;
         const QString method = payment.toLower();

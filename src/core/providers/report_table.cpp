@@ -95,21 +95,28 @@ void ReportTable::order(const QString& sortKey, bool ascending)
     const qsizetype column = m_fields.indexOf(sortKey);
     // A key that names no field leaves every row equal: the computed order stands.
     if (!sortKey.isEmpty() && column >= 0) {
-        // The texts are lower-cased once per sort, not at every comparison.
-        QList<QVariant> keys;
-        keys.reserve(m_rows.size());
-        for (const QVariantList& values : std::as_const(m_rows)) {
-            const QVariant& value = values.at(column);
-            keys.append(isNumber(value) ? value : QVariant(textOf(value)));
-            // A number beside a text compares by its text; its digits have no case to fold.
+        // Every column of a report holds one kind of value: all numbers compare by value, anything
+        // else by its lower-cased text, lower-cased once per sort rather than at each comparison.
+        const bool numbers = std::all_of(m_rows.cbegin(), m_rows.cend(),
+                                         [column](const QVariantList& values) { return isNumber(values.at(column)); });
+        if (numbers) {
+            QList<double> keys;
+            keys.reserve(m_rows.size());
+            for (const QVariantList& values : std::as_const(m_rows))
+                keys.append(values.at(column).toDouble());
+            std::stable_sort(m_ordered.begin(), m_ordered.end(), [&](qsizetype a, qsizetype b) {
+                return ascending ? keys.at(a) < keys.at(b) : keys.at(a) > keys.at(b);
+            });
+        } else {
+            QStringList keys;
+            keys.reserve(m_rows.size());
+            for (const QVariantList& values : std::as_const(m_rows))
+                keys.append(textOf(values.at(column)));
+            std::stable_sort(m_ordered.begin(), m_ordered.end(), [&](qsizetype a, qsizetype b) {
+                const int result = keys.at(a).compare(keys.at(b));
+                return ascending ? result < 0 : result > 0;
+            });
         }
-        std::stable_sort(m_ordered.begin(), m_ordered.end(), [&](qsizetype a, qsizetype b) {
-            const QVariant& left = keys.at(a);
-            const QVariant& right = keys.at(b);
-            const int result =
-                isNumber(left) && isNumber(right) ? compare(left, right) : left.toString().compare(right.toString());
-            return ascending ? result < 0 : result > 0;
-        });
     }
     m_orderKey = sortKey;
     m_orderAscending = ascending;
