@@ -175,7 +175,9 @@ QString decimalOfText(const QString& value)
 // Every line of the orders in range, with the lenient readings of the reports: a quantity number
 // cut toward zero, a quantity text read as a whole number, a total text as a decimal, anything
 // else 0. Lines of orders kept in `order_lines` come from there (their values are well formed);
-// an order whose stored items could not be read into it is read from its JSON text.
+// an order whose stored items could not be read into it is read from its JSON text. Per name, the
+// line met first walking newest first is the greatest of (time text, order id, lowest line index),
+// the numbers written at a fixed width so that the text order is that order.
 QString linesStatement(const QString& rangeClause)
 {
     const QString quantity =
@@ -192,10 +194,11 @@ QString linesStatement(const QString& rangeClause)
                " CASE WHEN x.type <> 'product' AND json_type(o.items, '$[' || x.lineIndex || '].cost') IN "
                " ('integer', 'real') THEN json_extract(o.items, '$[' || x.lineIndex || '].cost') END AS cost "
                " FROM o JOIN order_lines x ON x.orderId = o.id), "
-               "raw AS (SELECT o.id AS orderId, o.createdOn AS createdOn, CAST(j.key AS INTEGER) AS lineIndex, "
-               " CASE WHEN j.type = 'object' THEN j.value END AS v FROM o JOIN json_each(CASE WHEN "
-               " json_valid(o.items) AND json_type(o.items) = 'array' THEN o.items ELSE '[]' END) j "
-               " WHERE NOT EXISTS (SELECT 1 FROM order_lines x WHERE x.orderId = o.id)), "
+               "unread AS MATERIALIZED (SELECT id, createdOn, items FROM o WHERE NOT EXISTS (SELECT 1 FROM "
+               " order_lines x WHERE x.orderId = o.id)), "
+               "raw AS (SELECT u.id AS orderId, u.createdOn AS createdOn, CAST(j.key AS INTEGER) AS lineIndex, "
+               " CASE WHEN j.type = 'object' THEN j.value END AS v FROM unread u JOIN json_each(CASE WHEN "
+               " json_valid(u.items) AND json_type(u.items) = 'array' THEN u.items ELSE '[]' END) j), "
                "fields AS (SELECT orderId, createdOn, lineIndex, json_type(v, '$.productName') AS nt, "
                " json_extract(v, '$.productName') AS n, json_type(v, '$.quantity') AS qt, json_extract(v, "
                " '$.quantity') AS q, json_type(v, '$.total') AS tt, json_extract(v, '$.total') AS t, "
@@ -208,8 +211,7 @@ QString linesStatement(const QString& rangeClause)
                "SELECT name, SUM(qty), SUM(CAST(ROUND(total * 100) AS INTEGER)), "
                " SUM(CASE WHEN cost IS NULL THEN qty ELSE 0 END), "
                " SUM(CASE WHEN cost IS NULL THEN 0 ELSE CAST(ROUND(cost * 100) AS INTEGER) END), "
-               " MAX(createdOn || char(1) || printf('%020d', orderId) || char(1) || printf('%010d', 1000000000 - "
-               " lineIndex)) "
+               " MAX(createdOn || char(1) || (100000000000000000 + orderId) || char(1) || (2000000000 - lineIndex)) "
                "FROM lines WHERE name <> '' GROUP BY name")
         .arg(rangeClause, quantity, total);
 }
