@@ -188,14 +188,16 @@ QString linesStatement(const QString& rangeClause)
         QStringLiteral("CASE tt WHEN 'integer' THEN t WHEN 'real' THEN t WHEN 'text' THEN %1 ELSE 0 END")
             .arg(decimalOfText(QStringLiteral("t")));
     return QStringLiteral(
-               "WITH o AS (SELECT id, createdOn, items FROM orders WHERE %1), "
+               "WITH o AS (SELECT id, createdOn FROM orders WHERE %1), "
                "stored AS (SELECT o.id AS orderId, o.createdOn AS createdOn, x.lineIndex AS lineIndex, "
                " x.productName AS name, x.quantity AS qty, x.total AS total, "
-               " CASE WHEN x.type <> 'product' AND json_type(o.items, '$[' || x.lineIndex || '].cost') IN "
-               " ('integer', 'real') THEN json_extract(o.items, '$[' || x.lineIndex || '].cost') END AS cost "
+               " CASE WHEN x.type <> 'product' THEN (SELECT CASE WHEN json_type(i.items, '$[' || x.lineIndex || "
+               " '].cost') IN ('integer', 'real') THEN json_extract(i.items, '$[' || x.lineIndex || '].cost') END "
+               " FROM orders i WHERE i.id = o.id) END AS cost "
                " FROM o JOIN order_lines x ON x.orderId = o.id), "
-               "unread AS MATERIALIZED (SELECT id, createdOn, items FROM o WHERE NOT EXISTS (SELECT 1 FROM "
-               " order_lines x WHERE x.orderId = o.id)), "
+               "unread AS MATERIALIZED (SELECT o.id AS id, o.createdOn AS createdOn, (SELECT items FROM orders i "
+               " WHERE i.id = o.id) AS items FROM o WHERE NOT EXISTS (SELECT 1 FROM order_lines x WHERE x.orderId "
+               " = o.id)), "
                "raw AS (SELECT u.id AS orderId, u.createdOn AS createdOn, CAST(j.key AS INTEGER) AS lineIndex, "
                " CASE WHEN j.type = 'object' THEN j.value END AS v FROM unread u JOIN json_each(CASE WHEN "
                " json_valid(u.items) AND json_type(u.items) = 'array' THEN u.items ELSE '[]' END) j), "
