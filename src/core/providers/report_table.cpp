@@ -33,10 +33,12 @@ ReportTable::ReportTable(QStringList fields, const QStringList& searchFields) : 
 
 void ReportTable::append(QVariantList values)
 {
-    QStringList texts;
-    texts.reserve(m_searchColumns.size());
-    for (int column : std::as_const(m_searchColumns))
+    QString texts;
+    for (int column : std::as_const(m_searchColumns)) {
+        if (!texts.isEmpty() || column != m_searchColumns.first())
+            texts.append(QChar(0));
         texts.append(values.at(column).toString().toLower());
+    }
     m_searchTexts.append(std::move(texts));
     m_rows.append(std::move(values));
     m_isOrdered = false;
@@ -130,13 +132,15 @@ void ReportTable::arrange(const QString& sortKey, bool ascending, const QString&
     m_view.clear();
     const bool everyText = search.trimmed().isEmpty();
     const QString needle = search.toLower();
+    // A search holding the separator would match across two fields: such a rare one looks field by
+    // field.
+    const bool splitNeeded = needle.contains(QChar(0));
     for (qsizetype index : std::as_const(m_ordered)) {
         if (keep && !keep(m_rows.at(index)))
             continue;
         if (!everyText) {
-            const QStringList& texts = m_searchTexts.at(index);
-            if (std::none_of(texts.begin(), texts.end(),
-                             [&needle](const QString& text) { return text.contains(needle); }))
+            const QString& texts = m_searchTexts.at(index);
+            if (splitNeeded ? !matches(texts.split(QChar(0)), search) : !texts.contains(needle))
                 continue;
         }
         m_view.append(index);

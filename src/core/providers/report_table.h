@@ -52,7 +52,9 @@ private:
     QStringList m_fields;
     QList<int> m_searchColumns;
     QList<QVariantList> m_rows;
-    QList<QStringList> m_searchTexts;
+    // Per row, its search fields lower-cased and joined by a NUL, which no typed search holds: one
+    // look per row at a keystroke.
+    QStringList m_searchTexts;
 
     QList<qsizetype> m_ordered;
     QString m_orderKey;
