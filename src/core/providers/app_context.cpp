@@ -11,6 +11,7 @@
 #include "core/providers/customer_provider.h"
 #include "core/providers/dashboard_provider.h"
 #include "core/providers/sales_dashboard_provider.h"
+#include "core/providers/reports_provider.h"
 #include "core/providers/low_stock_provider.h"
 #include "core/providers/network_provider.h"
 #include "core/providers/pos_provider.h"
@@ -195,4 +196,11 @@ QCoro::Task<void> AppContext::loadSettingsForStoredUser(SettingsProvider& settin
     qInfo().noquote() << QStringLiteral("✅ User found (%1) → initializing settings").arg(*userId);
     auto loading = settings.initAndLoad();
     co_await std::move(loading);
+}
+
+ReportsProvider& AppContext::reports()
+{
+    if (!m_reports)
+        m_reports = new ReportsProvider(this);
+    return *m_reports;
 }

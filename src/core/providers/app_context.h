@@ -19,6 +19,7 @@ class ProductProvider;
 class PurchaseProvider;
 class SalesDashboardProvider;
 class ServiceModuleProvider;
+class ReportsProvider;
 class SettingsProvider;
 class ShiftProvider;
 class SupplierProvider;
@@ -29,7 +30,7 @@ class UserProvider;
 // then lives as long as the context. Creating one may read only the holders above it in this order:
 // settings (made before the context and only borrowed), users, customers, suppliers, purchases,
 // point of sale, shifts, cash movements, home dashboard, sales dashboard, network, synchronisation,
-// categories, barcodes, products, low stock, employees, digital banking, service module.
+// categories, barcodes, products, low stock, employees, digital banking, service module, reports.
 //
 // The running application has one context; screens reach it through `current()`.
 class AppContext : public QObject
@@ -82,6 +83,8 @@ public:
     DigitalBankingProvider& digitalBanking();
     // The SIMs and load packages; loads nothing until a screen asks.
     ServiceModuleProvider& serviceModule();
+    // The reports' shared filters and kept rows; computes nothing until a report screen loads.
+    ReportsProvider& reports();
 
     // Before the first screen: when a user id is stored from an earlier run, makes the settings
     // store ready and loads the settings, so the first screen already sees them. A failure stays
@@ -108,4 +111,5 @@ private:
     EmployeeProvider* m_employees = nullptr;
     DigitalBankingProvider* m_digitalBanking = nullptr;
     ServiceModuleProvider* m_serviceModule = nullptr;
+    ReportsProvider* m_reports = nullptr;
 };

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/providers/report_table.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QStringList>
+
+#include <optional>
+
+// What the reports show for one range, read in one job on the database worker: each report's rows
+// and the figures that do not follow the search. Amounts are summed in whole cents.
+namespace reportReading {
+
+// The calendar days of a range, both included: from 00:00 of `first` to the last millisecond of
+// `last`, in local time.
+struct Days
+{
+    QDate first;
+    QDate last;
+};
+
+struct Snapshot
+{
+    ReportTable sales;
+    ReportTable daily;
+    ReportTable inventory;
+    ReportTable invoices;
+    ReportTable profitLoss;
+    ReportTable purchases;
+    ReportTable suppliers;
+    ReportTable customers;
+
+    qint64 salesTotalCents = 0;
+    qint64 salesTotalOrders = 0;
+    qint64 salesTotalCustomers = 0;
+    qint64 invoicePaidCents = 0;
+    qint64 invoiceOutstandingCents = 0;
+    qint64 cogsCents = 0;
+    qint64 inventoryTotalProducts = 0;
+    qint64 inventoryLowStockCount = 0;
+    qint64 inventoryStockValueCents = 0;
+    qint64 purchaseTotalCount = 0;
+    qint64 purchaseTotalCents = 0;
+    qint64 purchaseDueCents = 0;
+    qint64 supplierTotalCount = 0;
+    qint64 supplierTotalPurchasedCents = 0;
+    qint64 customersTotalCount = 0;
+    qint64 customersRevenueCents = 0;
+
+    // "All", then each distinct non-empty product category in first-seen order.
+    QStringList categories;
+    // The lists that could not be read, in load order: products, orders, purchases, suppliers,
+    // customers.
+    QStringList failed;
+};
+
+// Empty tables with each report's fields.
+Snapshot empty();
+// Reads every report for `range` (every date when none).
+Snapshot read(QSqlDatabase& db, const std::optional<Days>& range);
+
+// A day as the reports write it: "05 Jan 2026", in English whatever the system's locale.
+QString dayLabel(const QDate& day);
+// Half a cent away from zero, as a receipt shows the amount.
+qint64 cents(double amount);
+
+} // namespace reportReading

@@ -1,0 +1,148 @@
+#include "core/providers/report_table.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+bool isNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A missing field takes part as the text of an absent value.
+QString textOf(const QVariant& value)
+{
+    return value.isValid() ? value.toString().toLower() : QStringLiteral("null");
+}
+
+} // namespace
+
+ReportTable::ReportTable(QStringList fields, const QStringList& searchFields) : m_fields(std::move(fields))
+{
+    for (const QString& field : searchFields)
+        m_searchColumns.append(int(m_fields.indexOf(field)));
+}
+
+void ReportTable::append(QVariantList values)
+{
+    QString texts;
+    for (int column : std::as_const(m_searchColumns)) {
+        if (!texts.isEmpty() || column != m_searchColumns.first())
+            texts.append(QChar(0));
+        texts.append(values.at(column).toString().toLower());
+    }
+    m_searchTexts.append(std::move(texts));
+    m_rows.append(std::move(values));
+    m_isOrdered = false;
+}
+
+QVariant ReportTable::value(qsizetype viewRow, const QString& field) const
+{
+    const qsizetype column = m_fields.indexOf(field);
+    return column < 0 ? QVariant() : row(viewRow).at(column);
+}
+
+QVariantMap ReportTable::rowMap(qsizetype viewRow) const
+{
+    QVariantMap map;
+    const QVariantList& values = row(viewRow);
+    for (qsizetype i = 0; i < m_fields.size(); ++i)
+        map.insert(m_fields.at(i), values.at(i));
+    return map;
+}
+
+QList<QVariantMap> ReportTable::rows() const
+{
+    QList<QVariantMap> all;
+    all.reserve(m_view.size());
+    for (qsizetype i = 0; i < m_view.size(); ++i)
+        all.append(rowMap(i));
+    return all;
+}
+
+int ReportTable::compare(const QVariant& a, const QVariant& b)
+{
+    if (isNumber(a) && isNumber(b)) {
+        const bool integers = a.typeId() != QMetaType::Double && b.typeId() != QMetaType::Double;
+        if (integers)
+            return a.toLongLong() < b.toLongLong() ? -1 : (a.toLongLong() > b.toLongLong() ? 1 : 0);
+        return a.toDouble() < b.toDouble() ? -1 : (a.toDouble() > b.toDouble() ? 1 : 0);
+    }
+    return textOf(a).compare(textOf(b));
+}
+
+bool ReportTable::matches(const QStringList& loweredTexts, const QString& search)
+{
+    if (search.trimmed().isEmpty())
+        return true;
+    const QString needle = search.toLower();
+    return std::any_of(loweredTexts.begin(), loweredTexts.end(),
+                       [&needle](const QString& text) { return text.contains(needle); });
+}
+
+void ReportTable::order(const QString& sortKey, bool ascending)
+{
+    if (m_isOrdered && m_orderKey == sortKey && m_orderAscending == ascending)
+        return;
+    m_ordered.resize(m_rows.size());
+    std::iota(m_ordered.begin(), m_ordered.end(), qsizetype(0));
+    const qsizetype column = m_fields.indexOf(sortKey);
+    // A key that names no field leaves every row equal: the computed order stands.
+    if (!sortKey.isEmpty() && column >= 0) {
+        // Every column of a report holds one kind of value: all numbers compare by value, anything
+        // else by its lower-cased text, lower-cased once per sort rather than at each comparison.
+        const bool numbers = std::all_of(m_rows.cbegin(), m_rows.cend(),
+                                         [column](const QVariantList& values) { return isNumber(values.at(column)); });
+        if (numbers) {
+            QList<double> keys;
+            keys.reserve(m_rows.size());
+            for (const QVariantList& values : std::as_const(m_rows))
+                keys.append(values.at(column).toDouble());
+            std::stable_sort(m_ordered.begin(), m_ordered.end(), [&](qsizetype a, qsizetype b) {
+                return ascending ? keys.at(a) < keys.at(b) : keys.at(a) > keys.at(b);
+            });
+        } else {
+            QStringList keys;
+            keys.reserve(m_rows.size());
+            for (const QVariantList& values : std::as_const(m_rows))
+                keys.append(textOf(values.at(column)));
+            std::stable_sort(m_ordered.begin(), m_ordered.end(), [&](qsizetype a, qsizetype b) {
+                const int result = keys.at(a).compare(keys.at(b));
+                return ascending ? result < 0 : result > 0;
+            });
+        }
+    }
+    m_orderKey = sortKey;
+    m_orderAscending = ascending;
+    m_isOrdered = true;
+}
+
+void ReportTable::arrange(const QString& sortKey, bool ascending, const QString& search,
+                          const std::function<bool(const QVariantList&)>& keep)
+{
+    order(sortKey, ascending);
+    m_view.clear();
+    const bool everyText = search.trimmed().isEmpty();
+    const QString needle = search.toLower();
+    // A search holding the separator would match across two fields: such a rare one looks field by
+    // field.
+    const bool splitNeeded = needle.contains(QChar(0));
+    for (qsizetype index : std::as_const(m_ordered)) {
+        if (keep && !keep(m_rows.at(index)))
+            continue;
+        if (!everyText) {
+            const QString& texts = m_searchTexts.at(index);
+            if (splitNeeded ? !matches(texts.split(QChar(0)), search) : !texts.contains(needle))
+                continue;
+        }
+        m_view.append(index);
+    }
+}

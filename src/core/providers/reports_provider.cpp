@@ -1,0 +1,406 @@
+#include "core/providers/reports_provider.h"
+
+#include "core/logging.h"
+#include "core/platform/clock.h"
+#include "core/pos_error.h"
+#include "core/services/database/database_service.h"
+#include "core/session_events.h"
+
+#include <QLocale>
+
+namespace {
+
+using reportReading::Days;
+
+double amount(qint64 cents)
+{
+    return double(cents) / 100.0;
+}
+
+// The initial range: today and the 30 calendar days before it.
+ReportsProvider::DateRange rangeOf(const QDate& first, const QDate& last)
+{
+    return {QDateTime(first, QTime(0, 0), Qt::LocalTime), QDateTime(last, QTime(23, 59, 59, 999), Qt::LocalTime)};
+}
+
+QString number(const QVariant& value)
+{
+    return QString::number(value.toLongLong());
+}
+
+QString percent(double value)
+{
+    static const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QString text = english.toString(value, 'f', 1);
+    text.remove(english.groupSeparator());
+    return text + QLatin1Char('%');
+}
+
+// Export rows: each field of the view's rows written by `write`.
+template <typename Write> QList<QStringList> exportRows(const ReportTable& table, Write write)
+{
+    QList<QStringList> rows;
+    rows.reserve(table.size());
+    for (qsizetype i = 0; i < table.size(); ++i)
+        rows.append(write(table.row(i)));
+    return rows;
+}
+
+} // namespace
+
+ReportsProvider::ReportsProvider(QObject* parent) : QObject(parent), m_snapshot(reportReading::empty())
+{
+    const QDate today = Clock::current().now().toLocalTime().date();
+    m_range = rangeOf(today.addDays(-30), today);
+    arrange();
+    connect(&SessionEvents::instance(), &SessionEvents::tenantDataReset, this, &ReportsProvider::resetData);
+}
+
+QCoro::Task<void> ReportsProvider::init()
+{
+    if (m_initialized)
+        co_return;
+    QPointer<ReportsProvider> self(this);
+    try {
+        auto opening = DatabaseService::instance().database();
+        co_await std::move(opening);
+        if (self)
+            self->m_initialized = true;
+    } catch (const std::exception& error) {
+        qCWarning(lcDatabase).noquote() << QStringLiteral("❌ ReportsProvider init failed: ") + PosError::textOf(error);
+    }
+}
+
+QCoro::Task<void> ReportsProvider::loadAll()
+{
+    return compute();
+}
+
+QCoro::Task<void> ReportsProvider::setDateRange(const QDateTime& start, const QDateTime& end)
+{
+    m_range = rangeOf(start.date(), end.date());
+    return compute();
+}
+
+// Every report for the applied range in one job; a newer load or range makes this one write
+// nothing, and only the newest lowers the loading state.
+QCoro::Task<void> ReportsProvider::compute()
+{
+    m_loads.invalidate();
+    const ResultGuard::Ticket ticket = m_loads.ticket();
+    m_isLoading = true;
+    m_error.reset();
+    Q_EMIT changed();
+
+    std::optional<Days> days;
+    if (m_range)
+        days = Days{m_range->start.date(), m_range->end.date()};
+    auto initialising = init();
+    co_await std::move(initialising);
+    if (!ticket.isCurrent())
+        co_return;
+
+    reportReading::Snapshot snapshot;
+    try {
+        auto opening = DatabaseService::instance().database();
+        const DbHandle db = co_await std::move(opening);
+        auto reading = db->run([days](QSqlDatabase& connection) { return reportReading::read(connection, days); });
+        snapshot = co_await std::move(reading);
+    } catch (const std::exception& error) {
+        qCWarning(lcDatabase).noquote() << QStringLiteral("❌ ReportsProvider load failed: ") + PosError::textOf(error);
+        snapshot = reportReading::empty();
+        snapshot.failed = {QStringLiteral("products"), QStringLiteral("orders"), QStringLiteral("purchases"),
+                           QStringLiteral("suppliers"), QStringLiteral("customers")};
+    }
+    if (!ticket.isCurrent())
+        co_return;
+    m_snapshot = std::move(snapshot);
+    if (!m_snapshot.failed.isEmpty())
+        m_error = QStringLiteral("Could not load: ") + m_snapshot.failed.join(QStringLiteral(", ")) +
+                  QStringLiteral(". Please try again.");
+    m_isLoading = false;
+    arrange();
+    Q_EMIT changed();
+}
+
+void ReportsProvider::setSearch(const QString& text)
+{
+    m_search = text;
+    arrange();
+    Q_EMIT changed();
+}
+
+void ReportsProvider::setSort(const QString& key)
+{
+    if (key == m_sortKey) {
+        m_sortAsc = !m_sortAsc;
+    } else {
+        m_sortKey = key;
+        m_sortAsc = true;
+    }
+    arrange();
+    Q_EMIT changed();
+}
+
+void ReportsProvider::setInventoryCategory(const QString& category)
+{
+    m_inventoryCategory = category;
+    arrange();
+    Q_EMIT changed();
+}
+
+QString ReportsProvider::money(double amount)
+{
+    static const QLocale english(QLocale::English, QLocale::UnitedStates);
+    // Whole cents first, so -0.001 does not show as -0.00.
+    const qint64 cents = reportReading::cents(amount);
+    return english.toString(double(cents) / 100.0, 'f', 2);
+}
+
+void ReportsProvider::arrange()
+{
+    const QString& key = m_sortKey;
+    const bool asc = m_sortAsc;
+    m_snapshot.sales.arrange(key, asc, m_search);
+    m_salesUnitsSold = 0;
+    for (qsizetype i = 0; i < m_snapshot.sales.size(); ++i)
+        m_salesUnitsSold += m_snapshot.sales.row(i).at(4).toLongLong();
+
+    // Without a sort key the days stand newest first.
+    if (key.isEmpty())
+        m_snapshot.daily.arrange(QStringLiteral("date"), false, m_search);
+    else
+        m_snapshot.daily.arrange(key, asc, m_search);
+    qint64 dailyCents = 0;
+    qint64 bestCents = -1;
+    m_dailyBestDay = QStringLiteral("-");
+    for (qsizetype i = 0; i < m_snapshot.daily.size(); ++i) {
+        const qint64 total = reportReading::cents(m_snapshot.daily.row(i).at(3).toDouble());
+        dailyCents += total;
+        if (total > bestCents) {
+            bestCents = total;
+            m_dailyBestDay = m_snapshot.daily.row(i).at(1).toString();
+        }
+    }
+    if (bestCents <= 0)
+        m_dailyBestDay = QStringLiteral("-");
+    m_dailyAverage = m_snapshot.daily.size() == 0 ? 0.0 : amount(dailyCents) / double(m_snapshot.daily.size());
+
+    // A category no longer offered counts as "All", as the drop-down shows it.
+    const bool anyCategory =
+        m_inventoryCategory == QLatin1String("All") || !m_snapshot.categories.contains(m_inventoryCategory);
+    const QString category = m_inventoryCategory;
+    m_snapshot.inventory.arrange(key, asc, m_search, [anyCategory, category](const QVariantList& row) {
+        return anyCategory || row.at(2).toString() == category;
+    });
+
+    m_snapshot.invoices.arrange(key, asc, m_search);
+    m_snapshot.profitLoss.arrange(key, asc, m_search);
+    m_snapshot.purchases.arrange(key, asc, m_search);
+    m_snapshot.suppliers.arrange(key, asc, m_search);
+
+    m_snapshot.customers.arrange(key, asc, m_search);
+    qint64 bestSpent = -1;
+    m_topSpender = QStringLiteral("-");
+    for (qsizetype i = 0; i < m_snapshot.customers.size(); ++i) {
+        const qint64 spent = reportReading::cents(m_snapshot.customers.row(i).at(4).toDouble());
+        if (spent > bestSpent) {
+            bestSpent = spent;
+            m_topSpender = m_snapshot.customers.row(i).at(0).toString();
+        }
+    }
+    if (bestSpent <= 0)
+        m_topSpender = QStringLiteral("-");
+}
+
+void ReportsProvider::resetData()
+{
+    m_loads.invalidate();
+    m_initialized = false;
+    m_isLoading = false;
+    m_error.reset();
+    const QDate today = Clock::current().now().toLocalTime().date();
+    m_range = rangeOf(today.addDays(-30), today);
+    m_search.clear();
+    m_sortKey.clear();
+    m_sortAsc = true;
+    m_inventoryCategory = QStringLiteral("All");
+    m_snapshot = reportReading::empty();
+    arrange();
+    Q_EMIT changed();
+}
+
+double ReportsProvider::salesTotalAmount() const
+{
+    return amount(m_snapshot.salesTotalCents);
+}
+
+double ReportsProvider::inventoryTotalStockValue() const
+{
+    return amount(m_snapshot.inventoryStockValueCents);
+}
+
+double ReportsProvider::invoiceTotalPaid() const
+{
+    return amount(m_snapshot.invoicePaidCents);
+}
+
+double ReportsProvider::invoiceOutstanding() const
+{
+    return amount(m_snapshot.invoiceOutstandingCents);
+}
+
+double ReportsProvider::plCogs() const
+{
+    return amount(m_snapshot.cogsCents);
+}
+
+double ReportsProvider::plGrossProfit() const
+{
+    return amount(m_snapshot.salesTotalCents - m_snapshot.cogsCents);
+}
+
+double ReportsProvider::plGrossMargin() const
+{
+    if (m_snapshot.salesTotalCents <= 0)
+        return 0;
+    return double(m_snapshot.salesTotalCents - m_snapshot.cogsCents) / double(m_snapshot.salesTotalCents) * 100.0;
+}
+
+double ReportsProvider::purchaseTotalAmount() const
+{
+    return amount(m_snapshot.purchaseTotalCents);
+}
+
+double ReportsProvider::purchaseTotalDue() const
+{
+    return amount(m_snapshot.purchaseDueCents);
+}
+
+double ReportsProvider::supplierTotalPurchased() const
+{
+    return amount(m_snapshot.supplierTotalPurchasedCents);
+}
+
+double ReportsProvider::customersTotalRevenue() const
+{
+    return amount(m_snapshot.customersRevenueCents);
+}
+
+QStringList ReportsProvider::salesHeaders()
+{
+    return {QStringLiteral("SKU"),        QStringLiteral("Product Name"), QStringLiteral("Brand"),
+            QStringLiteral("Category"),   QStringLiteral("Sold Qty"),     QStringLiteral("Sold Amount"),
+            QStringLiteral("Instock Qty")};
+}
+
+QList<QStringList> ReportsProvider::salesExportRows() const
+{
+    return exportRows(m_snapshot.sales, [](const QVariantList& row) {
+        return QStringList{row.at(0).toString(), row.at(1).toString(), row.at(2).toString(),
+                           row.at(3).toString(), number(row.at(4)),    money(row.at(5).toDouble()),
+                           number(row.at(6))};
+    });
+}
+
+QStringList ReportsProvider::dailySalesHeaders()
+{
+    return {QStringLiteral("Date"), QStringLiteral("Orders"), QStringLiteral("Total Sales"), QStringLiteral("Cash"),
+            QStringLiteral("Card")};
+}
+
+QList<QStringList> ReportsProvider::dailySalesExportRows() const
+{
+    return exportRows(m_snapshot.daily, [](const QVariantList& row) {
+        return QStringList{row.at(1).toString(), number(row.at(2)), money(row.at(3).toDouble()),
+                           money(row.at(4).toDouble()), money(row.at(5).toDouble())};
+    });
+}
+
+QStringList ReportsProvider::inventoryHeaders()
+{
+    return {QStringLiteral("SKU"),         QStringLiteral("Product Name"), QStringLiteral("Category"),
+            QStringLiteral("Brand"),       QStringLiteral("Quantity"),     QStringLiteral("Sale Price"),
+            QStringLiteral("Stock Value"), QStringLiteral("Status")};
+}
+
+QList<QStringList> ReportsProvider::inventoryExportRows() const
+{
+    return exportRows(m_snapshot.inventory, [](const QVariantList& row) {
+        return QStringList{row.at(0).toString(),        row.at(1).toString(), row.at(2).toString(),
+                           row.at(3).toString(),        number(row.at(4)),    money(row.at(5).toDouble()),
+                           money(row.at(6).toDouble()), row.at(7).toString()};
+    });
+}
+
+QStringList ReportsProvider::invoiceHeaders()
+{
+    return {QStringLiteral("Invoice No"), QStringLiteral("Customer"), QStringLiteral("Date"),
+            QStringLiteral("Amount"),     QStringLiteral("Payment"),  QStringLiteral("Status")};
+}
+
+QList<QStringList> ReportsProvider::invoiceExportRows() const
+{
+    return exportRows(m_snapshot.invoices, [](const QVariantList& row) {
+        return QStringList{row.at(0).toString(),        row.at(1).toString(), row.at(3).toString(),
+                           money(row.at(4).toDouble()), row.at(5).toString(), row.at(6).toString()};
+    });
+}
+
+QStringList ReportsProvider::profitLossHeaders()
+{
+    return {QStringLiteral("Product Name"), QStringLiteral("Qty Sold"), QStringLiteral("Revenue"),
+            QStringLiteral("Cost (COGS)"),  QStringLiteral("Profit"),   QStringLiteral("Margin %")};
+}
+
+QList<QStringList> ReportsProvider::profitLossExportRows() const
+{
+    return exportRows(m_snapshot.profitLoss, [](const QVariantList& row) {
+        return QStringList{row.at(0).toString(),        number(row.at(1)),           money(row.at(2).toDouble()),
+                           money(row.at(3).toDouble()), money(row.at(4).toDouble()), percent(row.at(5).toDouble())};
+    });
+}
+
+QStringList ReportsProvider::purchaseHeaders()
+{
+    return {QStringLiteral("Reference"),    QStringLiteral("Supplier"), QStringLiteral("Date"),
+            QStringLiteral("Total Amount"), QStringLiteral("Paid"),     QStringLiteral("Due"),
+            QStringLiteral("Status")};
+}
+
+QList<QStringList> ReportsProvider::purchaseExportRows() const
+{
+    return exportRows(m_snapshot.purchases, [](const QVariantList& row) {
+        return QStringList{row.at(0).toString(),        row.at(1).toString(),        row.at(3).toString(),
+                           money(row.at(4).toDouble()), money(row.at(5).toDouble()), money(row.at(6).toDouble()),
+                           row.at(7).toString()};
+    });
+}
+
+QStringList ReportsProvider::supplierHeaders()
+{
+    return {QStringLiteral("Name"), QStringLiteral("Phone"),           QStringLiteral("Email"),
+            QStringLiteral("City"), QStringLiteral("Total Purchased"), QStringLiteral("Due Amount")};
+}
+
+QList<QStringList> ReportsProvider::supplierExportRows() const
+{
+    return exportRows(m_snapshot.suppliers, [](const QVariantList& row) {
+        return QStringList{row.at(0).toString(), row.at(1).toString(),        row.at(2).toString(),
+                           row.at(3).toString(), money(row.at(4).toDouble()), money(row.at(5).toDouble())};
+    });
+}
+
+QStringList ReportsProvider::customersHeaders()
+{
+    return {QStringLiteral("Name"),         QStringLiteral("Phone"),       QStringLiteral("City"),
+            QStringLiteral("Total Orders"), QStringLiteral("Total Spent"), QStringLiteral("Last Order")};
+}
+
+QList<QStringList> ReportsProvider::customersExportRows() const
+{
+    return exportRows(m_snapshot.customers, [](const QVariantList& row) {
+        return QStringList{row.at(0).toString(), row.at(1).toString(),        row.at(2).toString(),
+                           number(row.at(3)),    money(row.at(4).toDouble()), row.at(6).toString()};
+    });
+}

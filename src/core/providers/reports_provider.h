@@ -1,0 +1,161 @@
+#pragma once
+
+#include "core/providers/report_reading.h"
+#include "core/providers/report_table.h"
+#include "core/providers/result_guard.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+// The state holder behind the eight report screens and the report builder: the filters they share
+// (date range, search text, sort key and direction, inventory category) and each report's rows and
+// figures.
+//
+// Each report is computed in one job on the database worker, with aggregate statements over the
+// orders' time index and the derived sales lines, when the lists are loaded or the range changes,
+// and kept. A search keystroke or a new sort only narrows or reorders the kept rows; the getters
+// read what is kept and compute nothing. A load overtaken by a newer one writes nothing. Amounts
+// are summed in whole cents; money and dates are written in English whatever the system's locale.
+class ReportsProvider : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct DateRange
+    {
+        QDateTime start; // 00:00:00.000 of the first day
+        QDateTime end;   // 23:59:59.999 of the last day
+    };
+
+    explicit ReportsProvider(QObject* parent = nullptr);
+
+    bool isLoading() const { return m_isLoading; }
+    const std::optional<QString>& error() const { return m_error; }
+    const std::optional<DateRange>& range() const { return m_range; }
+    const QString& search() const { return m_search; }
+    const QString& sortKey() const { return m_sortKey; }
+    bool sortAsc() const { return m_sortAsc; }
+    const QString& inventoryCategory() const { return m_inventoryCategory; }
+    const QStringList& categories() const { return m_snapshot.categories; }
+
+    // Makes the stores the reports read ready; a failure is logged and tried again by the next load.
+    QCoro::Task<void> init();
+    // Reads every report anew for the applied range; never fails: a list that cannot be read
+    // leaves its reports empty and is named in `error()`.
+    QCoro::Task<void> loadAll();
+    // Applies the calendar days of `start` and `end` and computes the reports for them.
+    QCoro::Task<void> setDateRange(const QDateTime& start, const QDateTime& end);
+    void setSearch(const QString& text);
+    // The same key again flips the direction; another key sorts ascending by it.
+    void setSort(const QString& key);
+    void setInventoryCategory(const QString& category);
+
+    // "1,234.50": grouped thousands, two decimals, a leading minus when negative, no currency sign.
+    static QString money(double amount);
+
+    // Sales.
+    const ReportTable& salesTable() const { return m_snapshot.sales; }
+    QList<QVariantMap> salesRows() const { return m_snapshot.sales.rows(); }
+    QList<QStringList> salesExportRows() const;
+    static QStringList salesHeaders();
+    qint64 salesUnitsSold() const { return m_salesUnitsSold; }
+    qint64 salesTotalCustomers() const { return m_snapshot.salesTotalCustomers; }
+    qint64 salesTotalOrders() const { return m_snapshot.salesTotalOrders; }
+    double salesTotalAmount() const;
+
+    // Daily sales.
+    const ReportTable& dailySalesTable() const { return m_snapshot.daily; }
+    QList<QVariantMap> dailySalesRows() const { return m_snapshot.daily.rows(); }
+    QList<QStringList> dailySalesExportRows() const;
+    static QStringList dailySalesHeaders();
+    double dailySalesAveragePerDay() const { return m_dailyAverage; }
+    QString dailySalesBestDay() const { return m_dailyBestDay; }
+    qint64 dailySalesDaysCovered() const { return m_snapshot.daily.size(); }
+
+    // Inventory: every product, whatever the range.
+    const ReportTable& inventoryTable() const { return m_snapshot.inventory; }
+    QList<QVariantMap> inventoryRows() const { return m_snapshot.inventory.rows(); }
+    QList<QStringList> inventoryExportRows() const;
+    static QStringList inventoryHeaders();
+    double inventoryTotalStockValue() const;
+    qint64 inventoryLowStockCount() const { return m_snapshot.inventoryLowStockCount; }
+    qint64 inventoryTotalProducts() const { return m_snapshot.inventoryTotalProducts; }
+
+    // Invoices: "completed" and "paid", in any case, are paid.
+    const ReportTable& invoiceTable() const { return m_snapshot.invoices; }
+    QList<QVariantMap> invoiceRows() const { return m_snapshot.invoices.rows(); }
+    QList<QStringList> invoiceExportRows() const;
+    static QStringList invoiceHeaders();
+    qint64 invoiceTotalCount() const { return m_snapshot.salesTotalOrders; }
+    double invoiceTotalPaid() const;
+    double invoiceOutstanding() const;
+
+    // Profit and loss: a service line costs what checkout wrote on it; any other line the matched
+    // product's purchase price now.
+    const ReportTable& profitLossTable() const { return m_snapshot.profitLoss; }
+    QList<QVariantMap> profitLossRows() const { return m_snapshot.profitLoss.rows(); }
+    QList<QStringList> profitLossExportRows() const;
+    static QStringList profitLossHeaders();
+    double plCogs() const;
+    double plGrossProfit() const;
+    double plGrossMargin() const;
+
+    // Purchases dated in range.
+    const ReportTable& purchaseTable() const { return m_snapshot.purchases; }
+    QList<QVariantMap> purchaseRows() const { return m_snapshot.purchases.rows(); }
+    QList<QStringList> purchaseExportRows() const;
+    static QStringList purchaseHeaders();
+    qint64 purchaseTotalCount() const { return m_snapshot.purchaseTotalCount; }
+    double purchaseTotalAmount() const;
+    double purchaseTotalDue() const;
+
+    // Suppliers, each credited with the purchases of every date that name it.
+    const ReportTable& supplierTable() const { return m_snapshot.suppliers; }
+    QList<QVariantMap> supplierRows() const { return m_snapshot.suppliers.rows(); }
+    QList<QStringList> supplierExportRows() const;
+    static QStringList supplierHeaders();
+    qint64 supplierTotalCount() const { return m_snapshot.supplierTotalCount; }
+    double supplierTotalPurchased() const;
+
+    // Customers, matched to the orders in range by name.
+    const ReportTable& customersTable() const { return m_snapshot.customers; }
+    QList<QVariantMap> customersRows() const { return m_snapshot.customers.rows(); }
+    QList<QStringList> customersExportRows() const;
+    static QStringList customersHeaders();
+    qint64 customersTotalCount() const { return m_snapshot.customersTotalCount; }
+    double customersTotalRevenue() const;
+    QString customersTopSpender() const { return m_topSpender; }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QCoro::Task<void> compute();
+    // Narrows and orders every kept report by the shared filters; the figures that follow the
+    // rows are taken again.
+    void arrange();
+    void resetData();
+
+    ResultGuard m_loads{this};
+    bool m_initialized = false;
+    bool m_isLoading = false;
+    std::optional<QString> m_error;
+    std::optional<DateRange> m_range;
+    QString m_search;
+    QString m_sortKey;
+    bool m_sortAsc = true;
+    QString m_inventoryCategory = QStringLiteral("All");
+
+    reportReading::Snapshot m_snapshot;
+    qint64 m_salesUnitsSold = 0;
+    double m_dailyAverage = 0;
+    QString m_dailyBestDay = QStringLiteral("-");
+    QString m_topSpender = QStringLiteral("-");
+};

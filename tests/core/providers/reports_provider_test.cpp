@@ -1,0 +1,435 @@
+#include "core/providers/reports_provider.h"
+
+#include "core/models/date_text.h"
+#include "core/session_events.h"
+#include "support/await.h"
+#include "support/report_shop.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace report_shop;
+
+QJsonObject lineOf(const QJsonValue& name, const QJsonValue& quantity, const QJsonValue& total,
+                   const QString& type = QStringLiteral("product"), const QJsonValue& cost = QJsonValue::Undefined)
+{
+    QJsonObject line{{QStringLiteral("productId"), QJsonValue()},
+                     {QStringLiteral("price"), 0},
+                     {QStringLiteral("lineDiscount"), 0},
+                     {QStringLiteral("type"), type}};
+    if (!name.isUndefined())
+        line.insert(QStringLiteral("productName"), name);
+    if (!quantity.isUndefined())
+        line.insert(QStringLiteral("quantity"), quantity);
+    if (!total.isUndefined())
+        line.insert(QStringLiteral("total"), total);
+    if (!cost.isUndefined())
+        line.insert(QStringLiteral("cost"), cost);
+    return line;
+}
+
+// An instant of local time written as UTC text, the way orders filled from the server are stored.
+QString utcText(const QDateTime& local)
+{
+    return dates::toIso(local.toUTC());
+}
+
+// The hand-computed shop: range 1 to 10 March 2026.
+Rows shop()
+{
+    const QJsonValue none = QJsonValue::Undefined;
+    Rows rows;
+    rows.orders = {
+        // The first instant of the range; a well-formed line stored in the derived lines.
+        order(QStringLiteral("ORD1"), QStringLiteral("2026-03-01T00:00:00.000"), 100,
+              json({lineOf(QStringLiteral("Tea"), 2, 100)}), QStringLiteral("Cash"), QStringLiteral("completed"),
+              QStringLiteral("Ali Khan")),
+        // Half a second into the last second of the range; a number quantity with a fraction.
+        order(QStringLiteral("ORD2"), QStringLiteral("2026-03-10T23:59:59.500"), 50,
+              json({lineOf(QStringLiteral("TEA"), 2.7, 50)}), QStringLiteral("JazzCash"), QStringLiteral("PAID"),
+              QStringLiteral("ALI KHAN ")),
+        // The next day: outside.
+        order(QStringLiteral("ORD3"), QStringLiteral("2026-03-11T00:00:00.000"), 999,
+              json({lineOf(QStringLiteral("Tea"), 100, 999)}), QStringLiteral("Cash"), QStringLiteral("completed"),
+              QStringLiteral("Ali Khan")),
+        // Stored in UTC; text quantities and totals; a transfer that cost 980 of its 1000.
+        order(QStringLiteral("ORD4"), utcText(QDateTime(QDate(2026, 3, 7), QTime(12, 0), Qt::LocalTime)), 1000,
+              json({lineOf(QStringLiteral("Transfer"), QStringLiteral("3"), QStringLiteral("1000"),
+                           QStringLiteral("transfer"), 980),
+                    lineOf(QStringLiteral("Çay"), QStringLiteral("2.7"), 20), lineOf(QStringLiteral("çay"), 1, 30)}),
+              QStringLiteral("Card"), QStringLiteral("pending"), QStringLiteral("Walk in Customer"), 7),
+        // A load that cost 90 of its 100; a line without a quantity; no customer name.
+        order(QStringLiteral("ORD5"), QStringLiteral("2026-03-05T09:00:00"), 120,
+              json({lineOf(QStringLiteral("Jazz Load"), 1, 100, QStringLiteral("load"), 90),
+                    lineOf(QStringLiteral("Biscuit"), none, 20)}),
+              QStringLiteral("EasyPaisa"), QStringLiteral("Completed"), QVariant()),
+        order(QStringLiteral("ORD6"), QStringLiteral("2026-03-02T10:00:00.000"), 150, QStringLiteral("[]"),
+              QStringLiteral("cash"), QStringLiteral("hold"), QStringLiteral("Zed ")),
+    };
+    rows.products = {
+        product(QStringLiteral("T1"), QStringLiteral("Tea"), QStringLiteral("Drinks"), 5, 5, 30, 50),
+        product(QStringLiteral("T2"), QStringLiteral("TEA"), QStringLiteral("drinks"), 0, 2, 40, 60),
+        product(QStringLiteral("B1"), QStringLiteral("Biscuit"), QStringLiteral("Snacks"), 20, 5, 5, 8),
+        product(QStringLiteral("C1"), QStringLiteral("Cola"), QStringLiteral("Drinks"), -2, 0, 4, 10),
+    };
+    rows.suppliers = {
+        party(QStringLiteral("Bob"), QStringLiteral("Stone"), QStringLiteral("0300"), QStringLiteral("Lahore"),
+              QStringLiteral("2026-01-04T00:00:00.000"), QVariant(), QStringLiteral("bob@gmail.com")),
+        party(QStringLiteral("Carl"), QStringLiteral("Fox"), QStringLiteral("0301"), QStringLiteral("Karachi"),
+              QStringLiteral("2026-01-03T00:00:00.000"), 9001),
+        party(QStringLiteral("ACME"), QStringLiteral("traders"), QStringLiteral("0302"), QStringLiteral("Multan"),
+              QStringLiteral("2026-01-02T00:00:00.000")),
+        party(QStringLiteral("Acme"), QStringLiteral("Traders"), QStringLiteral("0303"), QStringLiteral("Multan"),
+              QStringLiteral("2026-01-01T00:00:00.000")),
+    };
+    rows.purchases = {
+        // Supplier 1 is Bob's local id; whatever name was typed.
+        purchase(QStringLiteral("PO-1"), 1, QStringLiteral("Robert"), QStringLiteral("2026-03-10T23:59:59"), 300, 100,
+                 200, QStringLiteral("Pending"), QStringLiteral("2026-01-03T00:00:00.000")),
+        // Carl's server id; dated the day after the range.
+        purchase(QStringLiteral("PO-2"), 9001, QStringLiteral("Acme"), QStringLiteral("2026-03-11T00:00:00"), 500, 500,
+                 0, QStringLiteral("Received"), QStringLiteral("2026-01-02T00:00:00.000")),
+        // No supplier has 777: credited by name, to the first of the two Acme Traders only.
+        purchase(QStringLiteral("PO-3"), 777, QStringLiteral("acme traders"), QStringLiteral("2026-02-01T10:00:00"), 70,
+                 0, 70, QStringLiteral("Pending"), QStringLiteral("2026-01-01T00:00:00.000")),
+    };
+    rows.customers = {
+        party(QStringLiteral("Ali"), QStringLiteral("Khan"), QStringLiteral("0311"), QStringLiteral("Lahore"),
+              QStringLiteral("2026-01-03T00:00:00.000")),
+        party(QStringLiteral("Sara"), QString(), QStringLiteral("0312"), QStringLiteral("Quetta"),
+              QStringLiteral("2026-01-02T00:00:00.000")),
+        party(QStringLiteral("Zed"), QString(), QStringLiteral("0313"), QStringLiteral("Sukkur"),
+              QStringLiteral("2026-01-01T00:00:00.000")),
+    };
+    return rows;
+}
+
+QStringList joined(const QList<QStringList>& rows)
+{
+    QStringList texts;
+    for (const QStringList& row : rows)
+        texts << row.join(QLatin1Char('|'));
+    return texts;
+}
+
+QStringList rowsOf(const ReportsProvider& p, const QString& report)
+{
+    if (report == QLatin1String("sales"))
+        return joined(p.salesExportRows());
+    if (report == QLatin1String("daily"))
+        return joined(p.dailySalesExportRows());
+    if (report == QLatin1String("inventory"))
+        return joined(p.inventoryExportRows());
+    if (report == QLatin1String("invoice"))
+        return joined(p.invoiceExportRows());
+    if (report == QLatin1String("pl"))
+        return joined(p.profitLossExportRows());
+    if (report == QLatin1String("purchase"))
+        return joined(p.purchaseExportRows());
+    if (report == QLatin1String("supplier"))
+        return joined(p.supplierExportRows());
+    return joined(p.customersExportRows());
+}
+
+QString cardsOf(const ReportsProvider& p, const QString& report)
+{
+    const auto m = &ReportsProvider::money;
+    if (report == QLatin1String("sales"))
+        return QStringList{m(p.salesTotalAmount()), QString::number(p.salesTotalOrders()),
+                           QString::number(p.salesTotalCustomers()), QString::number(p.salesUnitsSold())}
+            .join(QLatin1Char('|'));
+    if (report == QLatin1String("daily"))
+        return QStringList{QString::number(p.dailySalesDaysCovered()), p.dailySalesBestDay(),
+                           m(p.dailySalesAveragePerDay())}
+            .join(QLatin1Char('|'));
+    if (report == QLatin1String("inventory"))
+        return QStringList{QString::number(p.inventoryTotalProducts()), QString::number(p.inventoryLowStockCount()),
+                           m(p.inventoryTotalStockValue())}
+            .join(QLatin1Char('|'));
+    if (report == QLatin1String("invoice"))
+        return QStringList{QString::number(p.invoiceTotalCount()), m(p.invoiceTotalPaid()), m(p.invoiceOutstanding())}
+            .join(QLatin1Char('|'));
+    if (report == QLatin1String("pl"))
+        return QStringList{m(p.salesTotalAmount()), m(p.plCogs()), m(p.plGrossProfit()),
+                           QString::number(p.plGrossMargin(), 'f', 1) + QLatin1Char('%')}
+            .join(QLatin1Char('|'));
+    if (report == QLatin1String("purchase"))
+        return QStringList{QString::number(p.purchaseTotalCount()), m(p.purchaseTotalAmount()), m(p.purchaseTotalDue())}
+            .join(QLatin1Char('|'));
+    if (report == QLatin1String("supplier"))
+        return QStringList{QString::number(p.supplierTotalCount()), m(p.supplierTotalPurchased())}.join(
+            QLatin1Char('|'));
+    return QStringList{QString::number(p.customersTotalCount()), m(p.customersTotalRevenue()), p.customersTopSpender()}
+        .join(QLatin1Char('|'));
+}
+
+struct ReportCase
+{
+    const char* label;
+    QString report;
+    QString search;
+    QStringList sorts; // setSort calls, in order
+    QString category;
+    QStringList rows; // export rows, '|'-joined
+    QString cards;
+};
+
+class ReportsProviderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        write(shop());
+        await(provider.setDateRange(QDateTime(QDate(2026, 3, 1), QTime(15, 0)),
+                                    QDateTime(QDate(2026, 3, 10), QTime(8, 0))));
+    }
+
+    ReportsProvider provider;
+};
+
+} // namespace
+
+TEST_F(ReportsProviderTest, EveryReportGivesTheHandComputedRowsAndCards)
+{
+    const QList<ReportCase> cases = {
+        {"sales: case pairs merge under the first spelling met, newest order first; lenient quantities",
+         QStringLiteral("sales"),
+         {},
+         {},
+         {},
+         {QStringLiteral("T2|TEA|Brand T2|drinks|4|150.00|0"), QStringLiteral("-|Transfer|-|-|3|1,000.00|0"),
+          QStringLiteral("-|Çay|-|-|1|50.00|0"), QStringLiteral("-|Jazz Load|-|-|1|100.00|0"),
+          QStringLiteral("B1|Biscuit|Brand B1|Snacks|0|20.00|20")},
+         QStringLiteral("1,420.00|5|5|9")},
+        {"sales: a search narrows the rows and the units, not the other cards",
+         QStringLiteral("sales"),
+         QStringLiteral(" ÇAY"),
+         {},
+         {},
+         {},
+         QStringLiteral("1,420.00|5|5|0")},
+        {"sales: the hyphen of an unmatched product is searchable",
+         QStringLiteral("sales"),
+         QStringLiteral("-"),
+         {},
+         {},
+         {QStringLiteral("-|Transfer|-|-|3|1,000.00|0"), QStringLiteral("-|Çay|-|-|1|50.00|0"),
+          QStringLiteral("-|Jazz Load|-|-|1|100.00|0")},
+         QStringLiteral("1,420.00|5|5|5")},
+        {"sales: sorted by amount, descending on the second tap",
+         QStringLiteral("sales"),
+         {},
+         {QStringLiteral("soldAmount"), QStringLiteral("soldAmount")},
+         {},
+         {QStringLiteral("-|Transfer|-|-|3|1,000.00|0"), QStringLiteral("T2|TEA|Brand T2|drinks|4|150.00|0"),
+          QStringLiteral("-|Jazz Load|-|-|1|100.00|0"), QStringLiteral("-|Çay|-|-|1|50.00|0"),
+          QStringLiteral("B1|Biscuit|Brand B1|Snacks|0|20.00|20")},
+         QStringLiteral("1,420.00|5|5|9")},
+        {"daily: payment buckets by what the method holds; newest day first",
+         QStringLiteral("daily"),
+         {},
+         {},
+         {},
+         {QStringLiteral("10 Mar 2026|1|50.00|50.00|0.00"), QStringLiteral("07 Mar 2026|1|1,000.00|0.00|1,000.00"),
+          QStringLiteral("05 Mar 2026|1|120.00|0.00|0.00"), QStringLiteral("02 Mar 2026|1|150.00|150.00|0.00"),
+          QStringLiteral("01 Mar 2026|1|100.00|100.00|0.00")},
+         QStringLiteral("5|07 Mar 2026|284.00")},
+        {"daily: a sort key left by another report keeps the days in place",
+         QStringLiteral("daily"),
+         QStringLiteral("0"),
+         {QStringLiteral("soldQty")},
+         {},
+         {QStringLiteral("10 Mar 2026|1|50.00|50.00|0.00"), QStringLiteral("07 Mar 2026|1|1,000.00|0.00|1,000.00"),
+          QStringLiteral("05 Mar 2026|1|120.00|0.00|0.00"), QStringLiteral("02 Mar 2026|1|150.00|150.00|0.00"),
+          QStringLiteral("01 Mar 2026|1|100.00|100.00|0.00")},
+         QStringLiteral("5|07 Mar 2026|284.00")},
+        {"daily: the figures follow the searched days",
+         QStringLiteral("daily"),
+         QStringLiteral("01 mar"),
+         {},
+         {},
+         {QStringLiteral("01 Mar 2026|1|100.00|100.00|0.00")},
+         QStringLiteral("1|01 Mar 2026|100.00")},
+        {"inventory: status, stock value and categories",
+         QStringLiteral("inventory"),
+         {},
+         {},
+         {},
+         {QStringLiteral("T1|Tea|Drinks|Brand T1|5|50.00|250.00|Low Stock"),
+          QStringLiteral("T2|TEA|drinks|Brand T2|0|60.00|0.00|Out of Stock"),
+          QStringLiteral("B1|Biscuit|Snacks|Brand B1|20|8.00|160.00|In Stock"),
+          QStringLiteral("C1|Cola|Drinks|Brand C1|-2|10.00|-20.00|Out of Stock")},
+         QStringLiteral("4|1|390.00")},
+        {"inventory: category exactly and a search; the cards stay",
+         QStringLiteral("inventory"),
+         QStringLiteral("TEA"),
+         {},
+         QStringLiteral("Drinks"),
+         {QStringLiteral("T1|Tea|Drinks|Brand T1|5|50.00|250.00|Low Stock")},
+         QStringLiteral("4|1|390.00")},
+        {"inventory: a category no longer offered counts as All; status sorts as text",
+         QStringLiteral("inventory"),
+         {},
+         {QStringLiteral("status")},
+         QStringLiteral("Gone"),
+         {QStringLiteral("B1|Biscuit|Snacks|Brand B1|20|8.00|160.00|In Stock"),
+          QStringLiteral("T1|Tea|Drinks|Brand T1|5|50.00|250.00|Low Stock"),
+          QStringLiteral("T2|TEA|drinks|Brand T2|0|60.00|0.00|Out of Stock"),
+          QStringLiteral("C1|Cola|Drinks|Brand C1|-2|10.00|-20.00|Out of Stock")},
+         QStringLiteral("4|1|390.00")},
+        {"invoice: completed and paid in any case are paid; walk-in shown",
+         QStringLiteral("invoice"),
+         {},
+         {},
+         {},
+         {QStringLiteral("ORD2|ALI KHAN |10 Mar 2026|50.00|JazzCash|PAID"),
+          QStringLiteral("ORD4|Walk in Customer|07 Mar 2026|1,000.00|Card|pending"),
+          QStringLiteral("ORD5|Walk in Customer|05 Mar 2026|120.00|EasyPaisa|Completed"),
+          QStringLiteral("ORD6|Zed |02 Mar 2026|150.00|cash|hold"),
+          QStringLiteral("ORD1|Ali Khan|01 Mar 2026|100.00|Cash|completed")},
+         QStringLiteral("5|270.00|1,150.00")},
+        {"invoice: date sorts by time, oldest first",
+         QStringLiteral("invoice"),
+         QStringLiteral("walk"),
+         {QStringLiteral("date")},
+         {},
+         {QStringLiteral("ORD5|Walk in Customer|05 Mar 2026|120.00|EasyPaisa|Completed"),
+          QStringLiteral("ORD4|Walk in Customer|07 Mar 2026|1,000.00|Card|pending")},
+         QStringLiteral("5|270.00|1,150.00")},
+        {"profit and loss: service lines cost what checkout wrote, others the later product's price",
+         QStringLiteral("pl"),
+         {},
+         {},
+         {},
+         {QStringLiteral("TEA|4|150.00|160.00|-10.00|-6.7%"), QStringLiteral("Transfer|3|1,000.00|980.00|20.00|2.0%"),
+          QStringLiteral("Çay|1|50.00|0.00|50.00|100.0%"), QStringLiteral("Jazz Load|1|100.00|90.00|10.00|10.0%"),
+          QStringLiteral("Biscuit|0|20.00|0.00|20.00|100.0%")},
+         QStringLiteral("1,420.00|1,230.00|190.00|13.4%")},
+        {"profit and loss: a search narrows the rows only",
+         QStringLiteral("pl"),
+         QStringLiteral("load"),
+         {},
+         {},
+         {QStringLiteral("Jazz Load|1|100.00|90.00|10.00|10.0%")},
+         QStringLiteral("1,420.00|1,230.00|190.00|13.4%")},
+        {"purchase: the purchase date decides, both ends of the day",
+         QStringLiteral("purchase"),
+         {},
+         {},
+         {},
+         {QStringLiteral("PO-1|Robert|10 Mar 2026|300.00|100.00|200.00|Pending")},
+         QStringLiteral("1|300.00|200.00")},
+        {"supplier: by id, server id, else the first full name; never twice",
+         QStringLiteral("supplier"),
+         {},
+         {},
+         {},
+         {QStringLiteral("Bob Stone|0300|bob@gmail.com|Lahore|300.00|200.00"),
+          QStringLiteral("Carl Fox|0301||Karachi|500.00|0.00"), QStringLiteral("ACME traders|0302||Multan|70.00|70.00"),
+          QStringLiteral("Acme Traders|0303||Multan|0.00|0.00")},
+         QStringLiteral("4|870.00")},
+        {"supplier: a search for gmail",
+         QStringLiteral("supplier"),
+         QStringLiteral("gmail"),
+         {},
+         {},
+         {QStringLiteral("Bob Stone|0300|bob@gmail.com|Lahore|300.00|200.00")},
+         QStringLiteral("4|870.00")},
+        {"customers: names matched trimmed and case-folded; walk-in only in the revenue",
+         QStringLiteral("customers"),
+         {},
+         {},
+         {},
+         {QStringLiteral("Ali Khan|0311|Lahore|2|150.00|10 Mar 2026"), QStringLiteral("Sara |0312|Quetta|0|0.00|-"),
+          QStringLiteral("Zed |0313|Sukkur|1|150.00|02 Mar 2026")},
+         QStringLiteral("3|1,300.00|Ali Khan")},
+        {"customers: of equal spenders the first in the current order",
+         QStringLiteral("customers"),
+         {},
+         {QStringLiteral("name"), QStringLiteral("name")},
+         {},
+         {QStringLiteral("Zed |0313|Sukkur|1|150.00|02 Mar 2026"), QStringLiteral("Sara |0312|Quetta|0|0.00|-"),
+          QStringLiteral("Ali Khan|0311|Lahore|2|150.00|10 Mar 2026")},
+         QStringLiteral("3|1,300.00|Zed ")},
+        {"customers: a search keeping only customers without orders",
+         QStringLiteral("customers"),
+         QStringLiteral("sara"),
+         {},
+         {},
+         {QStringLiteral("Sara |0312|Quetta|0|0.00|-")},
+         QStringLiteral("3|1,300.00|-")},
+    };
+    for (const ReportCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        ReportsProvider p;
+        await(p.setDateRange(provider.range()->start, provider.range()->end));
+        p.setSearch(c.search);
+        for (const QString& key : c.sorts)
+            p.setSort(key);
+        if (!c.category.isEmpty())
+            p.setInventoryCategory(c.category);
+        EXPECT_EQ(rowsOf(p, c.report), c.rows);
+        EXPECT_EQ(cardsOf(p, c.report), c.cards);
+        EXPECT_FALSE(p.error().has_value());
+    }
+}
+
+TEST_F(ReportsProviderTest, TheRangeRunsToTheLastMillisecondOfItsEndDay)
+{
+    EXPECT_EQ(provider.range()->start, QDateTime(QDate(2026, 3, 1), QTime(0, 0), Qt::LocalTime));
+    EXPECT_EQ(provider.range()->end, QDateTime(QDate(2026, 3, 10), QTime(23, 59, 59, 999), Qt::LocalTime));
+    EXPECT_EQ(provider.categories(), (QStringList{QStringLiteral("All"), QStringLiteral("Drinks"),
+                                                  QStringLiteral("drinks"), QStringLiteral("Snacks")}));
+}
+
+TEST_F(ReportsProviderTest, AnOvertakenLoadWritesNothingAndATakeoverForgetsEverything)
+{
+    ReportsProvider p;
+    auto first = p.setDateRange(QDateTime(QDate(2026, 3, 11), QTime(0, 0)), QDateTime(QDate(2026, 3, 11), QTime(0, 0)));
+    auto second = p.setDateRange(QDateTime(QDate(2026, 3, 1), QTime(0, 0)), QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+    await(std::move(second));
+    await(std::move(first));
+    EXPECT_EQ(p.salesTotalOrders(), 5);
+    EXPECT_FALSE(p.isLoading());
+
+    p.setSearch(QStringLiteral("tea"));
+    p.setSort(QStringLiteral("name"));
+    SessionEvents::instance().announceTenantDataReset();
+    EXPECT_EQ(p.salesTotalOrders(), 0);
+    EXPECT_EQ(p.inventoryTotalProducts(), 0);
+    EXPECT_TRUE(p.search().isEmpty());
+    EXPECT_TRUE(p.sortKey().isEmpty());
+    EXPECT_EQ(p.categories(), QStringList{QStringLiteral("All")});
+}
+
+TEST(ReportsProviderMoney, IsEnglishWhateverTheLocale)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(ReportsProvider::money(1234.5), QStringLiteral("1,234.50"));
+    EXPECT_EQ(ReportsProvider::money(0), QStringLiteral("0.00"));
+    EXPECT_EQ(ReportsProvider::money(-50), QStringLiteral("-50.00"));
+    EXPECT_EQ(ReportsProvider::money(-0.001), QStringLiteral("0.00"));
+    QLocale::setDefault(previous);
+}
+
+TEST_F(ReportsProviderTest, AListThatCannotBeReadIsNamedAndTheOthersStillLoad)
+{
+    const DbHandle db = await(DatabaseService::instance().database());
+    await(db->run([](QSqlDatabase& connection) {
+        sql::exec(connection, QStringLiteral("ALTER TABLE customers RENAME TO customers_gone"));
+        sql::exec(connection, QStringLiteral("ALTER TABLE purchases RENAME TO purchases_gone"));
+    }));
+    await(provider.loadAll());
+    EXPECT_EQ(provider.error(), QStringLiteral("Could not load: purchases, customers. Please try again."));
+    EXPECT_EQ(provider.customersTotalCount(), 0);
+    EXPECT_EQ(provider.purchaseTotalCount(), 0);
+    EXPECT_EQ(provider.supplierTotalCount(), 4);
+    EXPECT_EQ(provider.supplierTotalPurchased(), 0);
+    EXPECT_EQ(provider.salesTotalOrders(), 5);
+    EXPECT_EQ(provider.inventoryTotalProducts(), 4);
+    EXPECT_FALSE(provider.isLoading());
+}
