@@ -12,7 +12,7 @@ double OrderLine::lineTotal(double price, qint64 quantity, double lineDiscount)
 
 QJsonObject OrderLine::toJson() const
 {
-    return QJsonObject{
+    QJsonObject object{
         {QStringLiteral("productId"), productId ? QJsonValue(*productId) : QJsonValue()},
         {QStringLiteral("productName"), productName},
         {QStringLiteral("price"), price},
@@ -21,6 +21,9 @@ QJsonObject OrderLine::toJson() const
         {QStringLiteral("total"), total},
         {QStringLiteral("type"), type},
     };
+    if (cost)
+        object.insert(QStringLiteral("cost"), *cost);
+    return object;
 }
 
 OrderLine OrderLine::fromJson(const QJsonObject& object)
@@ -34,5 +37,7 @@ OrderLine OrderLine::fromJson(const QJsonObject& object)
     line.lineDiscount = rows::numberOr(map, QStringLiteral("lineDiscount"));
     line.total = rows::numberOr(map, QStringLiteral("total"));
     line.type = rows::textOr(map, QStringLiteral("type"), QStringLiteral("product"));
+    if (!rows::isNothing(map.value(QStringLiteral("cost"))))
+        line.cost = rows::number(map, QStringLiteral("cost"));
     return line;
 }

@@ -2,11 +2,15 @@
 
 #include "core/logging.h"
 #include "core/models/row_readers.h"
+#include "core/platform/clock.h"
 #include "core/pos_error.h"
+#include "core/services/database/database_service.h"
 #include "core/services/local_barcode_service.h"
 #include "core/services/local_held_cart_service.h"
 #include "core/services/local_product_service.h"
 #include "core/session_events.h"
+#include "core/sync/order_sync.h"
+#include "core/sync/sync_gate.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,6 +31,15 @@ const QString cashPayment = QStringLiteral("Cash");
 bool isReadableNumber(double value)
 {
     return std::isfinite(value);
+}
+
+// "ORD" and the epoch milliseconds; never the same number twice in one run, even for two sales
+// within one millisecond.
+QString nextOrderNumber(qint64 nowMs)
+{
+    static qint64 last = 0;
+    last = std::max(nowMs, last + 1);
+    return QStringLiteral("ORD%1").arg(last);
 }
 
 } // namespace
@@ -199,7 +212,7 @@ QCoro::Task<void> PosProvider::searchByBarcode(QString text)
     std::optional<qint64> productId;
     std::optional<QString> failure;
     try {
-        auto finding = lookUpCode(text);
+        auto finding = LocalBarcodeService::instance().findProductIdContaining(text);
         productId = co_await std::move(finding);
     } catch (const std::exception& error) {
         failure = PosError::textOf(error);
@@ -482,6 +495,136 @@ void PosProvider::resetData()
     m_selectedCategory = allCategories;
     // The held carts belong to the installation and stay; the sale in progress was the old owner's.
     resetOrderState();
+}
+
+// Checkout
+
+std::optional<QString> PosProvider::checkoutRefusal(const std::optional<ShiftModel>& currentShift,
+                                                    std::optional<qint64> userId) const
+{
+    if (m_cartItems.isEmpty())
+        return QStringLiteral("Cart is empty");
+    if (!currentShift || !userId || currentShift->userId != *userId || currentShift->status != QStringLiteral("active"))
+        return CheckoutTransaction::noShiftText();
+    return std::nullopt;
+}
+
+CheckoutTransaction::Request PosProvider::checkoutRequest(std::optional<qint64> userId) const
+{
+    const QDateTime now = Clock::current().now().toLocalTime();
+    CheckoutTransaction::Request request;
+    Order& order = request.order;
+    order.userId = userId;
+    order.orderNumber = nextOrderNumber(now.toMSecsSinceEpoch());
+    if (m_customer) {
+        order.customerId = m_customer->id;
+        order.customerName = m_customer->fullName();
+        request.customerPhone = m_customer->phone;
+    } else {
+        order.customerName = QStringLiteral("Walk in Customer");
+    }
+    for (const CartItem& item : m_cartItems)
+        order.items.append(CheckoutTransaction::orderLineOf(item));
+    order.subtotal = subTotal();
+    order.shipping = m_shipping;
+    order.tax = m_tax;
+    order.discount = m_discount;
+    order.roundoff = roundoff();
+    order.totalAmount = totalPayable();
+    order.cashReceived = m_cashReceived;
+    order.changeAmount = m_change;
+    order.paymentMethod = m_paymentMethod;
+    order.status = QStringLiteral("completed");
+    order.createdOn = now;
+    request.lines = m_cartItems;
+    return request;
+}
+
+QCoro::Task<PosProvider::CheckoutOutcome> PosProvider::storeSale(CheckoutTransaction::Request request)
+{
+    CheckoutOutcome outcome;
+    try {
+        auto opening = DatabaseService::instance().database();
+        const DbHandle db = co_await std::move(opening);
+        auto storing =
+            db->transaction([request](QSqlDatabase& handle) { return CheckoutTransaction::run(handle, request); });
+        outcome.stored = co_await std::move(storing);
+    } catch (const CheckoutTransaction::Refusal& refusal) {
+        outcome.error = refusal.text();
+    } catch (const std::exception& error) {
+        outcome.error = QStringLiteral("Order failed: ") + errorMessage(error);
+    }
+    co_return outcome;
+}
+
+QCoro::Task<bool> PosProvider::postOrder(Order order)
+{
+    try {
+        auto gating = SyncGate::tokenIfOnline();
+        const std::optional<QString> token = co_await std::move(gating);
+        if (!token)
+            co_return false;
+        auto sending = OrderSync::send(std::move(order), *token);
+        co_return co_await std::move(sending);
+    } catch (const std::exception& error) {
+        // The order stays unsynchronised; the pass sends it later.
+        qCWarning(lcSync).noquote() << QStringLiteral("Order sync failed: ") + errorMessage(error);
+    }
+    co_return false;
+}
+
+QCoro::Task<std::optional<Order>> PosProvider::placeOrder(std::optional<qint64> userId)
+{
+    if (m_isPlacingOrder)
+        co_return std::nullopt;
+    m_error.reset();
+    if (m_cartItems.isEmpty()) {
+        m_error = QStringLiteral("Cart is empty");
+        Q_EMIT changed();
+        co_return std::nullopt;
+    }
+    const ResultGuard::Ticket ticket = m_guard.ticket();
+    m_isPlacingOrder = true;
+    Q_EMIT changed();
+
+    auto storing = storeSale(checkoutRequest(userId));
+    CheckoutOutcome outcome = co_await std::move(storing);
+    if (!outcome.stored) {
+        qCWarning(lcStore).noquote() << QStringLiteral("❌ Placing the order failed: ") +
+                                            outcome.error.value_or(QString());
+        m_isPlacingOrder = false;
+        if (ticket.isCurrent())
+            m_error = outcome.error;
+        Q_EMIT changed();
+        co_return std::nullopt;
+    }
+    Order order = outcome.stored->order;
+    auto posting = postOrder(order);
+    if (co_await std::move(posting))
+        order.isSynced = 1;
+    // Nothing else could start a sale meanwhile: the flag belongs to this one.
+    m_isPlacingOrder = false;
+    if (ticket.isCurrent()) {
+        applyStock(outcome.stored->stock);
+        resetOrderState();
+    } else {
+        Q_EMIT changed();
+    }
+    co_return order;
+}
+
+void PosProvider::applyStock(const QHash<qint64, int>& stock)
+{
+    for (auto sold = stock.cbegin(); sold != stock.cend(); ++sold) {
+        const auto found = m_indexById.constFind(sold.key());
+        if (found != m_indexById.cend())
+            m_allProducts[*found].quantity = sold.value();
+    }
+}
+
+QCoro::Task<void> PosProvider::syncUnsyncedOrders()
+{
+    return OrderSync::push();
 }
 
 // Held carts

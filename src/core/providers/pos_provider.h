@@ -2,9 +2,12 @@
 
 #include "core/models/cart_item.h"
 #include "core/models/customer.h"
+#include "core/models/order.h"
 #include "core/models/product.h"
 #include "core/models/settings.h"
+#include "core/models/shift_model.h"
 #include "core/providers/result_guard.h"
+#include "core/services/checkout_transaction.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -87,9 +90,9 @@ public:
     // Products whose name, category or SKU contains the text, ignoring case, over every category;
     // an empty text shows the selected category again.
     void searchProducts(const QString& text);
-    // Shows the loaded product whose barcode record holds exactly this code (nothing when none
-    // does); an empty text shows the selected category. The text is a code, never a pattern. Only
-    // the newest lookup's answer is shown.
+    // Shows the loaded product whose barcode record holds exactly this code, else the first whose
+    // record contains the text (nothing when none does); an empty text shows the selected
+    // category. The text is never a pattern. Only the newest lookup's answer is shown.
     QCoro::Task<void> searchByBarcode(QString text);
 
     // Cart lines. The two adds answer the refusal message, or none when the line was added.
@@ -148,9 +151,22 @@ public:
     QCoro::Task<void> deleteHeldCart(qint64 id);
     QCoro::Task<void> refreshHeldCount();
 
-    // Checkout (placing the order and the order sync step) joins this holder here: it reads the
-    // cart and the totals above, raises `isPlacingOrder`, and after a stored order calls
-    // resetOrderState().
+    // Checkout.
+    // Why the panel must not take payment yet, or none: "Cart is empty", or "Please start a shift
+    // first from Cash Register" unless `currentShift` is an active shift of the signed-in user
+    // `userId` (a shift left by another user does not count).
+    std::optional<QString> checkoutRefusal(const std::optional<ShiftModel>& currentShift,
+                                           std::optional<qint64> userId) const;
+    // Stores the cart as a completed order of `userId`, in one database transaction with its SIM
+    // debits, account transfers and stock: the whole sale or nothing. The order's number is made
+    // once, here. Refused, storing nothing, while another order is being placed, for an empty cart,
+    // without an active shift of the user's own, or when a service line's SIM or account is
+    // missing or short (summed over the cart); `error()` then says why and the cart stays. Once
+    // stored, the order is posted at once when online with a token (its failure only logged), the
+    // sale is reset and the sold products' stock refreshed in the loaded list. The stored order.
+    QCoro::Task<std::optional<Order>> placeOrder(std::optional<qint64> userId);
+    // The orders' step of the synchronisation pass.
+    QCoro::Task<void> syncUnsyncedOrders();
 
 Q_SIGNALS:
     void changed();
@@ -186,7 +202,16 @@ private:
         std::optional<QString> error;
     };
 
+    struct CheckoutOutcome
+    {
+        std::optional<CheckoutTransaction::Result> stored;
+        std::optional<QString> error;
+    };
+
     static QCoro::Task<LoadOutcome> readActiveProducts();
+    static QCoro::Task<CheckoutOutcome> storeSale(CheckoutTransaction::Request request);
+    // The post right after a sale, through the pass's own send. Whether the order is marked.
+    static QCoro::Task<bool> postOrder(Order order);
     // Exact lookup of a scanned code: the local product id, none when no record has it; a failed
     // lookup throws.
     static QCoro::Task<std::optional<qint64>> lookUpCode(QString code);
@@ -199,6 +224,9 @@ private:
     static ResumeOutcome parseHeldCart(const QString& cartJson);
     static QCoro::Task<QList<HeldCart>> readHeldCarts();
 
+    CheckoutTransaction::Request checkoutRequest(std::optional<qint64> userId) const;
+    // The loaded products' stock after a sale.
+    void applyStock(const QHash<qint64, int>& stock);
     QString cartJson() const;
     qint64 subTotalCents() const;
     // Sub total + shipping + tax − discount, in cents, before round-off.

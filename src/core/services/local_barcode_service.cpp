@@ -26,6 +26,15 @@ QVariantMap barcodeRow(const GeneratedBarcode& barcode)
     };
 }
 
+// `text` for a LIKE pattern with '\' as its escape: its wildcards and escapes stand for themselves.
+QString likeEscaped(QString text)
+{
+    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    text.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    text.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return text;
+}
+
 } // namespace
 
 LocalBarcodeService& LocalBarcodeService::instance()
@@ -80,16 +89,32 @@ QCoro::Task<void> LocalBarcodeService::removeBarcode(qint64 id)
 
 QCoro::Task<std::optional<qint64>> LocalBarcodeService::findProductIdByBarcode(QString text)
 {
+    auto finding = lookUp(std::move(text), false);
+    co_return co_await std::move(finding);
+}
+
+QCoro::Task<std::optional<qint64>> LocalBarcodeService::findProductIdContaining(QString text)
+{
+    auto finding = lookUp(std::move(text), true);
+    co_return co_await std::move(finding);
+}
+
+QCoro::Task<std::optional<qint64>> LocalBarcodeService::lookUp(QString text, bool orContaining)
+{
     auto opening = DatabaseService::instance().database();
     const DbHandle connection = co_await std::move(opening);
-    auto finding = connection->run([text](QSqlDatabase& handle) -> std::optional<qint64> {
-        // The whole value on its index, and only records whose product is still stored: a code
-        // never matches inside a longer one, and a deleted product's label never wins.
-        const QVariant productId = sql::scalar(handle,
-                                               QStringLiteral("SELECT b.productId FROM generated_barcodes AS b "
-                                                              "JOIN products AS p ON p.id = b.productId "
-                                                              "WHERE b.barcodeValue = ? ORDER BY b.id LIMIT 1"),
-                                               {text});
+    auto finding = connection->run([text, orContaining](QSqlDatabase& handle) -> std::optional<qint64> {
+        // Only records whose product is still stored and active: a deleted or inactive product's
+        // label never wins. The whole value first, on its index, so a code never matches inside a
+        // longer one when it is a code itself. The records drive the join (CROSS JOIN keeps that
+        // order), so a contains match reads them in table order and stops at the first.
+        const QString ofSellable = QStringLiteral("SELECT b.productId FROM generated_barcodes AS b "
+                                                  "CROSS JOIN products AS p ON p.id = b.productId AND p.status = 1 "
+                                                  "WHERE b.barcodeValue %1 ORDER BY b.id LIMIT 1");
+        QVariant productId = sql::scalar(handle, ofSellable.arg(QStringLiteral("= ?")), {text});
+        if (rows::isNothing(productId) && orContaining && !text.isEmpty())
+            productId = sql::scalar(handle, ofSellable.arg(QStringLiteral("LIKE ? ESCAPE '\\'")),
+                                    {QLatin1Char('%') + likeEscaped(text) + QLatin1Char('%')});
         if (rows::isNothing(productId))
             return std::nullopt;
         return productId.toLongLong();

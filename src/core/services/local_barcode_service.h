@@ -22,9 +22,13 @@ public:
     QCoro::Task<void> deleteBarcode(qint64 id);
 
     // The point of sale's scan lookup: the productId of the first record, in table order, whose
-    // barcodeValue is exactly `text` and whose product is still stored; nothing when none is.
-    // Asks for the shared connection itself, so it needs no init().
+    // barcodeValue is exactly `text` and whose product is still stored and active; nothing when
+    // none is. Asks for the shared connection itself, so it needs no init().
     QCoro::Task<std::optional<qint64>> findProductIdByBarcode(QString text);
+    // The barcode search of the point of sale: the exact record as findProductIdByBarcode finds it,
+    // else the first record, in table order, whose barcodeValue contains `text` as typed (never as a
+    // pattern: "%", "_" and "\" are plain characters), again of a stored, active product only.
+    QCoro::Task<std::optional<qint64>> findProductIdContaining(QString text);
 
     // The label sheet of `barcodes` as a PDF file (BarcodeLabelSheet::generate): its path, or
     // nothing when it could not be written. Touches no table.
@@ -36,4 +40,5 @@ private:
     LocalBarcodeService() : LocalStore(QStringLiteral("generated_barcodes")) {}
 
     QCoro::Task<void> removeBarcode(qint64 id);
+    static QCoro::Task<std::optional<qint64>> lookUp(QString text, bool orContaining);
 };

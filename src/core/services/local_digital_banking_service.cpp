@@ -6,9 +6,12 @@ namespace {
 
 const QString kAccounts = QStringLiteral("digital_accounts");
 const QString kTransfers = QStringLiteral("digital_transactions");
+const QString kAccountById = QStringLiteral("SELECT * FROM digital_accounts WHERE id = ?");
 
-// What a transfer does to its account's balance. Types and fee methods compare exactly.
-double balanceChange(const DigitalTransaction& transfer)
+} // namespace
+
+// Types and fee methods compare exactly.
+double LocalDigitalBankingService::balanceChange(const DigitalTransaction& transfer)
 {
     const double amountChange = transfer.type == DigitalTransaction::cashIn() ? transfer.amount : -transfer.amount;
     double feeChange = 0;
@@ -16,8 +19,6 @@ double balanceChange(const DigitalTransaction& transfer)
         feeChange = transfer.type == DigitalTransaction::cashOut() ? transfer.fee : -transfer.fee;
     return amountChange + feeChange;
 }
-
-} // namespace
 
 LocalDigitalBankingService& LocalDigitalBankingService::instance()
 {
@@ -37,7 +38,12 @@ QCoro::Task<QList<DigitalAccount>> LocalDigitalBankingService::getAllAccounts()
 
 QCoro::Task<std::optional<DigitalAccount>> LocalDigitalBankingService::getAccountById(qint64 id)
 {
-    return selectFirst<DigitalAccount>(QStringLiteral("SELECT * FROM digital_accounts WHERE id = ?"), {id});
+    return selectFirst<DigitalAccount>(kAccountById, {id});
+}
+
+std::optional<DigitalAccount> LocalDigitalBankingService::accountByIdIn(QSqlDatabase& db, qint64 id)
+{
+    return firstRecord<DigitalAccount>(db, kAccountById, {id});
 }
 
 QCoro::Task<int> LocalDigitalBankingService::updateAccount(DigitalAccount account)
@@ -81,20 +87,22 @@ QCoro::Task<void> LocalDigitalBankingService::insertFullAccounts(QList<DigitalAc
 
 QCoro::Task<bool> LocalDigitalBankingService::processTransaction(DigitalTransaction transaction)
 {
-    const QVariantMap row = transaction.toMap();
-    const double change = balanceChange(transaction);
-    const qint64 accountId = transaction.accountId;
     auto opening = connection();
     const DbHandle db = co_await std::move(opening);
-    // The balance moves inside SQLite, never from a value read earlier, so transfers recorded one
-    // after another on one account all count.
-    auto recording = db->transaction([row, change, accountId](QSqlDatabase& handle) {
-        sql::insert(handle, kTransfers, row);
-        sql::exec(handle, QStringLiteral("UPDATE digital_accounts SET balance = balance + ? WHERE id = ?"),
-                  {change, accountId});
+    auto recording = db->transaction([transaction](QSqlDatabase& handle) {
+        processTransactionIn(handle, transaction);
         return true;
     });
     co_return co_await std::move(recording);
+}
+
+void LocalDigitalBankingService::processTransactionIn(QSqlDatabase& db, const DigitalTransaction& transaction)
+{
+    sql::insert(db, kTransfers, transaction.toMap());
+    // The balance moves inside SQLite, never from a value read earlier, so transfers recorded one
+    // after another on one account all count.
+    sql::exec(db, QStringLiteral("UPDATE digital_accounts SET balance = balance + ? WHERE id = ?"),
+              {balanceChange(transaction), transaction.accountId});
 }
 
 QCoro::Task<QList<DigitalTransaction>> LocalDigitalBankingService::getUnsyncedTransactions()

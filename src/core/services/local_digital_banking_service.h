@@ -39,6 +39,16 @@ public:
     QCoro::Task<QList<DigitalTransaction>> getUnsyncedTransactions();
     QCoro::Task<void> updateTransactionSyncStatus(qint64 id);
 
+    // What a transfer does to its account's balance (processTransaction's rule above). Checkout
+    // tests a cart against the balances with it, so what it refuses is exactly what would take an
+    // account below zero.
+    static double balanceChange(const DigitalTransaction& transfer);
+
+    // The statements of getAccountById and processTransaction, for a job already running on the
+    // database worker (checkout runs them inside its own transaction).
+    static std::optional<DigitalAccount> accountByIdIn(QSqlDatabase& db, qint64 id);
+    static void processTransactionIn(QSqlDatabase& db, const DigitalTransaction& transaction);
+
 private:
     LocalDigitalBankingService() = default;
 };

@@ -114,15 +114,17 @@ QCoro::Task<int> LocalProductService::decrementStock(qint64 id, int sold)
 
 QCoro::Task<int> LocalProductService::takeFromStock(qint64 id, int sold)
 {
-    // One statement, so nothing can change the stock between its read and its write.
-    auto updating = db()->run([id, sold](QSqlDatabase& connection) {
-        QSqlQuery query =
-            sql::exec(connection,
-                      QStringLiteral("UPDATE products SET quantity = MAX(0, quantity - ?), isSynced = 0 WHERE id = ?"),
-                      {sold, id});
-        return query.numRowsAffected();
-    });
+    auto updating = db()->run([id, sold](QSqlDatabase& connection) { return decrementStockIn(connection, id, sold); });
     co_return co_await std::move(updating);
+}
+
+int LocalProductService::decrementStockIn(QSqlDatabase& db, qint64 id, int sold)
+{
+    // One statement, so nothing can change the stock between its read and its write.
+    QSqlQuery query =
+        sql::exec(db, QStringLiteral("UPDATE products SET quantity = MAX(0, quantity - ?), isSynced = 0 WHERE id = ?"),
+                  {sold, id});
+    return query.numRowsAffected();
 }
 
 QCoro::Task<QList<Product>> LocalProductService::getLowStockProducts()

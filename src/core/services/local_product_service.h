@@ -29,6 +29,9 @@ public:
     // The stock step of a checkout: the stored quantity less `sold`, floored at zero, marked
     // unsynchronised; every other column stays as stored. Rows changed: 0 when the product is gone.
     QCoro::Task<int> decrementStock(qint64 id, int sold);
+    // decrementStock's statement, for a job already running on the database worker (checkout runs
+    // it inside its own transaction).
+    static int decrementStockIn(QSqlDatabase& db, qint64 id, int sold);
     // 0 < quantity <= quantityAlert, in table order.
     QCoro::Task<QList<Product>> getLowStockProducts();
 

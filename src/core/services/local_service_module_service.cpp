@@ -7,6 +7,7 @@ namespace {
 const QString kSims = QStringLiteral("sims");
 const QString kPackages = QStringLiteral("sim_packages");
 const QString kLoads = QStringLiteral("service_transactions");
+const QString kSimById = QStringLiteral("SELECT * FROM sims WHERE id = ?");
 
 } // namespace
 
@@ -28,7 +29,12 @@ QCoro::Task<QList<Sim>> LocalServiceModuleService::getAllSims()
 
 QCoro::Task<std::optional<Sim>> LocalServiceModuleService::getSimById(qint64 id)
 {
-    return selectFirst<Sim>(QStringLiteral("SELECT * FROM sims WHERE id = ?"), {id});
+    return selectFirst<Sim>(kSimById, {id});
+}
+
+std::optional<Sim> LocalServiceModuleService::simByIdIn(QSqlDatabase& db, qint64 id)
+{
+    return firstRecord<Sim>(db, kSimById, {id});
 }
 
 QCoro::Task<int> LocalServiceModuleService::updateSim(Sim sim)
@@ -118,20 +124,20 @@ QCoro::Task<qint64> LocalServiceModuleService::addTransaction(ServiceTransaction
 
 QCoro::Task<qint64> LocalServiceModuleService::debitSim(ServiceTransaction transaction)
 {
-    const QVariantMap row = sql::withoutId(transaction.toMap(), 0);
-    const qint64 simId = transaction.simId;
-    const double amount = transaction.amount;
     auto opening = connection();
     const DbHandle db = co_await std::move(opening);
-    // The balance moves inside SQLite, so loads sold one after another on one SIM all count.
-    auto debiting = db->transaction([row, simId, amount](QSqlDatabase& handle) {
-        const int changed =
-            sql::exec(handle, QStringLiteral("UPDATE sims SET balance = balance - ?, isSynced = 0 WHERE id = ?"),
-                      {amount, simId})
-                .numRowsAffected();
-        if (changed == 0)
-            throw std::runtime_error("SIM not found");
-        return sql::insert(handle, kLoads, row);
-    });
+    auto debiting = db->transaction([transaction](QSqlDatabase& handle) { return debitSimIn(handle, transaction); });
     co_return co_await std::move(debiting);
+}
+
+qint64 LocalServiceModuleService::debitSimIn(QSqlDatabase& db, const ServiceTransaction& transaction)
+{
+    // The balance moves inside SQLite, so loads sold one after another on one SIM all count.
+    const int changed =
+        sql::exec(db, QStringLiteral("UPDATE sims SET balance = balance - ?, isSynced = 0 WHERE id = ?"),
+                  {transaction.amount, transaction.simId})
+            .numRowsAffected();
+    if (changed == 0)
+        throw std::runtime_error("SIM not found");
+    return sql::insert(db, kLoads, sql::withoutId(transaction.toMap(), 0));
 }

@@ -47,6 +47,11 @@ public:
     // record's local id.
     QCoro::Task<qint64> debitSim(ServiceTransaction transaction);
 
+    // The statements of getSimById and debitSim, for a job already running on the database worker
+    // (checkout runs them inside its own transaction; debitSim wraps the debit in one).
+    static std::optional<Sim> simByIdIn(QSqlDatabase& db, qint64 id);
+    static qint64 debitSimIn(QSqlDatabase& db, const ServiceTransaction& transaction);
+
 private:
     LocalServiceModuleService() = default;
 };

@@ -42,12 +42,14 @@ QCoro::Task<qint64> OrderService::addOrder(Order order)
 
 QCoro::Task<qint64> OrderService::storeNew(Order order)
 {
-    const QVariantMap row = sql::withoutId(order.toMap(), 0);
-    auto storing = db()->transaction([order, row](QSqlDatabase& connection) {
-        SalesLedger ledger(connection);
-        return storeOrder(connection, ledger, order, row, sql::Conflict::None);
-    });
+    auto storing = db()->transaction([order](QSqlDatabase& connection) { return addOrderIn(connection, order); });
     co_return co_await std::move(storing);
+}
+
+qint64 OrderService::addOrderIn(QSqlDatabase& db, const Order& order)
+{
+    SalesLedger ledger(db);
+    return storeOrder(db, ledger, order, sql::withoutId(order.toMap(), 0), sql::Conflict::None);
 }
 
 QCoro::Task<QList<Order>> OrderService::getAllOrders()

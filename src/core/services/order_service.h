@@ -25,6 +25,10 @@ public:
     // cannot be read or stored; rows written before it stay. Failures are not wrapped.
     QCoro::Task<void> insertFullOrders(QList<QVariantMap> serverOrders);
 
+    // addOrder's statements (the row and its sales rows), for a job already running on the database
+    // worker inside a transaction; checkout stores its order with them.
+    static qint64 addOrderIn(QSqlDatabase& db, const Order& order);
+
 private:
     OrderService() : LocalStore(QStringLiteral("orders")) {}
 

@@ -5,6 +5,7 @@
 #include "core/services/local_cash_transaction_service.h"
 #include "core/services/server_side_services/remote_cash_transcation_service.h"
 #include "core/sync/family_steps.h"
+#include "core/sync/in_flight_claim.h"
 #include "core/sync/reply_id.h"
 
 #include <QJsonArray>
@@ -35,6 +36,11 @@ QCoro::Task<void> pushRows(QString token)
     const QList<CashTransaction> unsynced = co_await std::move(reading);
     for (const CashTransaction& transaction : unsynced) {
         if (!transaction.id)
+            continue;
+        // A movement posted at once while the pass runs is left to that post.
+        auto claiming = InFlightClaim::claimUnsynced(QStringLiteral("cash_transactions"), *transaction.id);
+        const std::unique_ptr<InFlightClaim> claim = co_await std::move(claiming);
+        if (!claim)
             continue;
         // Cash movements log nothing: a failing one simply waits for the next push.
         try {

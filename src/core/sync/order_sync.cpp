@@ -8,9 +8,12 @@
 #include "core/services/order_service.h"
 #include "core/services/server_side_services/remote_order_service.h"
 #include "core/sync/family_steps.h"
+#include "core/sync/in_flight_claim.h"
 #include "core/sync/reply_id.h"
 
 namespace {
+
+const QString kOrders = QStringLiteral("orders");
 
 // The order store has no server-id setter (orders filled from the server take the server's id as
 // their local id), so the push writes the column itself.
@@ -19,7 +22,7 @@ QCoro::Task<void> storeServerId(qint64 id, qint64 serverId)
     auto opening = DatabaseService::instance().database();
     const DbHandle db = co_await std::move(opening);
     auto writing = db->run([id, serverId](QSqlDatabase& connection) {
-        return sql::updateById(connection, QStringLiteral("orders"), id, {{QStringLiteral("serverId"), serverId}});
+        return sql::updateById(connection, kOrders, id, {{QStringLiteral("serverId"), serverId}});
     });
     co_await std::move(writing);
 }
@@ -44,7 +47,8 @@ QCoro::Task<void> pushRows(QString token)
     auto reading = store.getUnsyncedOrders();
     const QList<Order> unsynced = co_await std::move(reading);
     for (const Order& order : unsynced) {
-        if (!order.id)
+        // The post after its sale is sending it: that post marks it.
+        if (!order.id || InFlightClaim::isHeld(kOrders, *order.id))
             continue;
         try {
             auto sending = OrderSync::send(order, token);
@@ -69,6 +73,10 @@ QCoro::Task<bool> OrderSync::send(Order order, QString token)
     if (!order.id)
         co_return false;
     const qint64 id = *order.id;
+    auto claiming = InFlightClaim::claimUnsynced(kOrders, id);
+    const std::unique_ptr<InFlightClaim> claim = co_await std::move(claiming);
+    if (!claim)
+        co_return false;
     auto creating = RemoteOrderService::createOrder(order.toJson(), token);
     const QJsonObject reply = co_await std::move(creating);
     if (!accepted(reply))
@@ -77,12 +85,16 @@ QCoro::Task<bool> OrderSync::send(Order order, QString token)
         auto storing = storeServerId(id, *serverId);
         co_await std::move(storing);
     }
-    auto marking = OrderService::instance().updateSyncStatus(id);
+    // The post right after a sale may be the first use of the order store in this run.
+    OrderService& store = OrderService::instance();
+    auto initialising = store.init();
+    co_await std::move(initialising);
+    auto marking = store.updateSyncStatus(id);
     co_await std::move(marking);
     co_return true;
 }
 
 QCoro::Task<void> OrderSync::push()
 {
-    return familySteps::guardedPush(QStringLiteral("orders"), &pushRows, QStringLiteral("❌ Orders sync failed: %1"));
+    return familySteps::guardedPush(kOrders, &pushRows, QStringLiteral("❌ Orders sync failed: %1"));
 }

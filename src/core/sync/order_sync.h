@@ -18,8 +18,10 @@ public:
 
     // Posts one stored order (with its local id) and marks it synchronised when the service accepted
     // it, storing the server id when the reply carries one. Both the post right after a sale and the
-    // pass use it, so an order is marked by one rule. Answers whether the order was marked; fails as
-    // RemoteOrderService::createOrder does.
+    // pass use it, so an order is marked by one rule. The row is claimed while it is sent: an order
+    // that another send holds is left to it, and one already marked is not posted again (both
+    // false). Answers whether this send marked the order; fails as RemoteOrderService::createOrder
+    // does.
     static QCoro::Task<bool> send(Order order, QString token);
 
     // The service accepted the order: its reply (to a 200) has "success" true. The service answers

@@ -6,6 +6,7 @@
 #include "core/services/local_shift_service.h"
 #include "core/services/server_side_services/remote_shifts_service.h"
 #include "core/sync/family_steps.h"
+#include "core/sync/in_flight_claim.h"
 #include "core/sync/reply_id.h"
 
 namespace {
@@ -62,6 +63,11 @@ QCoro::Task<void> pushRows(QString token)
     const QList<ShiftModel> unsynced = co_await std::move(reading);
     for (const ShiftModel& shift : unsynced) {
         if (!shift.id)
+            continue;
+        // A shift sent at once (opened or closed) while the pass runs is left to that send.
+        auto claiming = InFlightClaim::claimUnsynced(QStringLiteral("shifts"), *shift.id);
+        const std::unique_ptr<InFlightClaim> claim = co_await std::move(claiming);
+        if (!claim)
             continue;
         try {
             auto sending = sendShift(shift, token);

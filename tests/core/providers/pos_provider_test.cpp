@@ -312,7 +312,7 @@ TEST_F(PosProviderTest, CategoriesAndTitleSearchFilterTheLoadedList)
     EXPECT_EQ(pos.selectedCategory(), "all");
 }
 
-TEST_F(PosProviderTest, BarcodeSearchShowsTheProductOfTheWholeCode)
+TEST_F(PosProviderTest, BarcodeSearchShowsTheProductOfTheWholeCodeElseOfACodeHoldingTheText)
 {
     const qint64 tea = store(product(QStringLiteral("Tea"), 5, 10));
     store(product(QStringLiteral("Cola"), 3, 10));
@@ -321,6 +321,10 @@ TEST_F(PosProviderTest, BarcodeSearchShowsTheProductOfTheWholeCode)
 
     await(pos.searchByBarcode(QStringLiteral("8964000111")));
     EXPECT_EQ(shownNames(), QStringList({"Tea"}));
+    await(pos.searchByBarcode(QStringLiteral("640001")));
+    EXPECT_EQ(shownNames(), QStringList({"Tea"}));
+    await(pos.searchByBarcode(QStringLiteral("%")));
+    EXPECT_EQ(shownNames(), QStringList());
     await(pos.searchByBarcode(QStringLiteral("nothing")));
     EXPECT_EQ(shownNames(), QStringList());
     await(pos.searchByBarcode(QString()));

@@ -175,6 +175,46 @@ TEST(LocalBarcodeServiceLookupTest, ARecordOfADeletedProductNeverWins)
     EXPECT_EQ(await(service.findProductIdByBarcode("999")), std::nullopt);
 }
 
+TEST(LocalBarcodeServiceLookupTest, TheSearchTakesTheWholeValueFirstThenTheTextAsTypedInside)
+{
+    LocalBarcodeService& service = LocalBarcodeService::instance();
+    storeProducts(9);
+    await(service.init());
+    await(service.addBarcodes(
+        {makeBarcode(7, "A-12345-X", "2026-01-03T10:00:00.000"), makeBarcode(1, "99_1", "2026-01-02T10:00:00.000"),
+         makeBarcode(8, "12345", "2026-01-01T10:00:00.000"), makeBarcode(5, "50%\\", "2026-01-04T10:00:00.000"),
+         makeBarcode(4, "50%", "2026-01-04T10:00:00.000"), makeBarcode(3, "3456", "2026-01-04T10:00:00.000"),
+         makeBarcode(6, "99a1", "2026-01-04T10:00:00.000")}));
+    // Product 3 is inactive: its record neither matches whole nor inside.
+    const DbHandle db = await(DatabaseService::instance().database());
+    await(
+        db->run([](QSqlDatabase& c) { sql::exec(c, QStringLiteral("UPDATE products SET status = 0 WHERE id = 3")); }));
+    struct Case
+    {
+        const char* text;
+        std::optional<qint64> productId;
+    };
+    const std::vector<Case> cases = {
+        {"12345", 8},           // the whole value wins over the earlier record that contains it
+        {"2345", 7},            // inside: the first such record in table order
+        {"3456", std::nullopt}, // only an inactive product's record holds it
+        {"%", 5},               // a plain percent sign, not "anything" (the first record)
+        {"_", 1},               // a plain underscore, not "any one character"
+        {"_1", 1},              // not "-1" inside the first record
+        {"9a", 6},
+        {"\\", 5},  // a plain backslash
+        {"50%", 4}, // whole
+        {"x", 7},   // as typed, in SQLite's case rule for LIKE
+        {"404", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(await(service.findProductIdContaining(c.text)), c.productId) << c.text;
+    // The scan lookup stays exact and skips the inactive product too.
+    EXPECT_EQ(await(service.findProductIdByBarcode("2345")), std::nullopt);
+    EXPECT_EQ(await(service.findProductIdByBarcode("3456")), std::nullopt);
+}
+
 TEST(LocalBarcodeServiceBeforeInitTest, OperationsFailUnwrapped)
 {
     LocalBarcodeService& service = LocalBarcodeService::instance();

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 // The one open connection to "varnekpos.db". It lives on the database worker thread: callers hand
 // it jobs that receive the QSqlDatabase there and await their results on their own thread, so no
@@ -85,4 +86,19 @@ QCoro::Task<QList<Record>> readRecords(const DbHandle& db, QString statement, QV
         sql::forEachRow(query, [&records](const rows::Row& row) { records.append(Record::fromMap(row)); });
         return records;
     });
+}
+
+// The first row of `statement` through Record::fromMap, none when it has no row; for a job already
+// running on the worker.
+template <typename Record>
+std::optional<Record> firstRecord(QSqlDatabase& db, const QString& statement, const QVariantList& values)
+{
+    QSqlQuery query = sql::prepare(db, statement);
+    sql::run(query, values);
+    std::optional<Record> found;
+    sql::forEachRow(query, [&found](const rows::Row& row) {
+        if (!found)
+            found = Record::fromMap(row);
+    });
+    return found;
 }
