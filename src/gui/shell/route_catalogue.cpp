@@ -8,6 +8,7 @@
 #include "gui/dashboard_screen/cash_register/cash_register_screen.h"
 #include "gui/dashboard_screen/home/dashboard_screen.h"
 #include "gui/dashboard_screen/settings/settings_screen.h"
+#include "gui/pos/pos_screen.h"
 #include "core/models/permission_modules.h"
 #include "core/providers/app_context.h"
 #include "gui/shell/module_access.h"
@@ -82,7 +83,12 @@ QList<Screen> makeScreens()
         {text(r::dashboard), QStringLiteral("Dashboard"), QStringLiteral("Dashboard"),
          QStringLiteral("dashboard_outlined"), dashboard,
          [](AppContext& context) -> QWidget* { return new DashboardScreen(context); }},
-        comingScreen(text(r::pos), QStringLiteral("Point of Sale")),
+        {text(r::pos),
+         QStringLiteral("Point of Sale"),
+         {},
+         {},
+         {},
+         [](AppContext& context) -> QWidget* { return new PosScreen(context); }},
         comingScreen(text(r::posCategory), QStringLiteral("Category"), QStringLiteral("Category"), {}, category),
         checked(comingScreen(text(r::products), QStringLiteral("Products"), QStringLiteral("Products"), {}, products)),
         checked(comingScreen(text(r::createProduct), QStringLiteral("Create Product"), QStringLiteral("Add Product"),
