@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+
+#include <memory>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -106,10 +108,13 @@ QCoro::Task<std::optional<CashCalculatorDialog::Payment>> CashCalculatorDialog::
 {
     QPointer<CashCalculatorDialog> dialog = new CashCalculatorDialog(parent, totalAmount);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Read as it is accepted: the dialog may be gone by the time the answer arrives.
+    auto confirmed = std::make_shared<std::optional<Payment>>();
+    connect(dialog, &QDialog::accepted, dialog, [confirmed, shown = dialog.data()] { *confirmed = shown->payment(); });
     const int answer = co_await AwaitedDialog::open(dialog);
-    if (answer != QDialog::Accepted || !dialog)
+    if (answer != QDialog::Accepted)
         co_return std::nullopt;
-    co_return dialog->payment();
+    co_return *confirmed;
 }
 
 bool CashCalculatorDialog::canConfirm() const

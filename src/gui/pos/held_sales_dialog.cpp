@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+
+#include <memory>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -63,10 +65,14 @@ QCoro::Task<std::optional<QString>> HoldSaleDialog::ask(QWidget* parent)
 {
     QPointer<HoldSaleDialog> dialog = new HoldSaleDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Read as it is accepted: the dialog may be gone by the time the answer arrives.
+    auto label = std::make_shared<QString>();
+    connect(dialog, &QDialog::accepted, dialog,
+            [label, shown = dialog.data()] { *label = shown->labelField()->text(); });
     const int answer = co_await AwaitedDialog::open(dialog);
-    if (answer != QDialog::Accepted || !dialog)
+    if (answer != QDialog::Accepted)
         co_return std::nullopt;
-    co_return dialog->labelField()->text();
+    co_return *label;
 }
 
 HeldSalesDialog::HeldSalesDialog(QWidget* parent) : DimmedDialog(parent, qMax(Scaler::w(460), 340))
@@ -102,15 +108,17 @@ QCoro::Task<std::optional<HeldSalesDialog::Choice>> HeldSalesDialog::ask(QWidget
 {
     QPointer<HeldSalesDialog> dialog = new HeldSalesDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto chosen = std::make_shared<std::optional<Choice>>();
+    connect(dialog, &QDialog::accepted, dialog, [chosen, shown = dialog.data()] { *chosen = shown->choice(); });
     auto answering = AwaitedDialog::open(dialog);
     auto reading = pos.getHeldCarts();
     const QList<PosProvider::HeldCart> carts = co_await std::move(reading);
     if (dialog)
         dialog->showCarts(carts);
     const int answer = co_await std::move(answering);
-    if (answer != QDialog::Accepted || !dialog)
+    if (answer != QDialog::Accepted)
         co_return std::nullopt;
-    co_return dialog->choice();
+    co_return *chosen;
 }
 
 QString HeldSalesDialog::titleOf(const PosProvider::HeldCart& cart)

@@ -16,6 +16,8 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
+
+#include <memory>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -72,10 +74,13 @@ QCoro::Task<std::optional<Customer>> POSCustomerDialog::ask(QWidget* parent, Cus
 {
     QPointer<POSCustomerDialog> dialog = new POSCustomerDialog(parent, customers);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Read as it is accepted: the dialog may be gone by the time the answer arrives.
+    auto stored = std::make_shared<std::optional<Customer>>();
+    connect(dialog, &QDialog::accepted, dialog, [stored, shown = dialog.data()] { *stored = shown->added(); });
     const int answer = co_await AwaitedDialog::open(dialog);
-    if (answer != QDialog::Accepted || !dialog)
+    if (answer != QDialog::Accepted)
         co_return std::nullopt;
-    co_return dialog->added();
+    co_return *stored;
 }
 
 QCoro::Task<void> POSCustomerDialog::saveCustomer()
