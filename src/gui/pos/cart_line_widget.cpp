@@ -127,10 +127,16 @@ CartLineWidget::CartLineWidget(PosProvider& pos, QWidget* parent) : QFrame(paren
     });
 }
 
-void CartLineWidget::show(int index, const CartItem& line)
+QString CartLineWidget::keyOf(const CartItem& item)
 {
-    const bool sameLine = index == m_index;
+    return item.product.id ? QString::number(*item.product.id) : QStringLiteral("~") + item.product.name;
+}
+
+void CartLineWidget::display(int index, const CartItem& line)
+{
+    const bool sameLine = keyOf(line) == m_key;
     m_index = index;
+    m_key = keyOf(line);
     m_shownQuantity = line.quantity;
     m_name->setFullText(line.product.name);
     m_service->setVisible(line.product.productType == QStringLiteral("service"));

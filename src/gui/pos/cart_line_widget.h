@@ -11,7 +11,7 @@ class QToolButton;
 
 // The control of one cart line: delete, name (and the "Service" badge), minus / quantity / plus,
 // the unit price, the line discount and the line total. The order panel keeps one per line and
-// shows each line's state with `show`, which never replaces text the cashier is typing and never
+// shows each line's state with `display`, which never replaces text the cashier is typing and never
 // takes the focus.
 class CartLineWidget : public QFrame
 {
@@ -21,8 +21,11 @@ public:
     CartLineWidget(PosProvider& pos, QWidget* parent = nullptr);
 
     // Shows the line at `index` of the cart.
-    void show(int index, const CartItem& item);
+    void display(int index, const CartItem& item);
     int index() const { return m_index; }
+    // Which line this control shows: the same product (or service line) keeps its control.
+    static QString keyOf(const CartItem& item);
+    const QString& key() const { return m_key; }
 
     QToolButton* deleteButton() const { return m_delete; }
     QToolButton* minusButton() const { return m_minus; }
@@ -36,6 +39,7 @@ public:
 private:
     PosProvider& m_pos;
     int m_index = -1;
+    QString m_key;
     int m_shownQuantity = 0;
     // Set while this control's own input is applied, so the refresh it causes leaves the text be.
     bool m_applying = false;

@@ -423,17 +423,36 @@ void PosOrderList::refresh()
 void PosOrderList::refreshLines()
 {
     const QList<CartItem>& items = m_pos.cartItems();
-    // The controls are kept: existing ones show their line again, only the surplus is made or
-    // removed, so the focus and typed text of a line stay where they are.
-    while (m_lines.size() > items.size())
-        delete m_lines.takeLast();
+    // The controls are kept: each shows its line again, and when lines went, the controls of the
+    // lines that went are the ones removed, so the focus and typed text of a line stay with it.
+    // A control may be removed from its own button's click: it goes once the click is over.
+    const auto drop = [](CartLineWidget* line) {
+        line->hide();
+        line->deleteLater();
+    };
+    if (m_lines.size() > items.size()) {
+        QList<CartLineWidget*> kept;
+        qsizetype next = 0;
+        for (CartLineWidget* line : std::as_const(m_lines)) {
+            if (next < items.size() && line->key() == CartLineWidget::keyOf(items.at(next))) {
+                kept << line;
+                ++next;
+            } else {
+                drop(line);
+            }
+        }
+        m_lines = kept;
+        while (m_lines.size() > items.size())
+            drop(m_lines.takeLast());
+    }
     while (m_lines.size() < items.size()) {
         auto* line = new CartLineWidget(m_pos, m_linesBox);
         m_linesLayout->addWidget(line);
+        line->show();
         m_lines << line;
     }
     for (int i = 0; i < items.size(); ++i)
-        m_lines.at(i)->show(i, items.at(i));
+        m_lines.at(i)->display(i, items.at(i));
     m_emptyCart->setVisible(items.isEmpty());
 }
 

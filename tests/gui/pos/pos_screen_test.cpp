@@ -458,6 +458,7 @@ TEST_F(PosScreenWorld, ScreenshotsAtBothWindowSizes)
         PosScreen* screen = openScreen(true, size);
         ASSERT_NE(screen, nullptr);
         const QString suffix = QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
+        settle();
         saveScreenshot(window(), QStringLiteral("pos_screen_empty") + suffix);
         Customer customer;
         customer.firstName = QStringLiteral("Bilal");
@@ -475,18 +476,124 @@ TEST_F(PosScreenWorld, ScreenshotsAtBothWindowSizes)
         }
         retype(screen->searchField(), QString());
         EXPECT_EQ(screen->orderList()->lines().size(), 5);
+        EXPECT_TRUE(screen->orderList()->lines().first()->isVisible());
+        settle();
         saveScreenshot(window(), QStringLiteral("pos_screen_cart_customer") + suffix);
         press(Qt::Key_F10);
         auto* calculator = shown<CashCalculatorDialog>();
         ASSERT_NE(calculator, nullptr);
         click(calculator->exactButton());
         EXPECT_TRUE(calculator->confirmButton()->isEnabled());
+        settle();
         saveScreenshot(window(), QStringLiteral("pos_cash_calculator_exact") + suffix);
         calculator->reject();
         ASSERT_TRUE(gone<CashCalculatorDialog>());
         app.context.pos().clearCart();
         app.context.pos().setCustomer(std::nullopt);
     }
+}
+
+TEST_F(PosScreenWorld, TheCashCalculatorComparesInCents)
+{
+    struct Case
+    {
+        double total;
+        const char* typed; // nullptr: "Exact"
+        const char* field;
+        const char* change;
+        bool confirmable;
+    };
+    const Case cases[] = {
+        {1234.5, nullptr, "1234.50", "Rs 0.00", true},
+        {10.004, nullptr, "10.00", "Rs 0.00", true}, // the exact amount is always enough
+        {850, "1000", "1000", "Rs 150.00", true},
+        {850, "800", "800", "Rs 50.00 short", false},
+        {850, "1,000", "1,000", "Rs 850.00 short", false}, // not a number: nothing received
+        {850, "", "", "Rs 0.00", false},
+        {0, "", "", "Rs 0.00", true},
+    };
+    QWidget host;
+    host.resize(kWideWindow);
+    host.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.total);
+        CashCalculatorDialog dialog(&host, c.total);
+        dialog.show();
+        if (c.typed)
+            retype(dialog.cashField(), QString::fromUtf8(c.typed));
+        else
+            click(dialog.exactButton());
+        EXPECT_EQ(dialog.cashField()->text(), QString::fromUtf8(c.field));
+        EXPECT_EQ(dialog.changeLabel()->text(), QString::fromUtf8(c.change));
+        EXPECT_EQ(dialog.confirmButton()->isEnabled(), c.confirmable);
+        EXPECT_TRUE(dialog.confirmButton()->isDefault());
+        // Enter answers only while the payment can be confirmed.
+        QTest::keyClick(dialog.cashField(), Qt::Key_Return);
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.confirmable);
+    }
+}
+
+TEST_F(PosScreenWorld, TheTaxLabelAndDiscountTextKeepTheirDecimals)
+{
+    EXPECT_EQ(PosOrderList::taxLabel(17.5), QStringLiteral("Tax (17.5%)"));
+    EXPECT_EQ(PosOrderList::taxLabel(17), QStringLiteral("Tax (17%)"));
+    EXPECT_EQ(PosOrderList::taxLabel(12.345), QStringLiteral("Tax (12.35%)"));
+    EXPECT_EQ(PosOrderList::amountText(0), QStringLiteral("0"));
+    EXPECT_EQ(PosOrderList::amountText(12.5), QStringLiteral("12.50"));
+}
+
+TEST_F(PosScreenWorld, ALineBeingTypedKeepsItsTextWhileOtherLinesChange)
+{
+    PosScreen* screen = openScreen();
+    ASSERT_NE(screen, nullptr);
+    for (const QString& name : {QStringLiteral("Tea"), QStringLiteral("Scarce Lamp")}) {
+        retype(screen->searchField(), name);
+        press(Qt::Key_Return);
+    }
+    const QList<CartLineWidget*> lines = screen->orderList()->lines();
+    ASSERT_EQ(lines.size(), 2);
+    CartLineWidget* lamp = lines.at(1);
+    retype(lamp->priceField(), QStringLiteral("99."));
+    EXPECT_DOUBLE_EQ(app.context.pos().cartItems().at(1).unitPrice(), 99);
+    // Another line changes and goes; the line being typed keeps its control, text and focus.
+    click(lines.at(0)->plusButton());
+    EXPECT_EQ(lamp->priceField()->text(), QStringLiteral("99."));
+    EXPECT_EQ(lines.at(0)->quantityLabel()->text(), QStringLiteral("2"));
+    click(lines.at(0)->deleteButton());
+    ASSERT_EQ(screen->orderList()->lines().size(), 1);
+    EXPECT_EQ(screen->orderList()->lines().first(), lamp);
+    EXPECT_EQ(lamp->priceField()->text(), QStringLiteral("99."));
+    EXPECT_EQ(lamp->nameLabel()->fullText(), QStringLiteral("Scarce Lamp"));
+    EXPECT_EQ(screen->orderList()->lines().first()->totalLabel()->text(), QStringLiteral("Rs 99.00"));
+    // Letters change nothing; a line discount above the line is clamped.
+    retype(screen->orderList()->lines().first()->priceField(), QStringLiteral("abc"));
+    EXPECT_DOUBLE_EQ(app.context.pos().cartItems().at(0).unitPrice(), 99);
+    retype(screen->orderList()->lines().first()->discountField(), QStringLiteral("500"));
+    EXPECT_EQ(screen->orderList()->lines().first()->totalLabel()->text(), QStringLiteral("Rs 0.00"));
+}
+
+TEST_F(PosScreenWorld, TheLogoIsReadAgainOnlyWhenItsPathChanges)
+{
+    PosScreen* screen = openScreen();
+    ASSERT_NE(screen, nullptr);
+    PosHeader* header = screen->header();
+    const int before = header->logoFetches();
+    app.settings.updateBusiness({.logoPath = QStringLiteral("missing-logo.png")});
+    EXPECT_EQ(header->logoFetches(), before + 1);
+    app.settings.updateBusiness({.companyName = QStringLiteral("Corner Shop")});
+    EXPECT_EQ(header->logoFetches(), before + 1);
+    EXPECT_EQ(header->nameLabel()->text(), QStringLiteral("Corner Shop"));
+}
+
+TEST_F(PosScreenWorld, TheDashboardOpensOnlyForUsersWhoMaySeeIt)
+{
+    user = signIn(QStringLiteral("staff"), {ModuleRights{QStringLiteral("products")}});
+    checkout_shop::openShift(user);
+    PosScreen* screen = openScreen();
+    ASSERT_NE(screen, nullptr);
+    click(screen->header()->dashboardButton());
+    EXPECT_TRUE(toastShown({AppNotifType::warning, QStringLiteral("You don't have permission to access Dashboard.")}));
+    EXPECT_EQ(navigator()->currentRouteName(), QString::fromUtf8(routeNames::pos));
 }
 
 } // namespace
