@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -60,12 +62,18 @@ private:
 
 int runAll(int argc, char** argv)
 {
+    return runAll(argc, argv,
+                  [](int& count, char** values) { return std::make_unique<QCoreApplication>(count, values); });
+}
+
+int runAll(int argc, char** argv, const AppFactory& makeApp)
+{
     localZone::pinForProcess();
     QStandardPaths::setTestModeEnabled(true);
     home = std::make_unique<QTemporaryDir>();
     qputenv("HOME", home->path().toUtf8());
     qputenv("XDG_DATA_HOME", (home->path() + QStringLiteral("/.local/share")).toUtf8());
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = makeApp(argc, argv);
     appIdentity::apply();
 
     benchmark::Initialize(&argc, argv);
@@ -103,6 +111,27 @@ void insertOrders(int count, const std::function<OrderRow(int)>& rowOf)
                 throw sql::SqlError("seeding the orders failed");
         }
     }));
+}
+
+void likeKeystrokes(benchmark::State& state, const QString& databasePath, const char* statement,
+                    const QStringList& keystrokes)
+{
+    sqlite3* handle = nullptr;
+    sqlite3_open_v2(databasePath.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* prepared = nullptr;
+    sqlite3_prepare_v2(handle, statement, -1, &prepared, nullptr);
+    qsizetype i = 0;
+    for (auto _ : state) {
+        const QByteArray pattern = '%' + keystrokes.at(i++ % keystrokes.size()).toUtf8() + '%';
+        sqlite3_bind_text(prepared, 1, pattern.constData(), int(pattern.size()), SQLITE_TRANSIENT);
+        qint64 found = 0;
+        while (sqlite3_step(prepared) == SQLITE_ROW)
+            ++found;
+        benchmark::DoNotOptimize(found);
+        sqlite3_reset(prepared);
+    }
+    sqlite3_finalize(prepared);
+    sqlite3_close(handle);
 }
 
 } // namespace bench

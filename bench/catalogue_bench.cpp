@@ -52,25 +52,10 @@ void BM_FilterKeystroke_awaited(benchmark::State& state)
 
 void BM_FilterKeystroke_direct(benchmark::State& state)
 {
-    sqlite3* handle = nullptr;
-    sqlite3_open_v2(bench::ensureShopDatabase(kScale).toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(handle,
-                       "SELECT id FROM products WHERE lower(name) LIKE ?1 OR lower(sku) LIKE ?1 "
-                       "OR lower(category) LIKE ?1",
-                       -1, &statement, nullptr);
-    qsizetype i = 0;
-    for (auto _ : state) {
-        const QByteArray pattern = '%' + kKeystrokes.at(i++ % kKeystrokes.size()).toUtf8() + '%';
-        sqlite3_bind_text(statement, 1, pattern.constData(), int(pattern.size()), SQLITE_TRANSIENT);
-        qint64 found = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW)
-            ++found;
-        benchmark::DoNotOptimize(found);
-        sqlite3_reset(statement);
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(handle);
+    bench::likeKeystrokes(state, bench::ensureShopDatabase(kScale),
+                          "SELECT id FROM products WHERE lower(name) LIKE ?1 OR lower(sku) LIKE ?1 "
+                          "OR lower(category) LIKE ?1",
+                          kKeystrokes);
 }
 
 void BM_LoadProducts(benchmark::State& state)

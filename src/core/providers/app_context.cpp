@@ -5,6 +5,7 @@
 #include "core/providers/barcode_provider.h"
 #include "core/providers/cash_transaction_provider.h"
 #include "core/providers/category_provider.h"
+#include "core/providers/employee_provider.h"
 #include "core/providers/customer_provider.h"
 #include "core/providers/dashboard_provider.h"
 #include "core/providers/low_stock_provider.h"
@@ -135,6 +136,13 @@ LowStockProvider& AppContext::lowStock()
     if (!m_lowStock)
         m_lowStock = new LowStockProvider(this);
     return *m_lowStock;
+}
+
+EmployeeProvider& AppContext::employees()
+{
+    if (!m_employees)
+        m_employees = new EmployeeProvider(users(), this);
+    return *m_employees;
 }
 
 QCoro::Task<void> AppContext::loadSettingsForStoredUser(SettingsProvider& settings)

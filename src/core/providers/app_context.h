@@ -10,6 +10,7 @@ class CashTransactionProvider;
 class CategoryProvider;
 class CustomerProvider;
 class DashboardProvider;
+class EmployeeProvider;
 class LowStockProvider;
 class NetworkProvider;
 class PosProvider;
@@ -22,7 +23,8 @@ class UserProvider;
 // The application's shared state holders. Each is created the first time something reads it and
 // then lives as long as the context. Creating one may read only the holders above it in this order:
 // settings (made before the context and only borrowed), users, customers, point of sale, shifts,
-// cash movements, home dashboard, network, synchronisation, categories, barcodes, products, low stock.
+// cash movements, home dashboard, network, synchronisation, categories, barcodes, products, low stock,
+// employees.
 //
 // The running application has one context; screens reach it through `current()`.
 class AppContext : public QObject
@@ -63,6 +65,8 @@ public:
     // Given the settings, the barcode records (made for each new product) and the user's rights.
     ProductProvider& products();
     LowStockProvider& lowStock();
+    // The employee register; loads nothing until the employees screen asks.
+    EmployeeProvider& employees();
 
     // Before the first screen: when a user id is stored from an earlier run, makes the settings
     // store ready and loads the settings, so the first screen already sees them. A failure stays
@@ -83,4 +87,5 @@ private:
     BarcodeProvider* m_barcodes = nullptr;
     ProductProvider* m_products = nullptr;
     LowStockProvider* m_lowStock = nullptr;
+    EmployeeProvider* m_employees = nullptr;
 };

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/models/permission_matrix.h"
 #include "core/models/user.h"
 #include "core/models/user_permission.h"
 #include "core/providers/result_guard.h"
+#include "core/sync/sync_outcome.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -22,10 +24,10 @@ struct SignedInUser;
 // the installation to one owner, resuming a stored session, owner registration, the password
 // change) live in session/ and answer outcomes that this holder applies once.
 //
-// Its other half, the sub-users (the list `users`, its search text and role filter, creating and
-// editing sub-users with their rights, and the sub-user synchronisation step), belongs to the
-// users-and-permissions work: it reads `currentUser()` and `permissions()`, gates its server calls
-// with `canSync()`, and drops what it adds in `resetTenantData()`.
+// Its other half keeps the sub-users: the list `users` with its search text and role filter,
+// creating, editing and deleting sub-users with their rights, and the users' synchronisation
+// step. Every change is checked first against the signed-in user's rights and the rules of
+// subUserRules; a refusal writes nothing and leaves its text in `error()`.
 //
 // Passwords are taken exactly as typed, never trimmed. Identifiers and e-mail addresses are used in
 // lower case. When a server sign-in or a registration brings in another owner than the one this
@@ -47,8 +49,40 @@ public:
     std::optional<User> currentUser() const { return m_currentUser; }
     // The signed-in user's permission rows (none for the owner, who needs none).
     QList<UserPermission> permissions() const { return m_permissions; }
-    // The sub-users (filled by the sub-user half).
+    // Every stored user, in table order, as the last `loadUsers` read them.
     QList<User> users() const { return m_users; }
+    // `users()` whose name or e-mail contains the search text (lower case on both sides) and whose
+    // role is the role filter (any letter case), or any role for "All"; in list order.
+    QList<User> filteredUsers() const;
+    QString searchQuery() const { return m_searchQuery; }
+    QString statusFilter() const { return m_statusFilter; }
+    // Stored in lower case, not trimmed.
+    void setSearchQuery(const QString& text);
+    // "All", "owner", "admin" or "staff".
+    void setStatusFilter(const QString& role);
+
+    // Reads every stored user; while at most one is stored, the server's list is fetched first
+    // when the device can synchronise. A failure leaves the list as far as read and its text in
+    // `error()`.
+    QCoro::Task<void> loadUsers();
+    // Stores the new sub-user (`user` with its typed password) and one permission row per module
+    // of `matrix` in one transaction, keeps the typed password for the server (never in the
+    // table), and registers it at once when the device can synchronise, with its rights sent
+    // after. True when stored; false with `error()` otherwise (refused, e-mail or username taken,
+    // a local failure). A failed or refused registration leaves the row to the users' step.
+    QCoro::Task<bool> createSubUserWithPermissions(PermissionMatrix matrix, User user);
+    // Rewrites the stored sub-user `user.id` with the name and role of `user`, unsynchronised, and
+    // replaces its permission rows by `matrix`, in one transaction; a registered sub-user's rights
+    // are sent at once when the device can synchronise. True when saved.
+    QCoro::Task<bool> updateSubUserWithPermissions(PermissionMatrix matrix, User user);
+    // Deletes the user and its permission rows, locally only (the service has no call for it); a
+    // password kept for a sub-user never registered is forgotten. True also when no row had that
+    // id; false with "Delete failed" when the delete failed, or with the refusal.
+    QCoro::Task<bool> deleteUser(qint64 id);
+    // The users' step (UserSync::push), then `loadUsers`; answers what the push did.
+    QCoro::Task<SyncOutcome> syncUnsyncedUsers();
+    // The stored rows of the sub-user `subUserId`, in table order. Failures reach the caller.
+    QCoro::Task<QList<UserPermission>> getUserPermissions(qint64 subUserId);
 
     // The user store ready, then a stored session resumed when possible. Failures reach the caller.
     QCoro::Task<void> init();
@@ -93,13 +127,18 @@ private:
     void resetTenantData();
     void begin();
     void finish(std::optional<QString> error = std::nullopt);
+    void refuse(const QString& text);
 
     LocalUserService& m_userStore;
     ResultGuard m_guard{this};
+    // The sub-user list's loads, made stale by a takeover.
+    ResultGuard m_userLoads{this};
 
     bool m_isLoading = false;
     std::optional<QString> m_error;
     std::optional<User> m_currentUser;
     QList<User> m_users;
     QList<UserPermission> m_permissions;
+    QString m_searchQuery;
+    QString m_statusFilter = QStringLiteral("All");
 };

@@ -29,9 +29,8 @@ LocalPermissionService& LocalPermissionService::instance()
     return service;
 }
 
-QCoro::Task<void> LocalPermissionService::addPermissionsBulk(QList<UserPermission> permissions)
+void LocalPermissionService::insertRows(QSqlDatabase& handle, const QList<UserPermission>& permissions)
 {
-    const DbHandle connection = db();
     QList<QVariantMap> batch;
     batch.reserve(permissions.size());
     for (const UserPermission& permission : permissions) {
@@ -40,9 +39,18 @@ QCoro::Task<void> LocalPermissionService::addPermissionsBulk(QList<UserPermissio
         qCDebug(lcStore).noquote() << QStringLiteral("Module: ") + permission.module;
         batch.append(columnsOf(permission));
     }
-    const QString table = this->table();
-    auto inserting = connection->transaction(
-        [table, batch](QSqlDatabase& handle) { sql::insertAll(handle, table, batch, sql::Conflict::None); });
+    sql::insertAll(handle, QStringLiteral("permissions"), batch, sql::Conflict::None);
+}
+
+void LocalPermissionService::deleteRowsOf(QSqlDatabase& handle, qint64 subUserId)
+{
+    sql::exec(handle, QStringLiteral("DELETE FROM permissions WHERE subUserId = ?"), {subUserId});
+}
+
+QCoro::Task<void> LocalPermissionService::addPermissionsBulk(QList<UserPermission> permissions)
+{
+    const DbHandle connection = db();
+    auto inserting = connection->transaction([permissions](QSqlDatabase& handle) { insertRows(handle, permissions); });
     co_await std::move(inserting);
 }
 
@@ -55,8 +63,6 @@ QCoro::Task<QList<UserPermission>> LocalPermissionService::getPermissionsBySubUs
 QCoro::Task<void> LocalPermissionService::deletePermissionsBySubUser(qint64 subUserId)
 {
     const DbHandle connection = db();
-    auto deleting = connection->run([subUserId](QSqlDatabase& handle) {
-        sql::exec(handle, QStringLiteral("DELETE FROM permissions WHERE subUserId = ?"), {subUserId});
-    });
+    auto deleting = connection->run([subUserId](QSqlDatabase& handle) { deleteRowsOf(handle, subUserId); });
     co_await std::move(deleting);
 }

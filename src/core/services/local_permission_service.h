@@ -20,6 +20,12 @@ public:
     // Not wrapped.
     QCoro::Task<void> deletePermissionsBySubUser(qint64 subUserId);
 
+    // For jobs of other stores that write a sub-user and its rows in one transaction (already on
+    // the worker, inside that transaction): the plain INSERTs of `addPermissionsBulk`, and the
+    // DELETE of the sub-user's rows.
+    static void insertRows(QSqlDatabase& handle, const QList<UserPermission>& permissions);
+    static void deleteRowsOf(QSqlDatabase& handle, qint64 subUserId);
+
 private:
     LocalPermissionService() : LocalStore(QStringLiteral("permissions")) {}
 };

@@ -1,9 +1,13 @@
 #include "core/services/local_user_service.h"
 
 #include "core/logging.h"
+#include "core/pos_error.h"
+#include "core/services/local_permission_service.h"
 #include "core/services/password_hasher.h"
 
 #include <QStringList>
+
+#include <functional>
 
 namespace {
 
@@ -37,7 +41,43 @@ QVariantMap storedColumns(const User& user)
     stored.username = lowered(user.username);
     QVariantMap columns = stored.toMap();
     columns.remove(passwordColumn);
+    if (stored.email.isEmpty())
+        columns.insert(QStringLiteral("email"), QVariant(QMetaType::fromType<QString>()));
     return columns;
+}
+
+// The columns `rewriteUser` writes: every one but the id, with the verifier only when the record
+// carries a typed password.
+QCoro::Task<QVariantMap> rewrittenColumns(User user)
+{
+    QVariantMap columns = storedColumns(user);
+    columns.remove(QStringLiteral("id"));
+    if (!user.password.isEmpty()) {
+        auto hashing = PasswordHasher::hash(user.password);
+        const QString verifier = co_await std::move(hashing);
+        columns.insert(passwordColumn, verifier);
+    }
+    co_return columns;
+}
+
+QCoro::Task<int> deleteWithRights(std::function<DbHandle()> database, qint64 id)
+{
+    const DbHandle connection = database();
+    auto removing = connection->transaction([id](QSqlDatabase& handle) {
+        LocalPermissionService::deleteRowsOf(handle, id);
+        return sql::deleteById(handle, usersTable, id);
+    });
+    const int deleted = co_await std::move(removing);
+    co_return deleted;
+}
+
+QList<UserPermission> ownedBy(QList<UserPermission> permissions, qint64 subUserId)
+{
+    for (UserPermission& permission : permissions) {
+        permission.id.reset();
+        permission.subUserId = subUserId;
+    }
+    return permissions;
 }
 
 // The empty password has the empty verifier, which no password matches.
@@ -166,13 +206,8 @@ QCoro::Task<std::optional<User>> LocalUserService::getUserById(qint64 id)
 QCoro::Task<void> LocalUserService::updateUserById(User user)
 {
     const DbHandle connection = db();
-    QVariantMap columns = storedColumns(user);
-    columns.remove(QStringLiteral("id"));
-    if (!user.password.isEmpty()) {
-        auto hashing = PasswordHasher::hash(user.password);
-        const QString verifier = co_await std::move(hashing);
-        columns.insert(passwordColumn, verifier);
-    }
+    auto preparing = rewrittenColumns(user);
+    const QVariantMap columns = co_await std::move(preparing);
     const QString email = columns.value(QStringLiteral("email")).toString();
     auto updating = connection->run([columns, email](QSqlDatabase& handle) {
         QStringList assignments;
@@ -202,9 +237,59 @@ QCoro::Task<void> LocalUserService::updatePasswordLocal(QString newPassword, qin
     qCDebug(lcStore).noquote() << QStringLiteral("✅ Local password updated (userId: %1)").arg(userId);
 }
 
+QCoro::Task<int> LocalUserService::rewriteUser(User user)
+{
+    auto rewriting = rewriteRow(std::move(user), std::nullopt);
+    co_return co_await std::move(rewriting);
+}
+
+QCoro::Task<qint64> LocalUserService::addSubUser(User user, QList<UserPermission> permissions)
+{
+    const DbHandle connection = db();
+    auto hashing = verifierFor(user.password);
+    const QString verifier = co_await std::move(hashing);
+    QVariantMap row = storedColumns(user);
+    row.remove(QStringLiteral("id"));
+    row.insert(passwordColumn, verifier);
+    auto inserting = connection->transaction([row, permissions](QSqlDatabase& handle) {
+        const qint64 id = sql::insert(handle, usersTable, row, sql::Conflict::None);
+        LocalPermissionService::insertRows(handle, ownedBy(permissions, id));
+        return id;
+    });
+    const qint64 id = co_await std::move(inserting);
+    qCDebug(lcStore).noquote() << QStringLiteral("✅ Sub-user saved to SQLite, id: %1").arg(id);
+    co_return id;
+}
+
+QCoro::Task<int> LocalUserService::rewriteSubUser(User user, QList<UserPermission> permissions)
+{
+    auto rewriting = rewriteRow(std::move(user), std::move(permissions));
+    co_return co_await std::move(rewriting);
+}
+
+QCoro::Task<int> LocalUserService::rewriteRow(User user, std::optional<QList<UserPermission>> permissions)
+{
+    if (!user.id)
+        throw PosError(QStringLiteral("The user has no local id"));
+    const qint64 id = *user.id;
+    const DbHandle connection = db();
+    auto preparing = rewrittenColumns(std::move(user));
+    const QVariantMap columns = co_await std::move(preparing);
+    auto writing = connection->transaction([id, columns, permissions](QSqlDatabase& handle) {
+        const int changed = sql::updateById(handle, usersTable, id, columns);
+        if (changed == 0 || !permissions)
+            return changed;
+        LocalPermissionService::deleteRowsOf(handle, id);
+        LocalPermissionService::insertRows(handle, ownedBy(*permissions, id));
+        return changed;
+    });
+    const int changed = co_await std::move(writing);
+    co_return changed;
+}
+
 QCoro::Task<int> LocalUserService::deleteUser(qint64 id)
 {
-    return wrapFailure(QStringLiteral("Delete user"), deleteRow(id));
+    return wrapFailure(QStringLiteral("Delete user"), deleteWithRights([this] { return db(); }, id));
 }
 
 QCoro::Task<bool> LocalUserService::ownerExists()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/user.h"
+#include "core/models/user_permission.h"
 #include "core/services/local_store.h"
 
 #include <QList>
@@ -15,7 +16,9 @@
 // this store returns carries the empty text in `password`. The empty verifier matches no password.
 //
 // E-mails and usernames are stored in lower case and looked up in lower case, so sign-in names
-// compare without regard to letter case. Passwords are taken exactly as typed.
+// compare without regard to letter case. An empty e-mail is stored as NULL (a sub-user may sign in
+// by username alone, and any number of them may have no e-mail). Passwords are taken exactly as
+// typed.
 class LocalUserService : public LocalStore
 {
 public:
@@ -41,7 +44,20 @@ public:
     QCoro::Task<void> updateUserById(User user);
     // Stores the verifier of `newPassword` and marks the row unsynchronised. Not wrapped.
     QCoro::Task<void> updatePasswordLocal(QString newPassword, qint64 userId);
-    // Rows deleted; the user's permission rows stay.
+    // Rewrites every column but `id` of the row with the record's local id, `serverId` and
+    // `isSynced` as the record holds them; the verifier as in `updateUserById`. Rows changed (0 when
+    // there is no such row). Not wrapped.
+    QCoro::Task<int> rewriteUser(User user);
+
+    // A new sub-user with its permission rows, in one transaction: a plain INSERT (a stored e-mail
+    // or username fails it, and nothing is replaced) with the verifier of the typed password, then
+    // `permissions` with `subUserId` set to the new local id. Answers that id. Not wrapped.
+    QCoro::Task<qint64> addSubUser(User user, QList<UserPermission> permissions);
+    // `rewriteUser` of the sub-user, its permission rows replaced by `permissions`, in one
+    // transaction. No row with the record's local id writes nothing and answers 0. Not wrapped.
+    QCoro::Task<int> rewriteSubUser(User user, QList<UserPermission> permissions);
+
+    // Deletes the user and its permission rows in one transaction. Rows of `users` deleted.
     QCoro::Task<int> deleteUser(qint64 id);
     // Whether an owner or admin row exists; false also when the store is not ready or the query fails.
     QCoro::Task<bool> ownerExists();
@@ -56,4 +72,7 @@ public:
 
 private:
     LocalUserService() : LocalStore(QStringLiteral("users")) {}
+
+    // Without `permissions` the rows of the sub-user stay as they are.
+    QCoro::Task<int> rewriteRow(User user, std::optional<QList<UserPermission>> permissions);
 };

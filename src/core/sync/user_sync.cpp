@@ -42,17 +42,20 @@ QCoro::Task<std::optional<User>> signedInUser()
     co_return user;
 }
 
+// Rewritten by local id: a username-only sub-user has no e-mail to find it by.
 QCoro::Task<void> markSynced(User user)
 {
     user.isSynced = 1;
-    auto writing = LocalUserService::instance().updateUserById(user);
+    auto writing = LocalUserService::instance().rewriteUser(user);
     co_await std::move(writing);
 }
 
-QCoro::Task<void> markOwner(User owner, std::optional<User> signedIn)
+// The owner's row only ever takes the owner's own server id: the id of the owner this installation
+// is bound to, never that of an admin who happens to be signed in.
+QCoro::Task<void> markOwner(User owner)
 {
-    if (!owner.serverId && signedIn)
-        owner.serverId = signedIn->serverId;
+    if (!owner.serverId)
+        owner.serverId = Preferences::integer(sessionKeys::boundOwnerId);
     auto marking = markSynced(owner);
     co_await std::move(marking);
 }
@@ -70,50 +73,17 @@ QCoro::Task<void> sendRightsAndMark(User subUser, QString token)
     co_await std::move(marking);
 }
 
-QCoro::Task<void> registerSubUser(User subUser, std::optional<User> signedIn, QString token)
+QCoro::Task<void> registerOrMark(User subUser, std::optional<User> signedIn, QString token)
 {
-    auto reading = PendingSubUserPassword::read(*subUser.id);
-    const std::optional<QString> password = co_await std::move(reading);
-    if (!password) {
-        if (subUser.isSynced == 0) {
-            qCWarning(lcSync).noquote()
-                << QStringLiteral("⚠️ User %1 not registered: no password is kept for it").arg(identify(subUser));
-            auto marking = markSynced(subUser);
-            co_await std::move(marking);
-        }
+    auto registering = UserSync::registerSubUser(subUser, usernameToSend(subUser), UserSync::parentServerId(signedIn),
+                                                 std::move(token));
+    const bool registered = co_await std::move(registering);
+    if (registered || subUser.isSynced != 0)
         co_return;
-    }
-
-    const QString username = usernameToSend(subUser);
-    const std::optional<qint64> parentId = signedIn && signedIn->serverId ? signedIn->serverId : subUser.parentId;
-    RemoteUserService remote;
-    auto registering =
-        remote.registerToServer(subUser.email, subUser.name, *password, subUser.role, username, parentId, token);
-    const QJsonObject reply = co_await std::move(registering);
-    if (reply.value(QStringLiteral("success")) != QJsonValue(true))
-        throw PosError(reply.value(QStringLiteral("message")).toString(QStringLiteral("Registration failed")));
-    const std::optional<qint64> serverId = PushStep::createdId(reply.value(QStringLiteral("user")).toObject());
-    if (!serverId)
-        throw PosError(QStringLiteral("the server answered no user id"));
-
-    // Stored before the rights go, so a refusal of those never registers the sub-user twice.
-    User registered = subUser;
-    registered.serverId = serverId;
-    registered.username = username;
-    registered.isSynced = 0;
-    auto storing = LocalUserService::instance().updateUserById(registered);
-    co_await std::move(storing);
-
-    try {
-        auto forgetting = PendingSubUserPassword::forget(*subUser.id);
-        co_await std::move(forgetting);
-    } catch (const std::exception& error) {
-        qCWarning(lcSync).noquote() << QStringLiteral("⚠️ A kept password could not be removed: ") +
-                                           PushStep::reason(error);
-    }
-
-    auto finishing = sendRightsAndMark(registered, token);
-    co_await std::move(finishing);
+    qCWarning(lcSync).noquote()
+        << QStringLiteral("⚠️ User %1 not registered: no password is kept for it").arg(identify(subUser));
+    auto marking = markSynced(subUser);
+    co_await std::move(marking);
 }
 
 QCoro::Task<void> pushOne(User user, std::optional<User> signedIn, QString token)
@@ -121,7 +91,7 @@ QCoro::Task<void> pushOne(User user, std::optional<User> signedIn, QString token
     try {
         if (user.isOwner()) {
             if (user.isSynced == 0) {
-                auto marking = markOwner(user, signedIn);
+                auto marking = markOwner(user);
                 co_await std::move(marking);
             }
         } else if (user.serverId) {
@@ -130,7 +100,7 @@ QCoro::Task<void> pushOne(User user, std::optional<User> signedIn, QString token
                 co_await std::move(sending);
             }
         } else {
-            auto registering = registerSubUser(user, signedIn, token);
+            auto registering = registerOrMark(user, signedIn, token);
             co_await std::move(registering);
         }
     } catch (const std::exception& error) {
@@ -187,4 +157,53 @@ QCoro::Task<void> UserSync::fillIfAtMostOneUser()
         co_return;
     auto storing = users.insertFullUsers(fetched);
     co_await std::move(storing);
+}
+
+QCoro::Task<bool> UserSync::registerSubUser(User subUser, QString username, std::optional<qint64> parentId,
+                                            QString token)
+{
+    auto reading = PendingSubUserPassword::read(*subUser.id);
+    const std::optional<QString> password = co_await std::move(reading);
+    if (!password)
+        co_return false;
+
+    RemoteUserService remote;
+    auto registering =
+        remote.registerToServer(subUser.email, subUser.name, *password, subUser.role, username, parentId, token);
+    const QJsonObject reply = co_await std::move(registering);
+    if (reply.value(QStringLiteral("success")) != QJsonValue(true))
+        throw PosError(reply.value(QStringLiteral("message")).toString(QStringLiteral("Registration failed")));
+    const std::optional<qint64> serverId = PushStep::createdId(reply.value(QStringLiteral("user")).toObject());
+    if (!serverId)
+        throw PosError(QStringLiteral("the server answered no user id"));
+
+    // Stored before the rights go, so a refusal of those never registers the sub-user twice.
+    User registered = subUser;
+    registered.serverId = serverId;
+    if (!username.isEmpty())
+        registered.username = username;
+    registered.isSynced = 0;
+    // The row read back carries no password: the verifier stays as it is.
+    registered.password.clear();
+    auto storing = LocalUserService::instance().rewriteUser(registered);
+    co_await std::move(storing);
+
+    try {
+        auto forgetting = PendingSubUserPassword::forget(*subUser.id);
+        co_await std::move(forgetting);
+    } catch (const std::exception& error) {
+        qCWarning(lcSync).noquote() << QStringLiteral("⚠️ A kept password could not be removed: ") +
+                                           PushStep::reason(error);
+    }
+
+    auto finishing = sendRightsAndMark(registered, std::move(token));
+    co_await std::move(finishing);
+    co_return true;
+}
+
+std::optional<qint64> UserSync::parentServerId(const std::optional<User>& signedIn)
+{
+    if (signedIn && signedIn->serverId)
+        return signedIn->serverId;
+    return Preferences::integer(sessionKeys::boundOwnerId);
 }

@@ -6,8 +6,17 @@
 #include "gui/auth_screens/remote_register_screen.h"
 #include "gui/auth_screens/reset_password_screen.h"
 #include "gui/dashboard_screen/cash_register/cash_register_screen.h"
+#include "gui/dashboard_screen/employee/add_employee_screen.h"
+#include "gui/dashboard_screen/employee/employees_screen.h"
 #include "gui/dashboard_screen/home/dashboard_screen.h"
+#include "gui/dashboard_screen/products/category_screen.h"
+#include "gui/dashboard_screen/products/create_product_screen.h"
+#include "gui/dashboard_screen/products/low_stocks_screen.h"
+#include "gui/dashboard_screen/products/print_barcode_screen.h"
+#include "gui/dashboard_screen/products/products_screen.h"
 #include "gui/dashboard_screen/settings/settings_screen.h"
+#include "gui/dashboard_screen/users/add_user_screen.h"
+#include "gui/dashboard_screen/users/user_screen.h"
 #include "gui/pos/pos_screen.h"
 #include "core/models/permission_modules.h"
 #include "core/providers/app_context.h"
@@ -89,27 +98,60 @@ QList<Screen> makeScreens()
          {},
          {},
          [](AppContext& context) -> QWidget* { return new PosScreen(context); }},
-        comingScreen(text(r::posCategory), QStringLiteral("Category"), QStringLiteral("Category"), {}, category),
-        checked(comingScreen(text(r::products), QStringLiteral("Products"), QStringLiteral("Products"), {}, products)),
-        checked(comingScreen(text(r::createProduct), QStringLiteral("Create Product"), QStringLiteral("Add Product"),
-                             {}, products)),
-        checked(comingScreen(text(r::category), QStringLiteral("Category"), QStringLiteral("Category"),
-                             QStringLiteral("category_outlined"), category)),
-        checked(comingScreen(text(r::lowStocks), QStringLiteral("Low Stocks"), QStringLiteral("Low Stocks"),
-                             QStringLiteral("low_priority"), lowStocks)),
-        checked(comingScreen(text(r::printBarcode), QStringLiteral("Print Barcode"), QStringLiteral("Print Barcode"),
-                             QStringLiteral("qr_code_scanner"), barcode)),
+        checked({text(r::posCategory),
+                 QStringLiteral("Category"),
+                 QStringLiteral("Category"),
+                 {},
+                 category,
+                 [](AppContext& context) -> QWidget* { return new CategoryScreen(context); }}),
+        checked({text(r::products),
+                 QStringLiteral("Products"),
+                 QStringLiteral("Products"),
+                 {},
+                 products,
+                 [](AppContext& context) -> QWidget* { return new ProductsScreen(context); }}),
+        checked({text(r::createProduct),
+                 QStringLiteral("Create Product"),
+                 QStringLiteral("Add Product"),
+                 {},
+                 products,
+                 [](AppContext& context) -> QWidget* { return new CreateProductScreen(context); }}),
+        checked({text(r::category), QStringLiteral("Category"), QStringLiteral("Category"),
+                 QStringLiteral("category_outlined"), category,
+                 [](AppContext& context) -> QWidget* { return new CategoryScreen(context); }}),
+        checked({text(r::lowStocks), QStringLiteral("Low Stocks"), QStringLiteral("Low Stocks"),
+                 QStringLiteral("low_priority"), lowStocks,
+                 [](AppContext& context) -> QWidget* { return new LowStocksScreen(context); }}),
+        checked({text(r::printBarcode), QStringLiteral("Print Barcode"), QStringLiteral("Print Barcode"),
+                 QStringLiteral("qr_code_scanner"), barcode,
+                 [](AppContext& context) -> QWidget* { return new PrintBarcodeScreen(context); }}),
         comingScreen(text(r::customers), QStringLiteral("Customers"), QStringLiteral("Customers"),
                      QStringLiteral("people_outline"), customers),
-        comingScreen(text(r::employees), QStringLiteral("Employees"), QStringLiteral("Employees"), {}, employees),
-        comingScreen(text(r::addEmployee), QStringLiteral("Add Employee"), QStringLiteral("Employees"), {}, employees),
+        checked({text(r::employees),
+                 QStringLiteral("Employees"),
+                 QStringLiteral("Employees"),
+                 {},
+                 employees,
+                 [](AppContext& context) -> QWidget* { return new EmployeesScreen(context); }}),
+        checked({text(r::addEmployee),
+                 QStringLiteral("Add Employee"),
+                 QStringLiteral("Employees"),
+                 {},
+                 employees,
+                 [](AppContext& context) -> QWidget* { return new AddEmployeeScreen(context); }}),
         comingScreen(text(r::suppliers), QStringLiteral("Suppliers"), QStringLiteral("Suppliers"),
                      QStringLiteral("person_outline"), suppliers),
         comingScreen(text(r::purchaseList), QStringLiteral("Purchases"), QStringLiteral("Purchases"),
                      QStringLiteral("timelapse"), purchases),
-        comingScreen(text(r::users), QStringLiteral("Users"), QStringLiteral("Users"),
-                     QStringLiteral("app_registration_rounded"), users),
-        comingScreen(text(r::addUser), QStringLiteral("Register New User"), QStringLiteral("Register User"), {}, users),
+        checked({text(r::users), QStringLiteral("Users"), QStringLiteral("Users"),
+                 QStringLiteral("app_registration_rounded"), users,
+                 [](AppContext& context) -> QWidget* { return new UserScreen(context); }}),
+        checked({text(r::addUser),
+                 QStringLiteral("Register New User"),
+                 QStringLiteral("Register User"),
+                 {},
+                 users,
+                 [](AppContext& context) -> QWidget* { return new AddUserScreen(context); }}),
         checked({text(r::cashRegister), QStringLiteral("Cash Register"), QStringLiteral("Cash Register"),
                  QStringLiteral("point_of_sale"), cashRegister,
                  [](AppContext& context) -> QWidget* { return new CashRegisterScreen(context); }}),

@@ -63,7 +63,8 @@ void CellDelegate::paintLines(QPainter* painter, const QRect& area, const QModel
     const QString text = first.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, texts.width());
     if (m_look.kind != Kind::twoLines) {
         painter->setFont(firstFont);
-        painter->setPen(QColor(m_look.colour));
+        const QVariant own = index.data(RowTableModel::DetailRole);
+        painter->setPen(own.userType() == QMetaType::QColor ? own.value<QColor>() : QColor(m_look.colour));
         painter->drawText(texts, int(alignment | Qt::AlignVCenter), text);
         return;
     }

@@ -16,7 +16,8 @@ Q_DECLARE_METATYPE(CellChip)
 
 // Paints the cells of a table column in the application's look: a single line of text, a text over
 // a smaller second line (the model's detail) after an optional icon tile, or a rounded chip whose
-// colour (a `CellChip`) is the detail. Every size is in design units and follows the scaler.
+// colour (a `CellChip`) is the detail. A one-line text whose detail is a `QColor` is drawn in that
+// colour rather than the look's (a quantity red when it ran out). Every size is in design units and follows the scaler.
 class CellDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -90,10 +90,7 @@ DetailsDialog::DetailsDialog(QWidget* parent, Content content)
 
     m_close->setObjectName(QStringLiteral("closeButton"));
     m_close->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_close);
-    panelLayout()->addLayout(buttons);
+    addButtonRow({m_close});
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
 }
 

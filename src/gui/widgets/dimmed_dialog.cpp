@@ -89,3 +89,12 @@ QHBoxLayout* DimmedDialog::iconTitleRow(QStyle::StandardPixmap icon, const QStri
     row->addStretch();
     return row;
 }
+
+void DimmedDialog::addButtonRow(const QList<QWidget*>& buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QWidget* button : buttons)
+        row->addWidget(button);
+    m_panelLayout->addLayout(row);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QStyle>
 
 class QFrame;
@@ -27,6 +28,8 @@ protected:
     // A label on the panel showing the style's `icon` at `size` pixels.
     QLabel* standardIcon(QStyle::StandardPixmap icon, int size, const QString& name) const;
     // A heading row: a small standard icon, then the bold title "titleLabel", then space to the right.
+    // The dialog's buttons at the right of a row under the panel's content.
+    void addButtonRow(const QList<QWidget*>& buttons);
     QHBoxLayout* iconTitleRow(QStyle::StandardPixmap icon, const QString& iconName, const QString& title) const;
 
     void paintEvent(QPaintEvent* event) override;

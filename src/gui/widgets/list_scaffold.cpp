@@ -54,7 +54,7 @@ QLabel* pageBadge()
 
 ListScaffold::ListScaffold(Setup setup, QWidget* parent) : QWidget(parent), m_setup(std::move(setup))
 {
-    auto* column = new QVBoxLayout(this);
+    auto* column = m_column = new QVBoxLayout(this);
     column->setContentsMargins(Scaler::w(24), Scaler::h(20), Scaler::w(24), Scaler::h(20));
     column->setSpacing(Scaler::h(18));
 
@@ -79,6 +79,11 @@ ListScaffold::ListScaffold(Setup setup, QWidget* parent) : QWidget(parent), m_se
     auto* inside = new QVBoxLayout(card);
     inside->setContentsMargins(Scaler::w(20), Scaler::h(18), Scaler::w(20), Scaler::h(14));
     inside->setSpacing(Scaler::h(14));
+    if (!m_setup.sectionTitle.isEmpty()) {
+        QLabel* heading = textLabel(m_setup.sectionTitle, 18, QFont::Bold, palette::darkTeal);
+        heading->setObjectName(QStringLiteral("sectionTitle"));
+        inside->addWidget(heading);
+    }
 
     m_controls = new QHBoxLayout;
     m_controls->setSpacing(Scaler::w(12));
@@ -88,6 +93,7 @@ ListScaffold::ListScaffold(Setup setup, QWidget* parent) : QWidget(parent), m_se
     m_search->addAction(Icons::icon(QStringLiteral("search"), QColor(palette::blueGrey)), QLineEdit::LeadingPosition);
     m_search->setMaximumWidth(Scaler::w(360));
     m_search->setMinimumWidth(Scaler::w(200));
+    m_search->setVisible(!m_setup.searchHint.isEmpty());
     m_controls->addWidget(m_search, 1);
     m_controls->addStretch(1);
     inside->addLayout(m_controls);
@@ -130,7 +136,7 @@ QWidget* ListScaffold::buildFooter()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(Scaler::w(8));
     if (m_setup.footer == Footer::countAndPager) {
-        row->addWidget(textLabel(QStringLiteral("Row Per Page"), 13, QFont::Normal, palette::blueGrey));
+        row->addWidget(textLabel(m_setup.rowsPerPageText, 13, QFont::Normal, palette::blueGrey));
         auto* box = new QFrame;
         box->setObjectName(QStringLiteral("rowsPerPage"));
         box->setStyleSheet(QStringLiteral("QFrame#rowsPerPage { border: 1px solid %1; border-radius: %2px; }")
@@ -141,6 +147,8 @@ QWidget* ListScaffold::buildFooter()
         inBox->addWidget(textLabel(QStringLiteral("10"), 13, QFont::Normal, palette::darkTeal));
         inBox->addWidget(pagerPart(QStringLiteral("arrow_drop_down")));
         row->addWidget(box);
+        if (!m_setup.entriesText.isEmpty())
+            row->addWidget(textLabel(m_setup.entriesText, 13, QFont::Normal, palette::blueGrey));
     }
     row->addStretch(1);
     if (m_setup.footer == Footer::countAndPager) {
@@ -157,6 +165,12 @@ QWidget* ListScaffold::buildFooter()
 void ListScaffold::addTitleButton(QWidget* button)
 {
     m_titleButtons->insertWidget(0, button);
+}
+
+void ListScaffold::addBand(QWidget* band)
+{
+    // After the title row and the bands before it.
+    m_column->insertWidget(1 + m_bands++, band);
 }
 
 void ListScaffold::bindSearch(std::function<QString()> held, std::function<void(const QString&)> apply)
@@ -179,9 +193,11 @@ ChoiceMenu* ListScaffold::addFilter(const QString& name, std::function<QStringLi
     menu->setMinimumWidth(Scaler::w(150));
     if (labeller)
         menu->setLabeller(std::move(labeller));
-    menu->showChoices(entries(), held());
+    QStringList shownEntries = entries();
+    QString shownHeld = held();
+    menu->showChoices(shownEntries, shownHeld);
     connect(menu, &ChoiceMenu::chosen, this, [apply = std::move(apply)](const QString& value) { apply(value); });
-    m_filters.append({menu, std::move(entries), std::move(held)});
+    m_filters.append({menu, std::move(entries), std::move(held), std::move(shownEntries), std::move(shownHeld)});
     m_controls->addWidget(menu);
     return menu;
 }
@@ -237,8 +253,15 @@ void ListScaffold::refresh(bool loading)
     m_content->updateGeometry();
     if (m_count)
         m_count->setText(QStringLiteral("1 - %1 of %1").arg(rows));
-    for (const Filter& filter : m_filters)
-        filter.menu->showChoices(filter.entries(), filter.held());
+    for (Filter& filter : m_filters) {
+        QStringList entries = filter.entries();
+        QString held = filter.held();
+        if (entries == filter.shownEntries && held == filter.shownHeld && filter.menu->value() == held)
+            continue;
+        filter.menu->showChoices(entries, held);
+        filter.shownEntries = std::move(entries);
+        filter.shownHeld = std::move(held);
+    }
     if (m_add)
         m_add->setVisible(!m_setup.mayAdd || m_setup.mayAdd());
 }

@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class QVBoxLayout;
 class RowTableModel;
 class RowTableView;
 
@@ -47,16 +48,24 @@ public:
         QString addDenied;
         // The holder's sync (its push, then its reload); none: no Sync button.
         std::function<QCoro::Task<SyncOutcome>()> sync;
+        // Empty: the list has no search field.
         QString searchHint = QStringLiteral("Search");
+        // A heading at the top of the card; empty: none.
+        QString sectionTitle;
         QString emptyText;
         QString emptyIcon;
         Footer footer = Footer::countAndPager;
+        // The footer's words before and after the rows-per-page box (none after when empty).
+        QString rowsPerPageText = QStringLiteral("Row Per Page");
+        QString entriesText;
     };
 
     explicit ListScaffold(Setup setup, QWidget* parent = nullptr);
 
     // A button of the screen's own in the title row, before Add and Sync.
     void addTitleButton(QWidget* button);
+    // A band of the screen's own (tabs, say) between the title row and the card, after earlier ones.
+    void addBand(QWidget* band);
     // The search field writes every change to `apply` and shows the holder's `held` text now.
     void bindSearch(std::function<QString()> held, std::function<void(const QString&)> apply);
     // A drop-down over a holder value, after the earlier ones at the right of the search field.
@@ -92,6 +101,9 @@ private:
         ChoiceMenu* menu;
         std::function<QStringList()> entries;
         std::function<QString()> held;
+        // What the menu shows now: refilling it with the same is skipped.
+        QStringList shownEntries;
+        QString shownHeld;
     };
 
     QWidget* buildFooter();
@@ -101,6 +113,8 @@ private:
     Setup m_setup;
     QHBoxLayout* m_titleButtons = nullptr;
     QHBoxLayout* m_controls = nullptr;
+    QVBoxLayout* m_column = nullptr;
+    int m_bands = 0;
     QPushButton* m_add = nullptr;
     QPushButton* m_sync = nullptr;
     QLineEdit* m_search = nullptr;

@@ -168,3 +168,14 @@ void ManagementFrame::fillSlot(QWidget* slot, QWidget* content)
         layout->addWidget(content);
     slot->setVisible(content != nullptr);
 }
+
+ManagementFrame* ManagementFrame::within(QWidget* screen, QWidget* sideMenu, QWidget* header)
+{
+    auto* layout = new QVBoxLayout(screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* frame = new ManagementFrame(screen);
+    layout->addWidget(frame);
+    frame->setSideMenu(sideMenu);
+    frame->setHeader(header);
+    return frame;
+}

@@ -28,6 +28,9 @@ public:
     QWidget* sideMenu() const;
     QWidget* header() const;
     // Fills a slot (the previous widget goes later); nullptr empties it.
+    // A frame filling `screen` (which gets a layout of its own), with the side menu and the header.
+    static ManagementFrame* within(QWidget* screen, QWidget* sideMenu, QWidget* header);
+
     void setSideMenu(QWidget* sideMenu);
     void setHeader(QWidget* header);
 

@@ -87,10 +87,19 @@ void RowTableView::fitColumns()
         setColumnWidth(column, widths[column]);
 }
 
+void RowTableView::setMaximumVisibleRows(int rows)
+{
+    m_maximumRows = qMax(0, rows);
+    fitHeight();
+}
+
 void RowTableView::fitHeight()
 {
+    const int rows = m_model->rowCount();
+    const bool capped = m_maximumRows > 0 && rows > m_maximumRows;
     int height = horizontalHeader()->sizeHint().height();
-    for (int row = 0; row < m_model->rowCount(); ++row)
+    for (int row = 0; row < (capped ? m_maximumRows : rows); ++row)
         height += rowHeight(row);
+    setVerticalScrollBarPolicy(capped ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     setFixedHeight(height + 2 * frameWidth());
 }

@@ -16,6 +16,12 @@ class RowTableView : public QTableView
 public:
     explicit RowTableView(RowTableModel* model, QWidget* parent = nullptr);
 
+    // A list that may grow to shop scale stops growing at `rows` rows and scrolls inside: a view
+    // as tall as a hundred thousand rows is more than a card can paint. 0 (the default): as tall
+    // as every row.
+    void setMaximumVisibleRows(int rows);
+    int maximumVisibleRows() const { return m_maximumRows; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -24,4 +30,5 @@ private:
     void fitHeight();
 
     RowTableModel* m_model = nullptr;
+    int m_maximumRows = 0;
 };

@@ -3,6 +3,9 @@
 #include "support/user_provider_fixture.h"
 #include "core/session_events.h"
 #include "support/stand_in_service.h"
+#include "core/models/permission_modules.h"
+
+#include <QJsonArray>
 
 #include <QSignalSpy>
 
@@ -78,6 +81,86 @@ TEST_F(UserProviderStandInTest, OwnerRegistersSignsInChangesThePasswordAndAnothe
 
     // The first owner's password no longer signs in here at all.
     EXPECT_FALSE(await(LocalUserService::instance().loginUser("ann_lee", "second-secret")).has_value());
+}
+
+// The stand-in's permission set of the server user `serverId`, as a matrix.
+PermissionMatrix serverRights(qint64 serverId, const QString& token)
+{
+    const RestReply reply = await(RestClient::instance().send("GET", QStringLiteral("/permissions/%1").arg(serverId),
+                                                              std::nullopt, token, false));
+    const QJsonArray rows = QJsonDocument::fromJson(reply.body).object().value("permissions").toArray();
+    PermissionMatrix matrix;
+    for (const QJsonValue& value : rows) {
+        const QJsonObject row = value.toObject();
+        const QString module = row.value("module").toString();
+        matrix.set(module, "view", row.value("canView").toBool());
+        matrix.set(module, "add", row.value("canAdd").toBool());
+        matrix.set(module, "edit", row.value("canEdit").toBool());
+        matrix.set(module, "delete", row.value("canDelete").toBool());
+    }
+    return matrix;
+}
+
+PermissionMatrix alternating(bool startOn)
+{
+    PermissionMatrix matrix;
+    const QStringList modules = permissionModules::all();
+    for (qsizetype row = 0; row < modules.size(); ++row) {
+        for (qsizetype column = 0; column < 4; ++column)
+            matrix.set(modules.at(row), PermissionMatrix::actions().at(column), ((row + column) % 2 == 0) == startOn);
+    }
+    return matrix;
+}
+
+TEST_F(UserProviderStandInTest, SubUsersReachTheServerWithTheirRightsAndTheirTypedPassword)
+{
+    StandInService standIn;
+    ASSERT_FALSE(standIn.endpoint().isEmpty()) << standIn.error().toStdString();
+    RestClient::instance().setTimeoutMs(20000);
+    UserProvider provider;
+    ASSERT_TRUE(await(provider.ownerRegister("ann@shop.pk", "Ann Lee", "first-secret", "ann_lee")));
+    ASSERT_TRUE(await(provider.loginUser("ann_lee", "first-secret", true)));
+    ASSERT_TRUE(waitUntil([&] { return tokenWrites(secure) == 2; }));
+    const QString token = *storedToken();
+    const auto created = [](const QString& email) { return rawUser(email)->value("serverId"); };
+
+    // Online: registered at once, the rights sent after, and an edit sends its rights too.
+    User till;
+    till.name = "Till";
+    till.email = "till@shop.pk";
+    till.password = "Till-Typed 1";
+    ASSERT_TRUE(await(provider.createSubUserWithPermissions(alternating(true), till)))
+        << provider.error().value_or(QString()).toStdString();
+    ASSERT_FALSE(created("till@shop.pk").isNull());
+    const qint64 tillServerId = created("till@shop.pk").toLongLong();
+    EXPECT_EQ(serverRights(tillServerId, token), alternating(true));
+    EXPECT_EQ(rawUser("till@shop.pk")->value("isSynced"), 1);
+    await(provider.loadUsers());
+    User stored = provider.users().last();
+    ASSERT_TRUE(await(provider.updateSubUserWithPermissions(alternating(false), stored)));
+    EXPECT_EQ(serverRights(tillServerId, token), alternating(false));
+
+    // Offline: stored with the password kept; the next users step registers it and sends its rights.
+    network.report({"none"});
+    User late = till;
+    late.email = "late@shop.pk";
+    late.password = "Late-Typed 2";
+    ASSERT_TRUE(await(provider.createSubUserWithPermissions(alternating(false), late)));
+    EXPECT_TRUE(created("late@shop.pk").isNull());
+    network.report({"wifi"});
+    const SyncOutcome outcome = await(provider.syncUnsyncedUsers());
+    EXPECT_EQ(outcome.kind, SyncOutcome::Kind::sent);
+    ASSERT_FALSE(created("late@shop.pk").isNull());
+    EXPECT_EQ(serverRights(created("late@shop.pk").toLongLong(), token), alternating(false));
+
+    RemoteUserService remote;
+    EXPECT_TRUE(await(remote.loginFromServer("late@shop.pk", "Late-Typed 2")).value("success").toBool());
+    EXPECT_TRUE(await(remote.loginFromServer("till@shop.pk", "Till-Typed 1")).value("success").toBool());
+    for (const QVariantMap& row : rawRows("users"))
+        EXPECT_TRUE(row.value("password").toString().startsWith("$argon2id$"))
+            << row.value("email").toString().toStdString();
+    for (auto it = secure.secrets.cbegin(); it != secure.secrets.cend(); ++it)
+        EXPECT_FALSE(it.key().startsWith("pending_password_")) << it.key().toStdString();
 }
 
 } // namespace

@@ -101,13 +101,17 @@ TEST_F(LocalUserServiceTest, RegisterWithoutPasswordStoresTheEmptyVerifier)
     EXPECT_FALSE(await(service.loginUser("nopass@shop.pk", "")).has_value());
 }
 
-TEST_F(LocalUserServiceTest, UsernameOnlyUserIsStoredWithTheEmptyEmail)
+TEST_F(LocalUserServiceTest, UsernameOnlyUsersAreStoredWithoutEmail)
 {
-    User user = sampleUser(QString(), QStringLiteral("Solo_1"), "pw");
-    await(service.registerUser(user));
-    EXPECT_EQ(rawUsers().first().value("email"), QVariant(QString("")));
-    EXPECT_TRUE(await(service.emailExists("")));
+    await(service.registerUser(sampleUser(QString(), QStringLiteral("Solo_1"), "pw")));
+    await(service.registerUser(sampleUser(QString(), QStringLiteral("Solo_2"), "pw2")));
+    const QList<QVariantMap> rows = rawUsers();
+    ASSERT_EQ(rows.size(), 2);
+    for (const QVariantMap& row : rows)
+        EXPECT_TRUE(row.value("email").isNull());
+    EXPECT_FALSE(await(service.emailExists("")));
     EXPECT_TRUE(await(service.loginUser("solo_1", "pw")).has_value());
+    EXPECT_EQ(await(service.getUserById(rows.at(1).value("id").toLongLong()))->email, QString());
 }
 
 TEST_F(LocalUserServiceTest, RegisterReplacesARowWithTheSameEmail)
@@ -255,15 +259,82 @@ TEST_F(LocalUserServiceTest, UpdatePasswordLocalMarksTheUserUnsynced)
     EXPECT_EQ(unsynced.first().id, id);
 }
 
-TEST_F(LocalUserServiceTest, DeleteRemovesOnlyTheUserRow)
+UserPermission rightOn(const QString& module, bool view, bool edit)
+{
+    UserPermission row;
+    row.ownerId = 1;
+    row.subUserId = 999; // the store puts the sub-user's own id here
+    row.module = module;
+    row.canView = view;
+    row.canEdit = edit;
+    return row;
+}
+
+QList<UserPermission> rightsOf(qint64 subUserId)
+{
+    LocalPermissionService& rights = LocalPermissionService::instance();
+    await(rights.init());
+    return await(rights.getPermissionsBySubUser(subUserId));
+}
+
+TEST_F(LocalUserServiceTest, DeleteRemovesTheUserAndItsRights)
 {
     await(service.registerUser(sampleUser("a@shop.pk")));
-    await(service.registerUser(sampleUser("b@shop.pk")));
-    const qint64 id = idOf("a@shop.pk");
+    const qint64 other = await(service.addSubUser(sampleUser("b@shop.pk"), {rightOn("products", true, false)}));
+    const qint64 id = await(service.addSubUser(sampleUser("c@shop.pk"), {rightOn("products", true, true)}));
     EXPECT_EQ(await(service.deleteUser(id)), 1);
     EXPECT_EQ(await(service.deleteUser(id)), 0);
     EXPECT_FALSE(await(service.getUserById(id)).has_value());
-    EXPECT_EQ(await(service.getAllUsers()).size(), 1);
+    EXPECT_EQ(await(service.getAllUsers()).size(), 2);
+    EXPECT_TRUE(rightsOf(id).isEmpty());
+    EXPECT_EQ(rightsOf(other).size(), 1);
+}
+
+TEST_F(LocalUserServiceTest, AddSubUserInsertsPlainlyWithItsRightsAndAnswersItsId)
+{
+    await(service.registerUser(sampleUser("owner@shop.pk", QStringLiteral("boss"), "x", "owner")));
+    const qint64 id = await(service.addSubUser(sampleUser(QString(), QStringLiteral("Till_1"), "typed pw"),
+                                               {rightOn("products", true, false), rightOn("sales", false, true)}));
+    const qint64 second = await(service.addSubUser(sampleUser(QString(), QStringLiteral("till_2"), "pw 2"), {}));
+    EXPECT_EQ(second, id + 1);
+    EXPECT_TRUE(rawPassword(id).startsWith("$argon2id$"));
+    EXPECT_FALSE(rawPassword(id).contains("typed pw"));
+    const QList<UserPermission> rows = rightsOf(id);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(0).module, "products");
+    EXPECT_EQ(rows.at(1).subUserId, id);
+    EXPECT_TRUE(rows.at(1).canEdit);
+
+    // A taken username or e-mail fails the whole insert and replaces nothing.
+    const QList<QVariantMap> before = rawUsers();
+    EXPECT_THROW(await(service.addSubUser(sampleUser(QString(), QStringLiteral("TILL_1")), {rightOn("sales", 1, 1)})),
+                 std::exception);
+    EXPECT_THROW(await(service.addSubUser(sampleUser("owner@shop.pk"), {rightOn("sales", 1, 1)})), std::exception);
+    EXPECT_EQ(rawUsers(), before);
+    EXPECT_EQ(rightsOf(id + 2).size(), 0);
+}
+
+TEST_F(LocalUserServiceTest, RewriteSubUserGoesByLocalIdAndReplacesItsRights)
+{
+    const qint64 id = await(service.addSubUser(sampleUser(QString(), QStringLiteral("solo"), "keep me"),
+                                               {rightOn("products", true, true), rightOn("products", false, false)}));
+    const QString verifier = rawPassword(id);
+    User changed = *await(service.getUserById(id));
+    changed.name = "Renamed";
+    changed.role = "admin";
+    EXPECT_EQ(await(service.rewriteSubUser(changed, {rightOn("sales", true, false)})), 1);
+
+    EXPECT_EQ(rawPassword(id), verifier);
+    EXPECT_EQ(await(service.getUserById(id))->name, "Renamed");
+    const QList<UserPermission> rows = rightsOf(id);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().module, "sales");
+
+    // No such row: nothing written, its rows untouched.
+    changed.id = id + 50;
+    EXPECT_EQ(await(service.rewriteSubUser(changed, {})), 0);
+    EXPECT_EQ(rightsOf(id).size(), 1);
+    EXPECT_EQ(await(service.rewriteUser(changed)), 0);
 }
 
 TEST_F(LocalUserServiceTest, OwnerExistsForAnOwnerOrAnAdmin)

@@ -203,12 +203,17 @@ TEST_F(UserSyncTest, WithoutAKeptPasswordTheRowIsMarkedAndRegisteredOnceOneIsKep
     EXPECT_EQ(stored(id).isSynced, 1);
 }
 
-TEST_F(UserSyncTest, TheOwnerIsOnlyMarkedTakingTheSignedInServerIdWhenItHasNone)
+TEST_F(UserSyncTest, TheOwnerIsOnlyMarkedTakingTheBoundOwnersServerIdWhenItHasNone)
 {
+    // An admin with a server id of its own is signed in: the owner's row must never take that id.
+    User admin = user(QStringLiteral("admin@shop.pk"), QStringLiteral("admin"));
+    admin.serverId = 300;
+    admin.isSynced = 1;
+    Preferences::setValue(QStringLiteral("current_user_id"), store(admin));
+    Preferences::setValue(QStringLiteral("bound_owner_id"), 900);
     // A password changed here leaves the owner's row unsynchronised; there is nothing to send.
     await(users.updatePasswordLocal(QStringLiteral("New-Pass-77"), ownerId));
-    User other = user(QStringLiteral("other-owner@shop.pk"), QStringLiteral("owner"));
-    const qint64 otherId = store(other);
+    const qint64 otherId = store(user(QStringLiteral("other-owner@shop.pk"), QStringLiteral("owner")));
 
     await(UserSync::push());
 
@@ -216,19 +221,37 @@ TEST_F(UserSyncTest, TheOwnerIsOnlyMarkedTakingTheSignedInServerIdWhenItHasNone)
     EXPECT_EQ(stored(ownerId).isSynced, 1);
     EXPECT_EQ(stored(ownerId).serverId, 100);
     EXPECT_EQ(stored(otherId).isSynced, 1);
-    EXPECT_EQ(stored(otherId).serverId, 100);
+    EXPECT_EQ(stored(otherId).serverId, 900);
 }
 
-TEST_F(UserSyncTest, WithoutASignedInServerIdTheParentIsTheStoredOne)
+TEST_F(UserSyncTest, WithoutASignedInServerIdTheParentIsTheBoundOwnerNeverALocalId)
 {
-    acceptRegistration(205);
-    fake.service().script("POST", "/api/v1/permissions", 200, "{}");
-    Preferences::remove(QStringLiteral("current_user_id"));
-    createOffline(QStringLiteral("cashier@shop.pk"), QStringLiteral(" till1 "));
-    await(UserSync::push());
-    const QJsonObject sentBody = body(sent("POST", "/api/v1/auth/register").first());
-    EXPECT_EQ(sentBody.value("parentId").toInteger(), ownerId);
-    EXPECT_EQ(sentBody.value("username").toString(), "till1");
+    struct Case
+    {
+        const char* what;
+        std::optional<qint64> boundOwner;
+    };
+    const Case cases[] = {{"bound owner known", 900}, {"no bound owner", std::nullopt}};
+    int serverId = 205;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake.service().clearRequests();
+        acceptRegistration(serverId++);
+        fake.service().script("POST", "/api/v1/permissions", 200, "{}");
+        Preferences::remove(QStringLiteral("current_user_id"));
+        if (c.boundOwner)
+            Preferences::setValue(QStringLiteral("bound_owner_id"), *c.boundOwner);
+        else
+            Preferences::remove(QStringLiteral("bound_owner_id"));
+        createOffline(QStringLiteral("cashier%1@shop.pk").arg(serverId), QStringLiteral(" till%1 ").arg(serverId));
+        await(UserSync::push());
+        const QJsonObject sentBody = body(sent("POST", "/api/v1/auth/register").first());
+        if (c.boundOwner)
+            EXPECT_EQ(sentBody.value("parentId").toInteger(), *c.boundOwner);
+        else
+            EXPECT_TRUE(sentBody.value("parentId").isNull() || sentBody.value("parentId").isUndefined());
+        EXPECT_EQ(sentBody.value("username").toString(), QStringLiteral("till%1").arg(serverId));
+    }
 }
 
 TEST_F(UserSyncTest, NothingIsSentOfflineOrWithoutToken)

@@ -39,19 +39,9 @@ struct Stand
 
 // The routes whose placeholder is a management screen, with its title and side-menu label.
 const std::map<QString, Stand> kManagementStands = {
-    {"/posCategoryScreen", {"Category", "Category"}},
-    {"/product-screen", {"Products", "Products"}},
-    {"/createProductScreen", {"Create Product", "Add Product"}},
-    {"/categoryScreen", {"Category", "Category"}},
-    {"/lowStocksScreen", {"Low Stocks", "Low Stocks"}},
-    {"/printBarcodeScreen", {"Print Barcode", "Print Barcode"}},
     {"/customersScreen", {"Customers", "Customers"}},
-    {"/employeesScreen", {"Employees", "Employees"}},
-    {"/addEmployeeScreen", {"Add Employee", "Employees"}},
     {"/suppliersScreen", {"Suppliers", "Suppliers"}},
     {"/purchaseListScreen", {"Purchases", "Purchases"}},
-    {"/userScreen", {"Users", "Users"}},
-    {"/addUserScreen", {"Register New User", "Register User"}},
     {"/salesDashboardScreen", {"Sales", "Sales"}},
     {"/orderHistoryScreen", {"Sales History", "Sales History"}},
     {"/mobileLoadScreen", {"Mobile Load", "Mobile Load"}},

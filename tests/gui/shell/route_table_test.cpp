@@ -1,5 +1,7 @@
 #include "gui/shell/route_table.h"
 
+#include "gui/dashboard_screen/products/category_screen.h"
+
 #include "gui/shell/main_window.h"
 #include "support/test_app_context.h"
 #include "gui/shell/placeholder_screen.h"
@@ -118,7 +120,17 @@ TEST(RouteTable, EveryRouteBuildsAFreshTitledScreen)
         {QStringLiteral("/reset-password"), "ResetPasswordScreen"},
         {QStringLiteral("/dashboard-screen"), "DashboardScreen"},
         {QStringLiteral("/settingsScreen"), "SettingsScreen"},
+        {QStringLiteral("/product-screen"), "ProductsScreen"},
+        {QStringLiteral("/createProductScreen"), "CreateProductScreen"},
         {QStringLiteral("/cashRegisterScreen"), "CashRegisterScreen"},
+        {QStringLiteral("/posCategoryScreen"), "CategoryScreen"},
+        {QStringLiteral("/categoryScreen"), "CategoryScreen"},
+        {QStringLiteral("/lowStocksScreen"), "LowStocksScreen"},
+        {QStringLiteral("/printBarcodeScreen"), "PrintBarcodeScreen"},
+        {QStringLiteral("/userScreen"), "UserScreen"},
+        {QStringLiteral("/addUserScreen"), "AddUserScreen"},
+        {QStringLiteral("/employeesScreen"), "EmployeesScreen"},
+        {QStringLiteral("/addEmployeeScreen"), "AddEmployeeScreen"},
         {QStringLiteral("/pos-screen"), "PosScreen"},
     };
     for (const Navigator::Route& route : RouteTable::navigatorRoutes(app.context)) {
@@ -146,12 +158,8 @@ TEST(RouteTable, BothCategoryRoutesOpenTheCategoryScreen)
         builders[route.name] = route.build;
     std::unique_ptr<QWidget> viaPosScreen(builders.at(QStringLiteral("/posCategoryScreen"))());
     std::unique_ptr<QWidget> viaMenuScreen(builders.at(QStringLiteral("/categoryScreen"))());
-    const auto* viaPos = qobject_cast<PlaceholderScreen*>(viaPosScreen.get());
-    const auto* viaMenu = qobject_cast<PlaceholderScreen*>(viaMenuScreen.get());
-    ASSERT_NE(viaPos, nullptr);
-    ASSERT_NE(viaMenu, nullptr);
-    EXPECT_EQ(viaPos->title(), QStringLiteral("Category"));
-    EXPECT_EQ(viaMenu->title(), viaPos->title());
+    EXPECT_NE(qobject_cast<CategoryScreen*>(viaPosScreen.get()), nullptr);
+    EXPECT_NE(qobject_cast<CategoryScreen*>(viaMenuScreen.get()), nullptr);
 }
 
 TEST(RouteTable, TheWindowStartsWithTheSplashRouteAlone)

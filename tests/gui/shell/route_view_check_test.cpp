@@ -74,9 +74,10 @@ TEST(RouteCatalogue, CatalogueRoutesAskTheViewRightOfTheirModuleWhenTheyOpen)
     const auto [owner, admin, staff] = session.addTeam();
     using namespace permissionModules;
     const std::vector<std::pair<QString, QString>> guarded = {
-        {QStringLiteral("/product-screen"), products},   {QStringLiteral("/createProductScreen"), products},
-        {QStringLiteral("/categoryScreen"), category},   {QStringLiteral("/printBarcodeScreen"), barcode},
-        {QStringLiteral("/lowStocksScreen"), lowStocks}, {QStringLiteral("/cashRegisterScreen"), cashRegister},
+        {QStringLiteral("/product-screen"), products},    {QStringLiteral("/createProductScreen"), products},
+        {QStringLiteral("/categoryScreen"), category},    {QStringLiteral("/printBarcodeScreen"), barcode},
+        {QStringLiteral("/lowStocksScreen"), lowStocks},  {QStringLiteral("/cashRegisterScreen"), cashRegister},
+        {QStringLiteral("/posCategoryScreen"), category},
     };
     for (const auto& [route, module] : guarded) {
         const RouteCatalogue::Screen* screen = RouteCatalogue::find(route);

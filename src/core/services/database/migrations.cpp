@@ -49,6 +49,43 @@ void addShiftCountedCash(QSqlDatabase& db)
     sql::exec(db, QStringLiteral("ALTER TABLE shifts ADD COLUMN countedCash REAL"));
 }
 
+// Version 4: a sub-user may sign in by username alone, so the e-mail of `users` is no longer required;
+// it stays unique when given, and any number of users may have none. SQLite cannot drop a NOT NULL,
+// so the table is rebuilt: every row keeps its id, an empty e-mail becomes NULL, and the
+// AUTOINCREMENT counter is carried over so that the id of a deleted user never comes back (the
+// permission rows and the session refer to local ids).
+void makeUserEmailOptional(QSqlDatabase& db)
+{
+    const QString columns = QStringLiteral("id, serverId, parentId, name, username, email, password, role, status, "
+                                           "createdOn, isSynced");
+    const QVariant counter = sql::scalar(db, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'users'"));
+    sql::exec(db, QStringLiteral(R"(CREATE TABLE users_rebuilt (
+            id INTEGER PRIMARY KEY AUTOINCREMENT,
+            serverId INTEGER,
+            parentId INTEGER,
+            name TEXT NOT NULL,
+            username TEXT UNIQUE,
+            email TEXT UNIQUE,
+            password TEXT NOT NULL,
+            role TEXT NOT NULL DEFAULT 'staff',
+            status INTEGER NOT NULL DEFAULT 1,
+            createdOn TEXT NOT NULL,
+            isSynced INTEGER NOT NULL DEFAULT 0))"));
+    sql::exec(db,
+              QStringLiteral("INSERT INTO users_rebuilt (%1) SELECT id, serverId, parentId, name, username, "
+                             "NULLIF(email, ''), password, role, status, createdOn, isSynced FROM users ORDER BY id")
+                  .arg(columns));
+    sql::exec(db, QStringLiteral("DROP TABLE users"));
+    sql::exec(db, QStringLiteral("ALTER TABLE users_rebuilt RENAME TO users"));
+    if (counter.isValid()) {
+        sql::exec(db, QStringLiteral("DELETE FROM sqlite_sequence WHERE name = 'users'"));
+        sql::exec(db,
+                  QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('users', MAX(?, "
+                                 "(SELECT IFNULL(MAX(id), 0) FROM users)))"),
+                  {counter.toLongLong()});
+    }
+}
+
 } // namespace
 
 const QList<Step>& steps()
@@ -57,6 +94,7 @@ const QList<Step>& steps()
         {1, &createShopTables},
         {2, &addIndexesAndSalesTables},
         {3, &addShiftCountedCash},
+        {4, &makeUserEmailOptional},
     };
     return all;
 }

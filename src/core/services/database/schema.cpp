@@ -5,6 +5,7 @@ namespace schema {
 const QList<Table>& shopTables()
 {
     static const QList<Table> tables = {
+        // As first created; the fourth migration step rebuilds it with an optional e-mail.
         {QStringLiteral("users"), QStringLiteral(R"(
             id INTEGER PRIMARY KEY AUTOINCREMENT,
             serverId INTEGER,

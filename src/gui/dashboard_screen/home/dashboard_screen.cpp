@@ -5,6 +5,7 @@
 #include "core/platform/clock.h"
 #include "core/pos_error.h"
 #include "core/providers/app_context.h"
+#include "core/providers/low_stock_provider.h"
 #include "core/providers/dashboard_provider.h"
 #include "core/providers/settings_provider.h"
 #include "gui/shell/header.h"
@@ -156,6 +157,10 @@ void DashboardScreen::setUp()
     AppContext& app = m_context;
     auto loading = initAndLoad(QPointer<DashboardProvider>(&app.dashboard()));
     Q_UNUSED(loading);
+    // The low-stock holder is made ready and loaded at every visit, without waiting for it: its
+    // lists are fresh when the low-stock screen opens. The figures here come from elsewhere.
+    auto warming = prepareLowStock(QPointer<LowStockProvider>(&app.lowStock()));
+    Q_UNUSED(warming);
 
     m_syncManager = &app.syncManager();
     m_wasSyncing = m_syncManager->isSyncing();
@@ -175,6 +180,21 @@ QCoro::Task<void> DashboardScreen::initAndLoad(QPointer<DashboardProvider> dashb
         co_return;
     auto loading = dashboard->loadDashboardData();
     co_await std::move(loading);
+}
+
+QCoro::Task<void> DashboardScreen::prepareLowStock(QPointer<LowStockProvider> lowStock)
+{
+    try {
+        auto init = lowStock->init();
+        co_await std::move(init);
+        if (!lowStock)
+            co_return;
+        auto loading = lowStock->loadProducts();
+        co_await std::move(loading);
+    } catch (const std::exception& error) {
+        // Nothing on this screen reads those lists.
+        qCInfo(lcUi).noquote() << "⚠️ Low-stock load failed:" << PosError::textOf(error);
+    }
 }
 
 // Reloads once at the end of every pass this screen saw running; a notification that only

@@ -15,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 class AppContext;
+class LowStockProvider;
 class ManagementFrame;
 class SyncManager;
 
@@ -47,6 +48,7 @@ public:
 
 private:
     static QCoro::Task<void> initAndLoad(QPointer<DashboardProvider> dashboard);
+    static QCoro::Task<void> prepareLowStock(QPointer<LowStockProvider> lowStock);
 
     void setUp();
     void onSyncChanged();

@@ -1,5 +1,6 @@
 #include "core/platform/app_paths.h"
 #include "core/services/database/database_service.h"
+#include "core/services/database/migrations.h"
 #include "core/services/database/schema.h"
 #include "core/services/database/sql.h"
 #include "support/await.h"
@@ -92,7 +93,7 @@ std::vector<TableColumns> declaredTables()
           integer("parentId"),
           text("name", true),
           text("username"),
-          text("email", true),
+          text("email"),
           text("password", true),
           {"role", "TEXT", true, "'staff'", false},
           integer("status", true, "1"),
@@ -234,7 +235,7 @@ TEST(DatabaseServiceTest, NewFileHasEveryDeclaredTableAndTheLatestVersion)
 {
     DbHandle db = await(DatabaseService::instance().database());
     EXPECT_TRUE(QFile::exists(AppPaths::appDataFile(QStringLiteral("varnekpos.db"))));
-    EXPECT_EQ(query(db, QStringLiteral("PRAGMA user_version")).first().first().toInt(), 3);
+    EXPECT_EQ(query(db, QStringLiteral("PRAGMA user_version")).first().first().toInt(), migrations::latestVersion());
 
     // The shop's twenty-one tables as declared, and the two derived sales tables.
     const auto tables = declaredTables();

@@ -175,7 +175,7 @@ TEST(MigrationsTest, ANewFileGoesThroughEveryStep)
     LogCapture log;
     const DbHandle db = await(DatabaseService::instance().database());
     EXPECT_EQ(userVersion(db), migrations::latestVersion());
-    EXPECT_EQ(migrations::latestVersion(), 3);
+    EXPECT_EQ(migrations::latestVersion(), 4);
     EXPECT_EQ(occurrences(log, QStringLiteral("✅ Database initialized (v1 FULL + cash)")), 1);
     EXPECT_EQ(namesOf(db, QStringLiteral("index")),
               QStringList({"customers_createdOn", "generated_barcodes_barcodeValue", "generated_barcodes_productId",
@@ -224,13 +224,77 @@ TEST(MigrationsTest, AVersionTwoFileKeepsEveryRowAndItsShiftsHaveNoCountedCash)
         ASSERT_FALSE(it.value().isEmpty()) << it.key().toStdString();
 
     const DbHandle db = await(DatabaseService::instance().database());
-    EXPECT_EQ(userVersion(db), 3);
+    EXPECT_EQ(userVersion(db), migrations::latestVersion());
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         EXPECT_EQ(rowsBeforeCountedCash(db, it.key()), it.value()) << it.key().toStdString();
 
     // The new column takes a counted amount.
     await(db->run([](QSqlDatabase& c) { sql::exec(c, QStringLiteral("UPDATE shifts SET countedCash = 12.5")); }));
     EXPECT_EQ(rowsOf(db, QStringLiteral("shifts")).first().value("countedCash").toDouble(), 12.5);
+}
+
+TEST(MigrationsTest, AVersionOneFileKeepsItsUsersAndTheirIdsWhileTheEmailBecomesOptional)
+{
+    // The owner, two sub-users (one with an empty e-mail) and their rights; the highest user was
+    // deleted, so the counter is above every stored id.
+    withFile([](QSqlDatabase& file) {
+        QList<schema::Table> tables = schema::shopTables();
+        tables += schema::queueTables();
+        for (const schema::Table& table : tables)
+            sql::exec(file, schema::createStatement(table, false));
+        const QString insert = QStringLiteral("INSERT INTO users (serverId, parentId, name, username, email, password, "
+                                              "role, status, createdOn, isSynced) VALUES (?, ?, ?, ?, ?, ?, ?, 1, "
+                                              "'2026-01-15T09:30:00.000', ?)");
+        sql::exec(file, insert, {100, QVariant(), "Owner", "boss", "owner@shop.pk", "$argon2id$owner", "owner", 1});
+        sql::exec(file, insert, {QVariant(), 1, "Till", "till1", "", "$argon2id$till", "staff", 0});
+        sql::exec(file, insert, {201, 1, "Ann", QVariant(), "ann@shop.pk", "$argon2id$ann", "admin", 1});
+        sql::exec(file, insert, {202, 1, "Gone", "gone", "gone@shop.pk", "$argon2id$gone", "staff", 1});
+        sql::exec(file, QStringLiteral("DELETE FROM users WHERE id = 4"));
+        for (const int subUser : {2, 3})
+            sql::exec(file,
+                      QStringLiteral("INSERT INTO permissions (ownerId, subUserId, module, canView) VALUES (1, ?, "
+                                     "'products', 1)"),
+                      {subUser});
+        sql::exec(file, QStringLiteral("PRAGMA user_version = 1"));
+    });
+    QList<QVariantMap> before;
+    withFile([&before](QSqlDatabase& file) {
+        before = sql::select(file, QStringLiteral("SELECT * FROM users ORDER BY id"));
+    });
+    ASSERT_EQ(before.size(), 3);
+
+    const DbHandle db = await(DatabaseService::instance().database());
+    EXPECT_EQ(userVersion(db), migrations::latestVersion());
+    QList<QVariantMap> expected = before;
+    expected[1].insert(QStringLiteral("email"), QVariant(QMetaType::fromType<QString>()));
+    const QList<QVariantMap> after = rowsOf(db, QStringLiteral("users"));
+    EXPECT_EQ(after, expected);
+    EXPECT_TRUE(after.at(1).value("email").isNull());
+    EXPECT_EQ(rowsOf(db, QStringLiteral("permissions")).size(), 2);
+    const auto scalarOf = [&db](const QString& statement) {
+        return await(db->run([statement](QSqlDatabase& c) { return sql::scalar(c, statement); }));
+    };
+    EXPECT_EQ(scalarOf(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'users'")).toInt(), 4);
+    // The declaration is the old one but for the e-mail, which stays unique when given.
+    const QString declared = scalarOf(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'users'")).toString();
+    EXPECT_TRUE(declared.contains(QStringLiteral("email TEXT UNIQUE,"))) << declared.toStdString();
+    EXPECT_TRUE(declared.contains(QStringLiteral("username TEXT UNIQUE,")));
+    EXPECT_TRUE(declared.contains(QStringLiteral("role TEXT NOT NULL DEFAULT 'staff'")));
+
+    // Two more users without e-mail, the next id past the deleted one; a repeated e-mail still fails.
+    const QList<qint64> ids = await(db->run([](QSqlDatabase& c) {
+        QList<qint64> added;
+        for (const char* username : {"till2", "till3"})
+            added << sql::insert(c, QStringLiteral("users"),
+                                 {{"name", "T"}, {"username", username}, {"password", "x"}, {"createdOn", "now"}});
+        return added;
+    }));
+    EXPECT_EQ(ids, QList<qint64>({5, 6}));
+    EXPECT_THROW(await(db->run([](QSqlDatabase& c) {
+                     sql::insert(c, QStringLiteral("users"),
+                                 {{"name", "T"}, {"email", "ann@shop.pk"}, {"password", "x"}, {"createdOn", "now"}});
+                 })),
+                 std::exception);
 }
 
 TEST(MigrationsTest, AFailedStepLeavesTheFileAtItsVersion)

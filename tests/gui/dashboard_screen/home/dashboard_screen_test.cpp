@@ -6,6 +6,7 @@
 #include "core/models/order.h"
 #include "core/models/product.h"
 #include "core/providers/dashboard_provider.h"
+#include "core/providers/low_stock_provider.h"
 #include "core/services/local_customer_service.h"
 #include "core/services/local_product_service.h"
 #include "core/services/local_settings_service.h"
@@ -329,6 +330,30 @@ TEST_F(DashboardScreenTest, AnEmptyStoreShowsZerosAndEmptyLists)
         EXPECT_EQ(cardText(title, "emptyText"), QStringLiteral("No data available")) << title;
     EXPECT_EQ(cardText("Recent Transactions", "emptyText"), QStringLiteral("No transactions available"));
     EXPECT_EQ(content()->findChild<QWidget*>("transactionTable"), nullptr);
+}
+
+TEST_F(DashboardScreenTest, EachVisitStartsTheLowStockHoldersLoad)
+{
+    completeSetup();
+    storeProduct(QStringLiteral("Tea"), 2, 5, QStringLiteral("Drinks"));
+    LowStockProvider& lowStock = app.context.lowStock();
+    // Loads started: each turn of the busy flag from off to on.
+    int lowStockLoads = 0;
+    bool wasLoading = false;
+    QObject::connect(&lowStock, &LowStockProvider::changed, [&] {
+        lowStockLoads += !wasLoading && lowStock.isLoading() ? 1 : 0;
+        wasLoading = lowStock.isLoading();
+    });
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !lowStock.isLoading() && lowStock.allProducts().size() == 1; }, 10000));
+    EXPECT_EQ(lowStockLoads, 1);
+    EXPECT_EQ(lowStock.filteredProducts().size(), 1);
+
+    // The next visit loads again and sees what changed since.
+    storeProduct(QStringLiteral("Milk"), 0, 5, QStringLiteral("Dairy"));
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !lowStock.isLoading() && lowStock.allProducts().size() == 2; }, 10000));
+    EXPECT_EQ(lowStockLoads, 2);
 }
 
 TEST_F(DashboardScreenTest, AnIncompleteSetupShowsTheAlertInsteadOfTheSideMenu)
