@@ -5,13 +5,9 @@
 #include "bench_support.h"
 #include "shop_seed.h"
 
-#include "core/models/shift_model.h"
 #include "core/providers/app_context.h"
 #include "core/providers/pos_provider.h"
 #include "core/providers/settings_provider.h"
-#include "core/services/database/database_service.h"
-#include "core/services/database/sql.h"
-#include "core/services/local_shift_service.h"
 #include "gui/pos/cart_line_widget.h"
 #include "gui/pos/pos_order_list.h"
 #include "gui/pos/pos_screen.h"
@@ -68,18 +64,7 @@ struct ShownScreen
 {
     ShownScreen()
     {
-        bench::useShopDatabase(kScale);
-        const DbHandle db = QCoro::waitFor(DatabaseService::instance().database());
-        QCoro::waitFor(db->run([](QSqlDatabase& connection) {
-            sql::exec(connection, QStringLiteral("UPDATE products SET quantity = 1000000000"));
-        }));
-        ShiftModel shift;
-        shift.userId = kCashier;
-        shift.userName = QStringLiteral("Cashier 1");
-        shift.startTime = QDateTime::currentDateTime();
-        shift.createdOn = shift.startTime;
-        QCoro::waitFor(LocalShiftService::instance().init());
-        QCoro::waitFor(LocalShiftService::instance().startShift(shift));
+        bench::useSellingShop(kScale, kCashier);
         StyleSheet::apply(*qApp);
         Scaler::instance().setWindowSize({1440, 1024});
         screen = std::make_unique<PosScreen>(context);
