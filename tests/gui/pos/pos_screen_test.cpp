@@ -22,7 +22,9 @@
 #include "gui/pos/receipt_dialog.h"
 #include "gui/shell/route_names.h"
 #include "gui/shell/shortcut_dispatcher.h"
+#include "core/shortcuts/shortcut_context_manager.h"
 #include "gui/widgets/busy_button.h"
+#include "gui/widgets/confirm_dialog.h"
 #include "gui/widgets/elided_label.h"
 #include "support/barcode_label.h"
 #include "support/checkout_shop.h"
@@ -594,6 +596,43 @@ TEST_F(PosScreenWorld, TheDashboardOpensOnlyForUsersWhoMaySeeIt)
     click(screen->header()->dashboardButton());
     EXPECT_TRUE(toastShown({AppNotifType::warning, QStringLiteral("You don't have permission to access Dashboard.")}));
     EXPECT_EQ(navigator()->currentRouteName(), QString::fromUtf8(routeNames::pos));
+}
+
+TEST_F(PosScreenWorld, TheScreenTakesTheEnterSlotBackWhenADialogLeftItEmpty)
+{
+    PosScreen* screen = openScreen();
+    ASSERT_NE(screen, nullptr);
+    // A dialog takes the slot while it is open and empties it as it closes.
+    QObject dialog;
+    ShortcutContextManager::setEnterHandler([] {}, &dialog);
+    ShortcutContextManager::clearEnterHandler(&dialog);
+    ASSERT_FALSE(ShortcutContextManager::hasEnterHandler());
+    screen->titleModeButton()->setFocus();
+    screen->searchField()->setFocus();
+    retype(screen->searchField(), QStringLiteral("Tea"));
+    EXPECT_TRUE(ShortcutContextManager::hasEnterHandler());
+    ShortcutContextManager::triggerEnter();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cart() == QStringList{QStringLiteral("Teax1")}; }));
+}
+
+TEST_F(PosScreenWorld, ClearingTheCartAsksFirst)
+{
+    PosScreen* screen = openScreen();
+    ASSERT_NE(screen, nullptr);
+    retype(screen->searchField(), QStringLiteral("Tea"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(cart().size(), 1);
+    for (const bool confirm : {false, true}) {
+        click(screen->orderList()->clearAllButton());
+        auto* ask = shown<ConfirmDialog>();
+        ASSERT_NE(ask, nullptr);
+        EXPECT_EQ(ask->confirmButton()->text(), QStringLiteral("Clear"));
+        if (!confirm)
+            saveScreenshot(window(), QStringLiteral("pos_clear_cart_dialog"));
+        click(confirm ? ask->confirmButton() : ask->cancelButton());
+        ASSERT_TRUE(gone<ConfirmDialog>());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return cart().isEmpty() == confirm; }));
+    }
 }
 
 } // namespace
