@@ -635,4 +635,19 @@ TEST_F(PosScreenWorld, ClearingTheCartAsksFirst)
     }
 }
 
+TEST_F(PosScreenWorld, ALogoutFinishesAfterTheScreenHasGone)
+{
+    PosScreen* screen = openScreen();
+    ASSERT_NE(screen, nullptr);
+    const qint64 shift = *app.context.shifts().currentShift()->id;
+    screen->header()->logout();
+    // The screen goes while the shift is closing: the user is still signed out.
+    ASSERT_TRUE(navigator()->replaceNamed(QStringLiteral("/elsewhere")));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return navigator()->currentRouteName() == QString::fromUtf8(routeNames::login); }));
+    EXPECT_FALSE(app.context.users().currentUser().has_value());
+    EXPECT_EQ(checkout_shop::valueOf(QStringLiteral("SELECT status FROM shifts WHERE id = ?"), {shift}).toString(),
+              QStringLiteral("closed"));
+}
+
 } // namespace
