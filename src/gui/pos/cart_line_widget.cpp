@@ -88,7 +88,7 @@ CartLineWidget::CartLineWidget(PosProvider& pos, QWidget* parent) : QFrame(paren
     auto* cost = new QHBoxLayout;
     cost->addStretch();
     cost->addWidget(textLabel(QStringLiteral("Rs "), 12, QFont::Normal, palette::blueGrey));
-    m_price = moneyField(this, QStringLiteral("priceField"), qMax(56, Scaler::w(80)));
+    m_price = moneyField(this, QStringLiteral("priceField"), qMax(64, Scaler::w(80)));
     cost->addWidget(m_price);
     first->addLayout(cost, 2);
     column->addLayout(first);
@@ -96,7 +96,7 @@ CartLineWidget::CartLineWidget(PosProvider& pos, QWidget* parent) : QFrame(paren
     auto* second = new QHBoxLayout;
     second->addWidget(textLabel(QStringLiteral("Disc"), 12, QFont::Medium, palette::blueGrey));
     second->addWidget(textLabel(QStringLiteral("Rs "), 12, QFont::Normal, palette::blueGrey));
-    m_discount = moneyField(this, QStringLiteral("lineDiscountField"), qMax(80, Scaler::w(130)));
+    m_discount = moneyField(this, QStringLiteral("lineDiscountField"), qMax(60, Scaler::w(130)));
     second->addWidget(m_discount);
     second->addStretch();
     m_total = textLabel(QString(), 13, QFont::Bold, palette::darkTeal);

@@ -65,7 +65,7 @@ PosHeader::PosHeader(AppContext& context, QWidget* parent) : QWidget(parent), m_
     setObjectName(QStringLiteral("posHeader"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(Scaler::w(16), Scaler::h(8), Scaler::w(16), Scaler::h(8));
-    row->setSpacing(Scaler::w(10));
+    row->setSpacing(qMax(4, Scaler::w(10)));
 
     m_logo = new QLabel(this);
     m_logo->setObjectName(QStringLiteral("posLogo"));
@@ -90,15 +90,23 @@ PosHeader::PosHeader(AppContext& context, QWidget* parent) : QWidget(parent), m_
     m_network = new QLabel(this);
     m_network->setObjectName(QStringLiteral("networkBadge"));
     row->addWidget(m_network);
-    m_cash = barButton(this, QStringLiteral("Cash In / Out  Ctrl+3 / Ctrl+4"), QStringLiteral("swap_horiz"),
-                       QStringLiteral("cashInOutButton"));
+    // A small window keeps the keys in the tooltips, so the bar fits its width.
+    const bool compact = Scaler::w(Scaler::designWidth) < 1200;
+    const auto hinted = [compact](const QString& label, const QString& keys) {
+        return compact ? label : label + QStringLiteral("  ") + keys;
+    };
+    m_cash = barButton(this, hinted(QStringLiteral("Cash In / Out"), QStringLiteral("Ctrl+3 / Ctrl+4")),
+                       QStringLiteral("swap_horiz"), QStringLiteral("cashInOutButton"));
+    m_cash->setToolTip(QStringLiteral("Ctrl+3 / Ctrl+4"));
     row->addWidget(m_cash);
-    m_startShift = barButton(this, QStringLiteral("Start Shift  Ctrl+S"), QStringLiteral("schedule"),
-                             QStringLiteral("startShiftButton"));
+    m_startShift = barButton(this, hinted(QStringLiteral("Start Shift"), QStringLiteral("Ctrl+S")),
+                             QStringLiteral("schedule"), QStringLiteral("startShiftButton"));
+    m_startShift->setToolTip(QStringLiteral("Ctrl+S"));
     row->addWidget(m_startShift);
     row->addStretch();
-    m_dashboard =
-        barButton(this, QStringLiteral("Dashboard"), QStringLiteral("dashboard"), QStringLiteral("dashboardButton"));
+    m_dashboard = barButton(this, compact ? QString() : QStringLiteral("Dashboard"), QStringLiteral("dashboard"),
+                            QStringLiteral("dashboardButton"));
+    m_dashboard->setToolTip(QStringLiteral("Dashboard"));
     row->addWidget(m_dashboard);
     m_calculator = new QToolButton(this);
     m_calculator->setObjectName(QStringLiteral("calculatorButton"));

@@ -94,7 +94,7 @@ PosOrderList::PosOrderList(AppContext& context, QWidget* parent)
     : QWidget(parent), m_context(context), m_pos(context.pos())
 {
     setObjectName(QStringLiteral("posOrderList"));
-    setFixedWidth(qMax(300, Scaler::w(kPanelWidth)));
+    setFixedWidth(qMax(340, Scaler::w(kPanelWidth)));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -239,16 +239,22 @@ QWidget* PosOrderList::buildCustomerSection()
 QWidget* PosOrderList::buildOrderDetailsHeader()
 {
     auto* bar = new QWidget(this);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(textLabel(QStringLiteral("Order Details"), 14, QFont::Bold, palette::darkTeal));
+    // The title over the actions, so the bar fits the panel at every window size.
+    auto* column = new QVBoxLayout(bar);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* title = new QHBoxLayout;
+    title->addWidget(textLabel(QStringLiteral("Order Details"), 14, QFont::Bold, palette::darkTeal));
     m_items = textLabel(QString(), 11, QFont::DemiBold, palette::accentDark);
     m_items->setObjectName(QStringLiteral("itemsBadge"));
-    row->addWidget(m_items);
-    row->addStretch();
+    title->addWidget(m_items);
+    title->addStretch();
+    column->addLayout(title);
+    auto* row = new QHBoxLayout;
+    column->addLayout(row);
     m_hold = chip(bar, QStringLiteral("Hold"), QStringLiteral("holdChip"));
     m_held = chip(bar, QStringLiteral("Held"), QStringLiteral("heldChip"));
-    m_clearAll = chip(bar, QStringLiteral("Clear all  ESC"), QStringLiteral("clearAllChip"));
+    m_clearAll = chip(bar, QStringLiteral("Clear all"), QStringLiteral("clearAllChip"));
+    m_clearAll->setToolTip(QStringLiteral("ESC"));
     m_clearAll->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; }")
                                   .arg(palette::css(palette::danger)));
     connect(m_hold, &QPushButton::clicked, this, [this] { holdSale(); });
@@ -256,6 +262,7 @@ QWidget* PosOrderList::buildOrderDetailsHeader()
     connect(m_clearAll, &QPushButton::clicked, this, [this] { confirmClearCart(); });
     row->addWidget(m_hold);
     row->addWidget(m_held);
+    row->addStretch();
     row->addWidget(m_clearAll);
     return bar;
 }
@@ -346,11 +353,16 @@ QWidget* PosOrderList::buildFooterButtons()
     auto* foot = new QWidget(this);
     auto* row = new QHBoxLayout(foot);
     row->setContentsMargins(Scaler::w(12), Scaler::h(6), Scaler::w(12), Scaler::h(10));
-    m_service = chip(foot, QStringLiteral("Add Service  Ctrl+1 - 8"), QStringLiteral("addServiceButton"));
+    // A small window keeps the keys in the tooltips, so both labels fit.
+    const bool compact = Scaler::w(Scaler::designWidth) < 1200;
+    m_service = chip(foot, compact ? QStringLiteral("Add Service") : QStringLiteral("Add Service  Ctrl+1 - 8"),
+                     QStringLiteral("addServiceButton"));
+    m_service->setToolTip(QStringLiteral("Ctrl+1 - 8"));
     m_service->setIcon(Icons::icon(QStringLiteral("add"), QColor(palette::white)));
     m_service->setMinimumHeight(qMax(32, Scaler::h(45)));
     setChipColour(m_service, palette::purple);
-    m_payment = new BusyButton(QStringLiteral("Payment  F10"), foot);
+    m_payment = new BusyButton(compact ? QStringLiteral("Payment") : QStringLiteral("Payment  F10"), foot);
+    m_payment->setToolTip(QStringLiteral("F10"));
     m_payment->setObjectName(QStringLiteral("paymentButton"));
     m_payment->setAutoDefault(false);
     m_payment->setFocusPolicy(Qt::NoFocus);

@@ -122,6 +122,8 @@ PosScreen::PosScreen(AppContext& context, QWidget* parent) : QWidget(parent), m_
     m_footer = textLabel(QString(), 11, QFont::Normal, palette::blueGrey);
     m_footer->setObjectName(QStringLiteral("posFooter"));
     m_footer->setTextFormat(Qt::PlainText);
+    // The strip never widens the window; what does not fit is cut at the right.
+    m_footer->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_footer->setContentsMargins(Scaler::w(16), Scaler::h(4), Scaler::w(16), Scaler::h(4));
     const std::optional<User> user = context.users().currentUser();
     m_footer->setText(QStringLiteral("VARNEK POS v%1   ·   %2   ·   F3 Search   F2 Customer   F10 Pay   "
