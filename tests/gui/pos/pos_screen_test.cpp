@@ -252,10 +252,10 @@ TEST_F(PosScreenWorld, ACashSaleOpensTheReceiptOfTheStoredOrder)
     // Enter does nothing while the cash does not cover the total.
     QTest::keyClick(calculator->cashField(), Qt::Key_Return);
     EXPECT_TRUE(calculator->isVisible());
-    saveScreenshot(window(), QStringLiteral("pos_cash_calculator_short"));
+    saveScreenshot(calculator, QStringLiteral("pos_cash_calculator_short"));
     retype(calculator->cashField(), QStringLiteral("150"));
     EXPECT_EQ(calculator->changeLabel()->text(), QStringLiteral("Rs 50.00"));
-    saveScreenshot(window(), QStringLiteral("pos_cash_calculator"));
+    saveScreenshot(calculator, QStringLiteral("pos_cash_calculator"));
     QTest::keyClick(calculator->cashField(), Qt::Key_Return);
 
     auto* receipt = shown<ReceiptDialog>();
@@ -270,7 +270,7 @@ TEST_F(PosScreenWorld, ACashSaleOpensTheReceiptOfTheStoredOrder)
     EXPECT_EQ(stockOf(tea), 98);
     EXPECT_TRUE(toastShown({AppNotifType::success, QStringLiteral("Order placed successfully!")}));
     EXPECT_TRUE(cart().isEmpty());
-    saveScreenshot(window(), QStringLiteral("pos_receipt_after_sale"));
+    saveScreenshot(receipt, QStringLiteral("pos_receipt_after_sale"));
 }
 
 TEST_F(PosScreenWorld, ASaleByKeyboardAloneFromStartingTheShift)
@@ -349,7 +349,7 @@ TEST_F(PosScreenWorld, HoldAndResumeCarryTheDiscountIntoTheField)
     auto* hold = shown<HoldSaleDialog>();
     ASSERT_NE(hold, nullptr);
     QTest::keyClicks(hold->labelField(), QStringLiteral("Table 5"));
-    saveScreenshot(window(), QStringLiteral("pos_hold_sale_dialog"));
+    saveScreenshot(hold, QStringLiteral("pos_hold_sale_dialog"));
     click(hold->holdButton());
     EXPECT_TRUE(toastShown({AppNotifType::success, QStringLiteral("Sale held")}));
     EXPECT_TRUE(cart().isEmpty());
@@ -361,7 +361,7 @@ TEST_F(PosScreenWorld, HoldAndResumeCarryTheDiscountIntoTheField)
     auto* held = shown<HeldSalesDialog>();
     ASSERT_NE(held, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return held->list()->count() == 1; }));
-    saveScreenshot(window(), QStringLiteral("pos_held_sales_dialog"));
+    saveScreenshot(held, QStringLiteral("pos_held_sales_dialog"));
     auto* resume =
         held->list()->itemWidget(held->list()->item(0))->findChild<QToolButton*>(QStringLiteral("resumeButton"));
     click(resume);
@@ -381,13 +381,13 @@ TEST_F(PosScreenWorld, QuickAddKeepsTheFormOnFailureAndLinksTheStoredCustomer)
     press(Qt::Key_F2);
     auto* selection = shown<CustomerSelectionDialog>();
     ASSERT_NE(selection, nullptr);
-    saveScreenshot(window(), QStringLiteral("pos_customer_selection_dialog"));
+    saveScreenshot(selection, QStringLiteral("pos_customer_selection_dialog"));
     click(selection->addButton());
     auto* form = shown<POSCustomerDialog>();
     ASSERT_NE(form, nullptr);
     QTest::keyClicks(form->firstNameField(), QStringLiteral("Ayesha"));
     QTest::keyClicks(form->phoneField(), QStringLiteral("0300"));
-    saveScreenshot(window(), QStringLiteral("pos_quick_add_dialog"));
+    saveScreenshot(form, QStringLiteral("pos_quick_add_dialog"));
     click(form->saveButton());
     EXPECT_TRUE(QTest::qWaitFor([&] {
         const auto last = lastToast();
@@ -487,7 +487,7 @@ TEST_F(PosScreenWorld, ScreenshotsAtBothWindowSizes)
         click(calculator->exactButton());
         EXPECT_TRUE(calculator->confirmButton()->isEnabled());
         settle();
-        saveScreenshot(window(), QStringLiteral("pos_cash_calculator_exact") + suffix);
+        saveScreenshot(calculator, QStringLiteral("pos_cash_calculator_exact") + suffix);
         calculator->reject();
         ASSERT_TRUE(gone<CashCalculatorDialog>());
         app.context.pos().clearCart();
@@ -628,7 +628,7 @@ TEST_F(PosScreenWorld, ClearingTheCartAsksFirst)
         ASSERT_NE(ask, nullptr);
         EXPECT_EQ(ask->confirmButton()->text(), QStringLiteral("Clear"));
         if (!confirm)
-            saveScreenshot(window(), QStringLiteral("pos_clear_cart_dialog"));
+            saveScreenshot(ask, QStringLiteral("pos_clear_cart_dialog"));
         click(confirm ? ask->confirmButton() : ask->cancelButton());
         ASSERT_TRUE(gone<ConfirmDialog>());
         EXPECT_TRUE(QTest::qWaitFor([&] { return cart().isEmpty() == confirm; }));
