@@ -87,8 +87,10 @@ protected:
     }
 
     // Signs in a fresh user of that kind, then stores the token "tok" and forgets the requests made
-    // so far. Staff users get, for every catalogue module, the view right and (granted) all others.
-    void signIn(Signed who)
+    // so far. Staff users get, for every module of `modules` (by default the catalogue's), the view
+    // right and (granted) all others.
+    void signIn(Signed who, const QStringList& modules = {QStringLiteral("products"), QStringLiteral("category"),
+                                                          QStringLiteral("barcode")})
     {
         ++m_users;
         const QString email = QStringLiteral("u%1@shop.pk").arg(m_users);
@@ -98,7 +100,7 @@ protected:
             const qint64 id = seedUser(makeUser(email, std::nullopt, "pw", "staff", 1));
             const bool granted = who == Signed::Granted;
             QList<UserPermission> rows;
-            for (const QString module : {"products", "category", "barcode"})
+            for (const QString& module : modules)
                 rows << permission(id, module, true, granted, granted, granted);
             await(LocalPermissionService::instance().addPermissionsBulk(rows));
         }

@@ -8,13 +8,16 @@
 #include "core/providers/employee_provider.h"
 #include "core/providers/customer_provider.h"
 #include "core/providers/dashboard_provider.h"
+#include "core/providers/sales_dashboard_provider.h"
 #include "core/providers/low_stock_provider.h"
 #include "core/providers/network_provider.h"
 #include "core/providers/pos_provider.h"
 #include "core/providers/product_provider.h"
+#include "core/providers/purchase_provider.h"
 #include "core/providers/session_manager.h"
 #include "core/providers/settings_provider.h"
 #include "core/providers/shift_provider.h"
+#include "core/providers/supplier_provider.h"
 #include "core/providers/user_provider.h"
 #include "core/sync/sync_manager.h"
 #include "core/sync/sync_steps.h"
@@ -61,8 +64,22 @@ UserProvider& AppContext::users()
 CustomerProvider& AppContext::customers()
 {
     if (!m_customers)
-        m_customers = new CustomerProvider(this);
+        m_customers = new CustomerProvider(users(), this);
     return *m_customers;
+}
+
+SupplierProvider& AppContext::suppliers()
+{
+    if (!m_suppliers)
+        m_suppliers = new SupplierProvider(users(), this);
+    return *m_suppliers;
+}
+
+PurchaseProvider& AppContext::purchases()
+{
+    if (!m_purchases)
+        m_purchases = new PurchaseProvider(users(), this);
+    return *m_purchases;
 }
 
 PosProvider& AppContext::pos()
@@ -91,6 +108,13 @@ DashboardProvider& AppContext::dashboard()
     if (!m_dashboard)
         m_dashboard = new DashboardProvider(this);
     return *m_dashboard;
+}
+
+SalesDashboardProvider& AppContext::salesDashboard()
+{
+    if (!m_salesDashboard)
+        m_salesDashboard = new SalesDashboardProvider(this);
+    return *m_salesDashboard;
 }
 
 NetworkProvider& AppContext::network()

@@ -15,16 +15,19 @@ class LowStockProvider;
 class NetworkProvider;
 class PosProvider;
 class ProductProvider;
+class PurchaseProvider;
+class SalesDashboardProvider;
 class SettingsProvider;
 class ShiftProvider;
+class SupplierProvider;
 class SyncManager;
 class UserProvider;
 
 // The application's shared state holders. Each is created the first time something reads it and
 // then lives as long as the context. Creating one may read only the holders above it in this order:
-// settings (made before the context and only borrowed), users, customers, point of sale, shifts,
-// cash movements, home dashboard, network, synchronisation, categories, barcodes, products, low stock,
-// employees.
+// settings (made before the context and only borrowed), users, customers, suppliers, purchases,
+// point of sale, shifts, cash movements, home dashboard, sales dashboard, network, synchronisation,
+// categories, barcodes, products, low stock, employees.
 //
 // The running application has one context; screens reach it through `current()`.
 class AppContext : public QObject
@@ -46,6 +49,10 @@ public:
     UserProvider& users();
     // The customer register; loads nothing until a screen or the point-of-sale picker asks.
     CustomerProvider& customers();
+    // The supplier register and the purchase list, given the user's rights; load nothing until
+    // their screens ask.
+    SupplierProvider& suppliers();
+    PurchaseProvider& purchases();
     // The point of sale's products, cart and held carts; lives as long as the context, so the cart
     // survives leaving the point-of-sale screen.
     PosProvider& pos();
@@ -55,6 +62,8 @@ public:
     CashTransactionProvider& cashTransactions();
     // The home dashboard's figures; loads nothing until the dashboard asks.
     DashboardProvider& dashboard();
+    // The sales dashboard's figures; loads nothing until the sales dashboard asks.
+    SalesDashboardProvider& salesDashboard();
     // Starts watching the connectivity when created.
     NetworkProvider& network();
     // The pass with the standard family steps.
@@ -77,10 +86,13 @@ private:
     SettingsProvider& m_settings;
     UserProvider* m_users = nullptr;
     CustomerProvider* m_customers = nullptr;
+    SupplierProvider* m_suppliers = nullptr;
+    PurchaseProvider* m_purchases = nullptr;
     PosProvider* m_pos = nullptr;
     ShiftProvider* m_shifts = nullptr;
     CashTransactionProvider* m_cashTransactions = nullptr;
     DashboardProvider* m_dashboard = nullptr;
+    SalesDashboardProvider* m_salesDashboard = nullptr;
     NetworkProvider* m_network = nullptr;
     SyncManager* m_syncManager = nullptr;
     CategoryProvider* m_categories = nullptr;

@@ -4,6 +4,7 @@
 #include "core/models/date_text.h"
 #include "core/platform/clock.h"
 #include "core/pos_error.h"
+#include "core/providers/order_figures.h"
 #include "core/services/database/database_service.h"
 #include "core/services/database/sql.h"
 #include "core/services/local_customer_service.h"
@@ -15,6 +16,7 @@
 #include <QSqlQuery>
 
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -64,14 +66,11 @@ struct Windows
         const QDateTime now = moment.toLocalTime();
         const QDate today = now.date();
         const QDate firstOfMonth(today.year(), today.month(), 1);
-        monthStart = midnight(firstOfMonth);
-        nextMonthStart = midnight(firstOfMonth.addMonths(1));
-        todayStart = midnight(today);
-        todayEnd = midnight(today.addDays(1));
+        monthStart = orderFigures::midnight(firstOfMonth);
+        nextMonthStart = orderFigures::midnight(firstOfMonth.addMonths(1));
+        std::tie(todayStart, todayEnd) = orderFigures::dayOf(now);
         lastHourStart = dates::toIso(now.addSecs(-3600));
     }
-
-    static QString midnight(const QDate& day) { return dates::toIso(QDateTime(day, QTime(0, 0), Qt::LocalTime)); }
 };
 
 // What one load reads, group by group in the order the figures are taken. A group stays empty when
@@ -142,23 +141,7 @@ Reading::Sales readSales(QSqlDatabase& db, const Windows& windows)
     while (top.next())
         sales.topProducts.append({top.value(0).toString(), top.value(1).toDouble(), top.value(2).toLongLong()});
 
-    QSqlQuery recent = sql::exec(db,
-                                 QStringLiteral("SELECT id, customerName, orderNumber, paymentMethod, status, "
-                                                "totalAmount, isSynced FROM orders ORDER BY createdOn DESC, id DESC "
-                                                "LIMIT ?"),
-                                 {recentOrderCount});
-    while (recent.next()) {
-        RecentOrder order;
-        order.id = recent.value(0).toLongLong();
-        if (!recent.value(1).isNull())
-            order.customerName = recent.value(1).toString();
-        order.orderNumber = recent.value(2).toString();
-        order.paymentMethod = recent.value(3).toString();
-        order.status = recent.value(4).toString();
-        order.amount = recent.value(5).toDouble();
-        order.isSynced = recent.value(6).toInt();
-        sales.recentOrders.append(order);
-    }
+    sales.recentOrders = orderFigures::newest(db, recentOrderCount);
     return sales;
 }
 

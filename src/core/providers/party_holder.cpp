@@ -20,7 +20,12 @@ void PartyHolder::setSelectedStatus(const QString& status)
     refilter();
 }
 
-bool PartyHolder::passesFilters(const PartyRecord& record) const
+PartyHolder::SearchKeys PartyHolder::SearchKeys::of(const PartyRecord& record)
+{
+    return {record.firstName.toLower(), record.lastName.toLower(), record.email.value_or(QString()).toLower()};
+}
+
+bool PartyHolder::passesFilters(const PartyRecord& record, const SearchKeys& keys, const QString& loweredQuery) const
 {
     bool statusPasses = false;
     if (m_selectedStatus == allStatuses())
@@ -33,9 +38,8 @@ bool PartyHolder::passesFilters(const PartyRecord& record) const
         return false;
     if (m_searchQuery.isEmpty())
         return true;
-    const QString lowered = m_searchQuery.toLower();
-    return record.firstName.toLower().contains(lowered) || record.lastName.toLower().contains(lowered) ||
-           record.email.value_or(QString()).toLower().contains(lowered) || record.phone.contains(m_searchQuery);
+    return keys.firstName.contains(loweredQuery) || keys.lastName.contains(loweredQuery) ||
+           keys.email.contains(loweredQuery) || record.phone.contains(m_searchQuery);
 }
 
 void PartyHolder::resetData()

@@ -19,7 +19,7 @@ public:
     static QString allStatuses() { return QStringLiteral("All"); }
 
     bool isLoading() const { return m_isLoading; }
-    // The last failed operation's text; cleared when a load or an add starts.
+    // The last failed operation's text; cleared when a load, add, update or delete starts.
     const std::optional<QString>& error() const { return m_error; }
     // As typed, not trimmed; kept across loads and visits.
     const QString& searchQuery() const { return m_searchQuery; }
@@ -30,9 +30,19 @@ public:
     void setSearchQuery(const QString& text);
     void setSelectedStatus(const QString& status);
 
-    // Whether `record` passes the search text and the status filter: the first name, last name or
-    // e-mail contains the text ignoring case, or the phone contains it as typed.
-    bool passesFilters(const PartyRecord& record) const;
+    // A record's names and e-mail lower-cased once per load, so a keystroke folds only the query.
+    struct SearchKeys
+    {
+        QString firstName;
+        QString lastName;
+        QString email;
+        static SearchKeys of(const PartyRecord& record);
+    };
+
+    // Whether `record` (with its `keys`) passes the search text and the status filter: the first
+    // name, last name or e-mail contains the text ignoring case, or the phone contains it as typed.
+    // `loweredQuery` is the search text lower-cased.
+    bool passesFilters(const PartyRecord& record, const SearchKeys& keys, const QString& loweredQuery) const;
 
 Q_SIGNALS:
     void changed();

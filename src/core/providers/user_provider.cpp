@@ -15,6 +15,7 @@
 #include "core/session/session_gate.h"
 #include "core/session/sign_in_flow.h"
 #include "core/session_events.h"
+#include "core/sync/in_flight_claim.h"
 #include "core/sync/pending_sub_user_password.h"
 #include "core/sync/push_step.h"
 #include "core/sync/user_sync.h"
@@ -68,9 +69,13 @@ QCoro::Task<void> registerNow(qint64 id, User signedIn)
         const std::optional<QString> token = co_await std::move(gating);
         if (!token)
             co_return;
+        // A push that already holds the row registers it; one that finished with it left a server id.
+        const InFlightClaim claim(QString::fromLatin1(UserSync::kClaimFamily), id);
+        if (!claim.isClaimed())
+            co_return;
         auto reading = LocalUserService::instance().getUserById(id);
         const std::optional<User> stored = co_await std::move(reading);
-        if (!stored)
+        if (!stored || stored->serverId)
             co_return;
         auto registering = UserSync::registerSubUser(*stored, stored->username.value_or(QString()),
                                                      UserSync::parentServerId(signedIn), *token);

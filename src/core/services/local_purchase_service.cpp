@@ -3,6 +3,8 @@
 #include "core/models/row_readers.h"
 
 #include <QHash>
+#include <QSet>
+#include <QStringList>
 
 namespace {
 
@@ -53,6 +55,46 @@ void insertItems(QSqlDatabase& connection, qint64 purchaseId, const QList<Purcha
         lines.append(line);
     }
     sql::insertAll(connection, kItems, lines);
+}
+
+// The rows of `table` (a name written in code) whose server id is among `serverIds`, keyed by that
+// server id. The ids go in bound batches, so the number of placeholders stays small.
+QHash<qint64, QVariantMap> rowsByServerId(QSqlDatabase& connection, const QString& table, const QString& columns,
+                                          const QSet<qint64>& serverIds)
+{
+    constexpr qsizetype kBatch = 500;
+    QHash<qint64, QVariantMap> found;
+    const QList<qint64> ids(serverIds.cbegin(), serverIds.cend());
+    for (qsizetype start = 0; start < ids.size(); start += kBatch) {
+        const QList<qint64> batch = ids.mid(start, kBatch);
+        QStringList marks;
+        QVariantList values;
+        for (const qint64 id : batch) {
+            marks << QStringLiteral("?");
+            values << id;
+        }
+        const QString statement = QStringLiteral("SELECT %1, serverId FROM %2 WHERE serverId IN (%3)")
+                                      .arg(columns, table, marks.join(QLatin1Char(',')));
+        for (const QVariantMap& row : sql::select(connection, statement, values))
+            found.insert(rows::lenientInteger(row.value(QStringLiteral("serverId"))), row);
+    }
+    return found;
+}
+
+// A fetched purchase's lines with the local product's id and name in place of the server's product
+// id; none when one of the products is not stored here, as the lines would name nothing.
+QList<PurchaseItem> localLines(const QList<PurchaseItem>& serverLines, const QHash<qint64, QVariantMap>& products)
+{
+    QList<PurchaseItem> lines;
+    for (PurchaseItem line : serverLines) {
+        const auto product = products.constFind(line.productId);
+        if (product == products.cend())
+            return {};
+        line.productId = rows::lenientInteger(product->value(QStringLiteral("id")));
+        line.productName = product->value(QStringLiteral("name")).toString();
+        lines.append(line);
+    }
+    return lines;
 }
 
 } // namespace
@@ -240,15 +282,53 @@ QCoro::Task<void> LocalPurchaseService::writeServerPurchases(QList<Purchase> pur
 {
     if (purchases.isEmpty())
         co_return;
-    QList<QVariantMap> headers;
-    headers.reserve(purchases.size());
-    for (const Purchase& purchase : purchases) {
-        QVariantMap header = purchase.toMap();
-        header.insert(QStringLiteral("isSynced"), 1);
-        headers.append(header);
-    }
-    auto writing = db()->transaction([headers](QSqlDatabase& connection) {
-        sql::insertAll(connection, kPurchases, headers, sql::Conflict::Replace);
+    auto writing = db()->transaction([purchases](QSqlDatabase& connection) {
+        QSet<qint64> supplierIds;
+        QSet<qint64> productIds;
+        for (const Purchase& purchase : purchases) {
+            supplierIds.insert(purchase.supplierId);
+            for (const PurchaseItem& line : purchase.items)
+                productIds.insert(line.productId);
+        }
+        const QHash<qint64, QVariantMap> suppliers =
+            rowsByServerId(connection, QStringLiteral("suppliers"), QStringLiteral("id"), supplierIds);
+        const QHash<qint64, QVariantMap> products =
+            rowsByServerId(connection, QStringLiteral("products"), QStringLiteral("id, name"), productIds);
+        QList<QVariantMap> headers;
+        headers.reserve(purchases.size());
+        for (const Purchase& purchase : purchases) {
+            QVariantMap header = purchase.toMap();
+            header.insert(QStringLiteral("supplierId"),
+                          rows::lenientInteger(suppliers.value(purchase.supplierId).value(QStringLiteral("id"))));
+            header.insert(QStringLiteral("isSynced"), 1);
+            headers.append(header);
+        }
+        const QList<qint64> ids = sql::insertAll(connection, kPurchases, headers, sql::Conflict::Replace);
+        for (qsizetype i = 0; i < purchases.size(); ++i) {
+            const qint64 id = purchases.at(i).id.value_or(ids.value(i));
+            sql::exec(connection, QStringLiteral("DELETE FROM purchase_items WHERE purchaseId = ?"), {id});
+            insertItems(connection, id, localLines(purchases.at(i).items, products));
+        }
     });
     co_await std::move(writing);
+}
+
+QCoro::Task<qint64> LocalPurchaseService::highestReferenceNumber(QString prefix, int digits)
+{
+    return wrapFailure(QStringLiteral("Get references"), readHighestReference(std::move(prefix), digits));
+}
+
+QCoro::Task<qint64> LocalPurchaseService::readHighestReference(QString prefix, int digits)
+{
+    // Every matching reference has the same length, so the greatest text is the greatest number and
+    // the unique index on the column answers it.
+    const QString pattern = prefix + QStringLiteral("[0-9]").repeated(digits);
+    auto reading = db()->run([pattern, prefix](QSqlDatabase& connection) {
+        const QVariant highest = sql::scalar(
+            connection,
+            QStringLiteral("SELECT reference FROM purchases WHERE reference GLOB ? ORDER BY reference DESC LIMIT 1"),
+            {pattern});
+        return highest.isNull() ? qint64(0) : highest.toString().mid(prefix.size()).toLongLong();
+    });
+    co_return co_await std::move(reading);
 }

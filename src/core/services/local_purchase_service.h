@@ -46,10 +46,16 @@ public:
     QCoro::Task<QList<Purchase>> getUnsyncedPurchases();
     QCoro::Task<void> updateSyncStatus(qint64 id);
     QCoro::Task<void> updateServerId(qint64 id, qint64 serverId);
-    // The server's purchases as synchronised header rows in one transaction, REPLACE on a matching
-    // id or reference; ids are written as the records hold them and no lines are stored. All or
-    // nothing; failures are not wrapped.
+    // The server's purchases as synchronised rows in one transaction, REPLACE on a matching id or
+    // reference; purchase ids are written as the records hold them. A record's `supplierId` and its
+    // lines' `productId` are the server's ids: the supplier becomes the local one with that server
+    // id (0 when none is stored), and the lines are stored with the local product's id and name, or
+    // not at all when one of their products is not stored here. All or nothing; failures are not
+    // wrapped.
     QCoro::Task<void> insertFullPurchases(QList<Purchase> purchases);
+    // The highest number N among the stored references of the form `prefix` followed by exactly
+    // `digits` decimal digits; 0 when none has that form. One indexed read.
+    QCoro::Task<qint64> highestReferenceNumber(QString prefix, int digits);
 
 private:
     LocalPurchaseService() : LocalStore(QStringLiteral("purchases")) {}
@@ -64,4 +70,5 @@ private:
     QCoro::Task<QVariantMap> readStats();
     QCoro::Task<qint64> writeItem(PurchaseItem item);
     QCoro::Task<void> writeServerPurchases(QList<Purchase> purchases);
+    QCoro::Task<qint64> readHighestReference(QString prefix, int digits);
 };

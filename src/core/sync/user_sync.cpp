@@ -10,6 +10,7 @@
 #include "core/services/server_side_services/remote_permission_service.h"
 #include "core/services/server_side_services/remote_user_service.h"
 #include "core/sync/family_steps.h"
+#include "core/sync/in_flight_claim.h"
 #include "core/sync/pending_sub_user_password.h"
 #include "core/sync/push_step.h"
 #include "core/sync/sync_gate.h"
@@ -86,9 +87,23 @@ QCoro::Task<void> registerOrMark(User subUser, std::optional<User> signedIn, QSt
     co_await std::move(marking);
 }
 
-QCoro::Task<void> pushOne(User user, std::optional<User> signedIn, QString token)
+QCoro::Task<void> pushOne(User listed, std::optional<User> signedIn, QString token)
 {
     try {
+        // A sub-user being registered or sent by another sender (the registration right after a
+        // create) is left to it; otherwise the row is read again, as that sender may have finished
+        // with it since the list was read.
+        std::optional<InFlightClaim> claim;
+        if (!listed.isOwner()) {
+            claim.emplace(QString::fromLatin1(UserSync::kClaimFamily), *listed.id);
+            if (!claim->isClaimed())
+                co_return;
+        }
+        auto rereading = LocalUserService::instance().getUserById(*listed.id);
+        const std::optional<User> current = co_await std::move(rereading);
+        if (!current)
+            co_return;
+        const User& user = *current;
         if (user.isOwner()) {
             if (user.isSynced == 0) {
                 auto marking = markOwner(user);

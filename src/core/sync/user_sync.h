@@ -39,8 +39,11 @@ public:
     // it, `username` as the username sent (stored in the row when not empty) and `parentId`, then
     // sends its rights and marks the row, as the push does. Answers false, writing nothing, when no
     // password is kept for it. A refused registration or a failed call throws.
+    // The caller holds the row's claim (`kClaimFamily`, see InFlightClaim) while it runs, so a
+    // push and the registration right after a create never register one sub-user twice.
     static QCoro::Task<bool> registerSubUser(User subUser, QString username, std::optional<qint64> parentId,
                                              QString token);
+    static constexpr const char* kClaimFamily = "users";
 
     // The parent id a registration sends: the signed-in user's server id, else the bound owner's
     // ("bound_owner_id"); never a local id.

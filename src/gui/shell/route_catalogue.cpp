@@ -6,6 +6,7 @@
 #include "gui/auth_screens/remote_register_screen.h"
 #include "gui/auth_screens/reset_password_screen.h"
 #include "gui/dashboard_screen/cash_register/cash_register_screen.h"
+#include "gui/dashboard_screen/customers/customers_screen.h"
 #include "gui/dashboard_screen/employee/add_employee_screen.h"
 #include "gui/dashboard_screen/employee/employees_screen.h"
 #include "gui/dashboard_screen/home/dashboard_screen.h"
@@ -14,7 +15,11 @@
 #include "gui/dashboard_screen/products/low_stocks_screen.h"
 #include "gui/dashboard_screen/products/print_barcode_screen.h"
 #include "gui/dashboard_screen/products/products_screen.h"
+#include "gui/dashboard_screen/purchase/purchase_list_screen.h"
+#include "gui/dashboard_screen/orders/order_history_screen.h"
+#include "gui/dashboard_screen/sales/sales_dashboard_screen.h"
 #include "gui/dashboard_screen/settings/settings_screen.h"
+#include "gui/dashboard_screen/suppliers/suppliers_screen.h"
 #include "gui/dashboard_screen/users/add_user_screen.h"
 #include "gui/dashboard_screen/users/user_screen.h"
 #include "gui/pos/pos_screen.h"
@@ -125,8 +130,9 @@ QList<Screen> makeScreens()
         checked({text(r::printBarcode), QStringLiteral("Print Barcode"), QStringLiteral("Print Barcode"),
                  QStringLiteral("qr_code_scanner"), barcode,
                  [](AppContext& context) -> QWidget* { return new PrintBarcodeScreen(context); }}),
-        comingScreen(text(r::customers), QStringLiteral("Customers"), QStringLiteral("Customers"),
-                     QStringLiteral("people_outline"), customers),
+        checked({text(r::customers), QStringLiteral("Customers"), QStringLiteral("Customers"),
+                 QStringLiteral("people_outline"), customers,
+                 [](AppContext& context) -> QWidget* { return new CustomersScreen(context); }}),
         checked({text(r::employees),
                  QStringLiteral("Employees"),
                  QStringLiteral("Employees"),
@@ -139,10 +145,12 @@ QList<Screen> makeScreens()
                  {},
                  employees,
                  [](AppContext& context) -> QWidget* { return new AddEmployeeScreen(context); }}),
-        comingScreen(text(r::suppliers), QStringLiteral("Suppliers"), QStringLiteral("Suppliers"),
-                     QStringLiteral("person_outline"), suppliers),
-        comingScreen(text(r::purchaseList), QStringLiteral("Purchases"), QStringLiteral("Purchases"),
-                     QStringLiteral("timelapse"), purchases),
+        checked({text(r::suppliers), QStringLiteral("Suppliers"), QStringLiteral("Suppliers"),
+                 QStringLiteral("person_outline"), suppliers,
+                 [](AppContext& context) -> QWidget* { return new SuppliersScreen(context); }}),
+        checked({text(r::purchaseList), QStringLiteral("Purchases"), QStringLiteral("Purchases"),
+                 QStringLiteral("timelapse"), purchases,
+                 [](AppContext& context) -> QWidget* { return new PurchaseListScreen(context); }}),
         checked({text(r::users), QStringLiteral("Users"), QStringLiteral("Users"),
                  QStringLiteral("app_registration_rounded"), users,
                  [](AppContext& context) -> QWidget* { return new UserScreen(context); }}),
@@ -155,10 +163,12 @@ QList<Screen> makeScreens()
         checked({text(r::cashRegister), QStringLiteral("Cash Register"), QStringLiteral("Cash Register"),
                  QStringLiteral("point_of_sale"), cashRegister,
                  [](AppContext& context) -> QWidget* { return new CashRegisterScreen(context); }}),
-        comingScreen(text(r::salesDashboard), QStringLiteral("Sales"), QStringLiteral("Sales"),
-                     QStringLiteral("point_of_sale"), sales),
-        comingScreen(text(r::orderHistory), QStringLiteral("Sales History"), QStringLiteral("Sales History"),
-                     QStringLiteral("receipt_long"), sales),
+        checked({text(r::salesDashboard), QStringLiteral("Sales"), QStringLiteral("Sales"),
+                 QStringLiteral("point_of_sale"), sales,
+                 [](AppContext& context) -> QWidget* { return new SalesDashboardScreen(context); }}),
+        checked({text(r::orderHistory), QStringLiteral("Sales History"), QStringLiteral("Sales History"),
+                 QStringLiteral("receipt_long"), sales,
+                 [](AppContext& context) -> QWidget* { return new OrderHistoryScreen(context); }}),
         {text(r::settings), QStringLiteral("Settings"), QStringLiteral("Settings"), QStringLiteral("settings"),
          settings, [](AppContext& context) -> QWidget* { return new SettingsScreen(context); }},
         // Open to every signed-in user.

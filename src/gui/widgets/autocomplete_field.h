@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class QCompleter;
+class QStandardItemModel;
 class QStringListModel;
 
 // A text field that proposes the known entries containing what is typed, whatever the case, in a
@@ -16,14 +17,28 @@ class AutocompleteField : public QLineEdit
 public:
     explicit AutocompleteField(QWidget* parent = nullptr);
 
+    // An option that matches on a second text as well (a name or an e-mail, a name or a SKU) and
+    // shows two lines: the title in bold and the detail beneath it, small and grey.
+    struct Option
+    {
+        QString title;
+        QString detail;
+        QString key; // the second text an entry is found by
+    };
+
     void setEntries(const QStringList& entries);
     QStringList entries() const;
+    // Options in place of plain entries; a pick puts the title in the field and tells its position.
+    void setOptions(const QList<Option>& options);
     QCompleter* completer() const { return m_completer; }
 
 Q_SIGNALS:
     void picked(const QString& entry);
+    // The position in `setOptions`' list of the option picked.
+    void pickedOption(int position);
 
 private:
     QCompleter* m_completer;
     QStringListModel* m_model;
+    QStandardItemModel* m_options;
 };

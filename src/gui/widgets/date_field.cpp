@@ -38,7 +38,8 @@ void DateField::openCalendar()
     m_calendar->setWindowFlags(Qt::Popup);
     m_calendar->setAttribute(Qt::WA_DeleteOnClose);
     m_calendar->setDateRange(m_minimum, m_maximum);
-    m_calendar->setSelectedDate(m_date.value_or(qBound(m_minimum, QDate::currentDate(), m_maximum)));
+    const QDate openOn = m_openOn.isValid() ? m_openOn : QDate::currentDate();
+    m_calendar->setSelectedDate(m_date.value_or(qBound(m_minimum, openOn, m_maximum)));
     connect(m_calendar, &QCalendarWidget::clicked, this, [this](QDate day) {
         setDate(day);
         m_calendar->close();

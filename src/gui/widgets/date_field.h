@@ -22,6 +22,9 @@ public:
     std::optional<QDate> date() const { return m_date; }
     void setDate(std::optional<QDate> date);
     QString format() const { return m_format; }
+    // The day the calendar opens on while the field is empty (clamped to the range); today when
+    // none is given.
+    void setOpenOn(QDate day) { m_openOn = day; }
 
     // Opens the calendar (what a click does); the calendar is answered through `picked`.
     void openCalendar();
@@ -39,5 +42,6 @@ private:
     QDate m_minimum;
     QDate m_maximum;
     std::optional<QDate> m_date;
+    QDate m_openOn;
     QPointer<QCalendarWidget> m_calendar;
 };

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -97,4 +99,31 @@ void DimmedDialog::addButtonRow(const QList<QWidget*>& buttons)
     for (QWidget* button : buttons)
         row->addWidget(button);
     m_panelLayout->addLayout(row);
+}
+
+QPushButton* DimmedDialog::addClosingTitleRow(QWidget* titles)
+{
+    auto* row = new QHBoxLayout;
+    auto* close = new QPushButton(QStringLiteral("×"));
+    close->setObjectName(QStringLiteral("closeButton"));
+    close->setProperty("variant", QStringLiteral("text"));
+    close->setAutoDefault(false);
+    row->addWidget(titles, 1);
+    row->addWidget(close, 0, Qt::AlignTop);
+    m_panelLayout->addLayout(row);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    return close;
+}
+
+QWidget* DimmedDialog::addScrollingBody()
+{
+    auto* body = new QWidget;
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    // As tall as the form while the window has room, so a short form is not squeezed.
+    scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    scroll->setWidget(body);
+    m_panelLayout->addWidget(scroll, 1);
+    return body;
 }

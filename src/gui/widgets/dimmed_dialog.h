@@ -7,6 +7,7 @@
 class QFrame;
 class QHBoxLayout;
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 
 // A modal dialog drawn over the application window: a dim barrier covers the whole window and the
@@ -24,6 +25,13 @@ public:
 
 protected:
     virtual void barrierClicked() {}
+
+    // A form's title row on the panel: `titles` at the left and a "×" at the right (named
+    // "closeButton") that closes the dialog without an answer at any time.
+    QPushButton* addClosingTitleRow(QWidget* titles);
+    // A body under the rows added so far that scrolls when the window is too short; the widget to
+    // lay the form out on.
+    QWidget* addScrollingBody();
 
     // A label on the panel showing the style's `icon` at `size` pixels.
     QLabel* standardIcon(QStyle::StandardPixmap icon, int size, const QString& name) const;

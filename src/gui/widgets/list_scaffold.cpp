@@ -135,6 +135,11 @@ QWidget* ListScaffold::buildFooter()
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(Scaler::w(8));
+    if (m_setup.total) {
+        m_total = textLabel({}, 13, QFont::Normal, palette::blueGrey);
+        m_total->setObjectName(QStringLiteral("footerTotal"));
+        row->addWidget(m_total);
+    }
     if (m_setup.footer == Footer::countAndPager) {
         row->addWidget(textLabel(m_setup.rowsPerPageText, 13, QFont::Normal, palette::blueGrey));
         auto* box = new QFrame;
@@ -253,6 +258,8 @@ void ListScaffold::refresh(bool loading)
     m_content->updateGeometry();
     if (m_count)
         m_count->setText(QStringLiteral("1 - %1 of %1").arg(rows));
+    if (m_total)
+        m_total->setText(m_setup.total());
     for (Filter& filter : m_filters) {
         QStringList entries = filter.entries();
         QString held = filter.held();
@@ -270,7 +277,9 @@ void ListScaffold::pressAdd()
 {
     if (m_setup.mayAdd && !m_setup.mayAdd()) {
         // The right was taken away since the page was drawn.
-        if (!m_setup.addDenied.isEmpty())
+        if (!m_setup.addDenied.isEmpty() && m_setup.addDeniedWarns)
+            AppNotifier::warning(m_setup.addDenied);
+        else if (!m_setup.addDenied.isEmpty())
             AppNotifier::error(m_setup.addDenied);
         m_add->hide();
         return;

@@ -44,8 +44,10 @@ public:
         QString addText;
         // The add right, asked each time the page refreshes (to show the button) and again on press.
         std::function<bool()> mayAdd;
-        // Shown as an error toast when Add is pressed without the right; empty shows nothing.
+        // Shown as a toast (an error, or a warning with `addDeniedWarns`) when Add is pressed
+        // without the right; empty shows nothing.
         QString addDenied;
+        bool addDeniedWarns = false;
         // The holder's sync (its push, then its reload); none: no Sync button.
         std::function<QCoro::Task<SyncOutcome>()> sync;
         // Empty: the list has no search field.
@@ -58,6 +60,8 @@ public:
         // The footer's words before and after the rows-per-page box (none after when empty).
         QString rowsPerPageText = QStringLiteral("Row Per Page");
         QString entriesText;
+        // The footer's text at the left ("Total …: n"), read at each refresh; none shows nothing.
+        std::function<QString()> total;
     };
 
     explicit ListScaffold(Setup setup, QWidget* parent = nullptr);
@@ -88,6 +92,7 @@ public:
     QPushButton* syncButton() const { return m_sync; }
     RowTableView* table() const { return m_table; }
     QLabel* countLabel() const { return m_count; }
+    QLabel* totalLabel() const { return m_total; }
     QLabel* emptyLabel() const { return m_emptyText; }
     QList<ChoiceMenu*> filters() const;
 
@@ -125,6 +130,7 @@ private:
     RowTableView* m_table = nullptr;
     RowTableModel* m_model = nullptr;
     QLabel* m_count = nullptr;
+    QLabel* m_total = nullptr;
     QList<Filter> m_filters;
     bool m_loading = false;
 };

@@ -147,3 +147,20 @@ bool RowActionDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, co
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
+
+QList<RowActionDelegate::Action> RowActionDelegate::recordActions()
+{
+    return {{QStringLiteral("view"), QStringLiteral("visibility"), QStringLiteral("View")},
+            {QStringLiteral("edit"), QStringLiteral("edit"), QStringLiteral("Edit")},
+            {QStringLiteral("delete"), QStringLiteral("delete"), QStringLiteral("Delete"), 0xFFEF4444}};
+}
+
+QStringList RowActionDelegate::recordKeys(const std::function<bool(const QString& action)>& may)
+{
+    QStringList keys{QStringLiteral("view")};
+    for (const QString& action : {QStringLiteral("edit"), QStringLiteral("delete")}) {
+        if (may(action))
+            keys << action;
+    }
+    return keys;
+}

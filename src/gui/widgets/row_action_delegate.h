@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/widgets/row_table_model.h"
+
 #include <QList>
 #include <QRgb>
 #include <QString>
@@ -25,6 +27,23 @@ public:
     };
     // The key that draws the dash.
     static QString dash() { return QStringLiteral("—"); }
+    // View, Edit and Delete of a record list, in that order.
+    static QList<Action> recordActions();
+    // "view", then "edit" and "delete" where `may(action)` grants them.
+    static QStringList recordKeys(const std::function<bool(const QString& action)>& may);
+
+    // The "Action" column of rows of type `Row`, drawn by `actions` (which the view takes over).
+    template <typename Row> static TableColumn<Row> column(RowActionDelegate* actions)
+    {
+        TableColumn<Row> column{QStringLiteral("Action"), [](const Row&, int) -> QVariant { return {}; }};
+        column.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        column.stretch = 0; // as wide as its icons
+        column.delegate = [actions](QObject* parent) {
+            actions->setParent(parent);
+            return actions;
+        };
+        return column;
+    }
 
     // `actions` are every action the column knows; `shown` gives the keys a row draws, in order
     // (read at each paint, so a right that changes shows at the next paint). A row with no keys

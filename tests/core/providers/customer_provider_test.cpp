@@ -1,7 +1,6 @@
 #include "core/providers/customer_provider.h"
 
-#include "support/sync_test_kit.h"
-#include "core/services/local_customer_service.h"
+#include "support/parties_fixture.h"
 #include "core/session_events.h"
 #include "support/log_capture.h"
 
@@ -9,7 +8,7 @@
 
 namespace {
 
-using namespace sync_test;
+using namespace parties_testing;
 
 Customer customer(const QString& firstName, const QString& lastName, const QString& email, const QString& phone,
                   bool active = true)
@@ -33,18 +32,18 @@ QStringList firstNames(const QList<Customer>& customers)
 }
 
 // An online device with a token, the fake vendor service and a real customer table.
-class CustomerProviderTest : public SyncTest
+class CustomerProviderTest : public PartiesTest
 {
 protected:
     void SetUp() override
     {
-        SyncTest::SetUp();
+        PartiesTest::SetUp();
         await(holder.init());
     }
 
     qint64 stored(const Customer& c) { return await(LocalCustomerService::instance().addCustomer(c)); }
 
-    CustomerProvider holder;
+    CustomerProvider holder{users};
 };
 
 } // namespace
@@ -184,4 +183,97 @@ TEST_F(CustomerProviderTest, ATenantResetEmptiesTheHolder)
     EXPECT_FALSE(holder.isLoading());
     EXPECT_EQ(holder.searchQuery(), "");
     EXPECT_EQ(holder.selectedStatus(), "All");
+}
+
+namespace {
+
+// Stores `made` straight in the store, as if the server already had it under `serverId`.
+qint64 storedOnServer(const Customer& made, qint64 serverId)
+{
+    const qint64 id = await(LocalCustomerService::instance().addCustomer(made));
+    await(LocalCustomerService::instance().updateServerId(id, serverId));
+    await(LocalCustomerService::instance().updateSyncStatus(id));
+    return id;
+}
+
+} // namespace
+
+TEST_F(CustomerProviderTest, AnEditKeepsTheStoredServerIdAndCreationTimeAndAFailedPushStillSaves)
+{
+    const qint64 id = storedOnServer(customer("Ali", "Khan", "", "0300"), 9);
+    fake.service().script("PUT", "/api/v1/customers/9", 500, R"({"message":"down"})");
+
+    Customer edited = customer("Ali", "Raza", "", "0311");
+    edited.id = id;
+    edited.createdOn = QDateTime(QDate(2030, 1, 1), QTime(0, 0));
+    EXPECT_TRUE(await(holder.updateCustomer(edited)));
+    EXPECT_EQ(holder.error(), std::nullopt);
+    ASSERT_EQ(sent("PUT", "/api/v1/customers/9").size(), 1);
+    const Customer saved = *await(LocalCustomerService::instance().getCustomerById(id));
+    EXPECT_EQ(saved.lastName, "Raza");
+    EXPECT_EQ(saved.serverId, 9);
+    EXPECT_EQ(saved.createdOn, QDateTime(QDate(2026, 2, 1), QTime(10, 0)));
+    EXPECT_EQ(saved.isSynced, 0) << "the refused push leaves the row for a later one";
+    EXPECT_EQ(holder.customers().first().lastName, "Raza") << "reloaded";
+
+    Customer missing = edited;
+    missing.id = id + 100;
+    EXPECT_FALSE(await(holder.updateCustomer(missing)));
+    EXPECT_EQ(holder.error(), QStringLiteral("Customer not found"));
+}
+
+TEST_F(CustomerProviderTest, DeletesTellTheServerNowOrQueue)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<qint64> serverId;
+        bool online;
+        int serverStatus;
+        int requests;
+        QList<std::pair<QString, qint64>> queued;
+    };
+    const Case cases[] = {
+        {"never on the server", std::nullopt, true, 200, 0, {}},
+        {"online", 21, true, 200, 1, {}},
+        {"offline", 22, false, 200, 0, {{"customer", 22}}},
+        {"server refuses", 23, true, 500, 1, {{"customer", 23}}},
+    };
+    for (const Case& c : cases) {
+        await(DatabaseService::instance().clearAllData());
+        fake.service().clearRequests();
+        network.report({c.online ? QStringLiteral("wifi") : QStringLiteral("none")});
+        const qint64 id = c.serverId ? storedOnServer(customer("Ali", "", "", "1"), *c.serverId)
+                                     : stored(customer("Ali", "", "", "1"));
+        const QString path = QStringLiteral("/api/v1/customers/%1").arg(c.serverId.value_or(0));
+        fake.service().script("DELETE", path, c.serverStatus, "{}");
+        EXPECT_TRUE(await(holder.deleteCustomer(id))) << c.name;
+        EXPECT_EQ(holder.error(), std::nullopt) << c.name;
+        EXPECT_EQ(sent("DELETE", path).size(), c.requests) << c.name;
+        EXPECT_EQ(queuedDeletes(), c.queued) << c.name;
+        EXPECT_FALSE(await(LocalCustomerService::instance().getCustomerById(id)).has_value()) << c.name;
+        EXPECT_TRUE(holder.customers().isEmpty()) << c.name;
+    }
+}
+
+TEST_F(CustomerProviderTest, SyncAnswersWhatHappened)
+{
+    stored(customer("Ali", "", "", "1"));
+    stored(customer("Sara", "", "", "2"));
+    goOffline();
+    EXPECT_EQ(await(holder.syncUnsyncedCustomers()).kind, SyncOutcome::Kind::notSent);
+    network.report({QStringLiteral("wifi")});
+    {
+        PushGuard running(QStringLiteral("customers"));
+        EXPECT_EQ(await(holder.syncUnsyncedCustomers()).kind, SyncOutcome::Kind::alreadyRunning);
+    }
+    // The first row is refused, the second goes: one left.
+    fake.service().script("POST", "/api/v1/customers", 500, "{}");
+    LogCapture log;
+    const SyncOutcome first = await(holder.syncUnsyncedCustomers());
+    EXPECT_EQ(first.kind, SyncOutcome::Kind::sent);
+    EXPECT_EQ(first.pending, 2);
+    fake.service().script("POST", "/api/v1/customers", 200, R"({"id":5})");
+    const SyncOutcome second = await(holder.syncUnsyncedCustomers());
+    EXPECT_TRUE(second.complete());
 }

@@ -385,7 +385,8 @@ TEST_F(LocalPurchaseServiceTest, ServerPurchasesAreStoredAsSynchronisedHeaders)
     EXPECT_FALSE(kept->serverId.has_value());
     EXPECT_FALSE(await(service.getPurchaseById(900)).has_value());
     EXPECT_EQ(await(service.getPurchaseById(local))->reference, "PUR-OTHER");
-    EXPECT_EQ(count("purchase_items"), 2) << "server purchases bring no lines";
+    EXPECT_EQ(count("purchase_items"), 0)
+        << "a replaced purchase keeps none of its old lines, and lines of products not stored here are dropped";
 }
 
 TEST_F(LocalPurchaseServiceTest, ServerPurchasesAreAllOrNothingAndNotReworded)

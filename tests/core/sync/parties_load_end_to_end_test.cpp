@@ -6,6 +6,7 @@
 #include "core/services/local_digital_banking_service.h"
 #include "core/services/local_employee_service.h"
 #include "core/services/local_permission_service.h"
+#include "core/services/local_product_service.h"
 #include "core/services/local_purchase_service.h"
 #include "core/services/local_service_module_service.h"
 #include "core/services/local_supplier_service.h"
@@ -88,7 +89,8 @@ void storeOfflineRows(qint64 ownerId)
     purchase.purchaseDate = kMorning;
     purchase.reference = "PUR-0001";
     PurchaseItem tea;
-    tea.productId = 1;
+    // The purchase push sends the product first, so the line can name it by its server id.
+    tea.productId = addProduct(QStringLiteral("TEA"));
     tea.productName = "Tea";
     tea.quantity = 4;
     tea.purchasePrice = 250;
@@ -163,6 +165,7 @@ TEST(PartiesLoadEndToEndTest, EveryRowMadeOfflineReachesTheStandIn)
     await(LocalSupplierService::instance().init());
     await(LocalEmployeeService::instance().init());
     await(LocalPurchaseService::instance().init());
+    await(LocalProductService::instance().init());
     await(LocalUserService::instance().init());
     await(LocalPermissionService::instance().init());
 

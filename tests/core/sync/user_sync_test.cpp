@@ -3,6 +3,7 @@
 #include "core/services/local_permission_service.h"
 #include "core/services/local_user_service.h"
 #include "support/log_capture.h"
+#include "core/sync/in_flight_claim.h"
 #include "core/sync/pending_sub_user_password.h"
 #include "core/sync/user_sync.h"
 
@@ -278,6 +279,25 @@ TEST_F(UserSyncTest, ASecondPushWhileOneRunsRegistersNobodyTwice)
     await(std::move(second));
     await(std::move(first));
     EXPECT_EQ(sent("POST", "/api/v1/auth/register").size(), 1);
+}
+
+TEST_F(UserSyncTest, ASubUserAnotherSenderHoldsIsLeftToItAndReadAgainAfterwards)
+{
+    acceptRegistration(206);
+    fake.service().script("POST", "/api/v1/permissions", 200, "{}");
+    const qint64 id = createOffline(QStringLiteral("till@shop.pk"));
+    {
+        // The registration right after a create holds the row while it runs.
+        const InFlightClaim immediate(QString::fromLatin1(UserSync::kClaimFamily), id);
+        ASSERT_TRUE(immediate.isClaimed());
+        await(UserSync::push());
+        EXPECT_TRUE(sent("POST", "/api/v1/auth/register").isEmpty());
+        EXPECT_EQ(stored(id).isSynced, 0);
+    }
+    await(UserSync::push());
+    EXPECT_EQ(sent("POST", "/api/v1/auth/register").size(), 1);
+    EXPECT_EQ(stored(id).serverId, 206);
+    EXPECT_EQ(stored(id).isSynced, 1);
 }
 
 TEST_F(UserSyncTest, TheUserListIsFetchedOnlyWhileAtMostOneUserIsStored)

@@ -39,11 +39,6 @@ struct Stand
 
 // The routes whose placeholder is a management screen, with its title and side-menu label.
 const std::map<QString, Stand> kManagementStands = {
-    {"/customersScreen", {"Customers", "Customers"}},
-    {"/suppliersScreen", {"Suppliers", "Suppliers"}},
-    {"/purchaseListScreen", {"Purchases", "Purchases"}},
-    {"/salesDashboardScreen", {"Sales", "Sales"}},
-    {"/orderHistoryScreen", {"Sales History", "Sales History"}},
     {"/mobileLoadScreen", {"Mobile Load", "Mobile Load"}},
     {"/reportsHubScreen", {"Reports", "Reports"}},
     {"/reportBuilderScreen", {"Report Builder", "Reports"}},

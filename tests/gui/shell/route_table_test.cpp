@@ -122,6 +122,8 @@ TEST(RouteTable, EveryRouteBuildsAFreshTitledScreen)
         {QStringLiteral("/settingsScreen"), "SettingsScreen"},
         {QStringLiteral("/product-screen"), "ProductsScreen"},
         {QStringLiteral("/createProductScreen"), "CreateProductScreen"},
+        {QStringLiteral("/salesDashboardScreen"), "SalesDashboardScreen"},
+        {QStringLiteral("/orderHistoryScreen"), "OrderHistoryScreen"},
         {QStringLiteral("/cashRegisterScreen"), "CashRegisterScreen"},
         {QStringLiteral("/posCategoryScreen"), "CategoryScreen"},
         {QStringLiteral("/categoryScreen"), "CategoryScreen"},
@@ -131,6 +133,9 @@ TEST(RouteTable, EveryRouteBuildsAFreshTitledScreen)
         {QStringLiteral("/addUserScreen"), "AddUserScreen"},
         {QStringLiteral("/employeesScreen"), "EmployeesScreen"},
         {QStringLiteral("/addEmployeeScreen"), "AddEmployeeScreen"},
+        {QStringLiteral("/customersScreen"), "CustomersScreen"},
+        {QStringLiteral("/suppliersScreen"), "SuppliersScreen"},
+        {QStringLiteral("/purchaseListScreen"), "PurchaseListScreen"},
         {QStringLiteral("/pos-screen"), "PosScreen"},
     };
     for (const Navigator::Route& route : RouteTable::navigatorRoutes(app.context)) {

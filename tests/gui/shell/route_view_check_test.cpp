@@ -77,7 +77,9 @@ TEST(RouteCatalogue, CatalogueRoutesAskTheViewRightOfTheirModuleWhenTheyOpen)
         {QStringLiteral("/product-screen"), products},    {QStringLiteral("/createProductScreen"), products},
         {QStringLiteral("/categoryScreen"), category},    {QStringLiteral("/printBarcodeScreen"), barcode},
         {QStringLiteral("/lowStocksScreen"), lowStocks},  {QStringLiteral("/cashRegisterScreen"), cashRegister},
-        {QStringLiteral("/posCategoryScreen"), category},
+        {QStringLiteral("/posCategoryScreen"), category}, {QStringLiteral("/customersScreen"), customers},
+        {QStringLiteral("/suppliersScreen"), suppliers},  {QStringLiteral("/purchaseListScreen"), purchases},
+        {QStringLiteral("/salesDashboardScreen"), sales}, {QStringLiteral("/orderHistoryScreen"), sales},
     };
     for (const auto& [route, module] : guarded) {
         const RouteCatalogue::Screen* screen = RouteCatalogue::find(route);

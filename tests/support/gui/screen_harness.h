@@ -6,6 +6,7 @@
 #include "support/user_provider_fixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QList>
@@ -115,6 +116,17 @@ protected:
                 shown << widget;
         }
         return shown;
+    }
+
+    // The first window of type T (a dialog) that is shown, after settling; none when none is.
+    template <typename T> static T* shownWindow()
+    {
+        settle();
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (auto* found = qobject_cast<T*>(widget); found && found->isVisible())
+                return found;
+        }
+        return nullptr;
     }
 
     // Input as a user gives it.

@@ -8,6 +8,7 @@
 #include "core/providers/low_stock_provider.h"
 #include "core/providers/dashboard_provider.h"
 #include "core/providers/settings_provider.h"
+#include "gui/dashboard_screen/dashboard_parts.h"
 #include "gui/shell/header.h"
 #include "gui/shell/module_access.h"
 #include "gui/shell/navigator.h"
@@ -38,12 +39,6 @@ namespace {
 
 using RecentOrder = DashboardScreen::RecentOrder;
 
-// "Rs " and the amount with exactly two decimals, without grouping: 1250.5 → "Rs 1250.50".
-QString money(double amount)
-{
-    return QStringLiteral("Rs ") + QString::number(amount, 'f', 2);
-}
-
 // "15 Mar 2026": the month's English abbreviation whatever the system's language.
 QString shortDate(const QDate& date)
 {
@@ -60,54 +55,6 @@ QString avatarLetter(const QString& name)
     return trimmed.isEmpty() ? QStringLiteral("?") : trimmed.left(1);
 }
 
-// The columns of the newest orders, at relative widths 0.5 : 2 : 1.5 : 1.2 : 1.2 : 1.2.
-QList<TableColumn<RecentOrder>> transactionColumns()
-{
-    using Kind = CellDelegate::Kind;
-    const auto look = [](CellDelegate::Look look) {
-        return [look](QObject* parent) -> QAbstractItemDelegate* { return new CellDelegate(look, parent); };
-    };
-    const auto completed = [](const RecentOrder& order) { return order.status == QLatin1String("completed"); };
-    const auto synced = [](const RecentOrder& order) { return order.isSynced == 1; };
-    return {
-        {QStringLiteral("#"), [](const RecentOrder&, int index) { return QString::number(index + 1); },
-         Qt::AlignLeft | Qt::AlignVCenter, 5, look({.colour = palette::blueGrey})},
-        {QStringLiteral("Customer"),
-         [](const RecentOrder& order, int) {
-             const QString name = order.customerName.value_or(QString()).trimmed();
-             return name.isEmpty() ? QStringLiteral("Walk in Customer") : name;
-         },
-         Qt::AlignLeft | Qt::AlignVCenter, 20,
-         look({.kind = Kind::twoLines, .weight = QFont::Medium, .tileIcon = QStringLiteral("person")}),
-         [](const RecentOrder& order) { return QVariant(QStringLiteral("Order: ") + order.orderNumber); }},
-        {QStringLiteral("Payment"), [](const RecentOrder& order, int) { return order.paymentMethod; },
-         Qt::AlignLeft | Qt::AlignVCenter, 15, look({.kind = Kind::twoLines, .detailColour = palette::accent}),
-         [](const RecentOrder& order) { return QVariant(QStringLiteral("#%1").arg(order.id)); }},
-        {QStringLiteral("Status"),
-         [completed](const RecentOrder& order, int) {
-             return completed(order) ? QStringLiteral("Success") : QStringLiteral("Pending");
-         },
-         Qt::AlignLeft | Qt::AlignVCenter, 12,
-         look({.kind = Kind::chip, .size = 12, .weight = QFont::Bold, .chipMinimumWidth = 80}),
-         [completed](const RecentOrder& order) {
-             return QVariant::fromValue(
-                 CellChip{QColor(completed(order) ? palette::success : palette::pending), QString()});
-         }},
-        {QStringLiteral("Sync"),
-         [synced](const RecentOrder& order, int) {
-             return synced(order) ? QStringLiteral("Synced") : QStringLiteral("Pending");
-         },
-         Qt::AlignLeft | Qt::AlignVCenter, 12, look({.kind = Kind::filledChip, .size = 11, .weight = QFont::Medium}),
-         [synced](const RecentOrder& order) {
-             return QVariant::fromValue(synced(order)
-                                            ? CellChip{QColor(palette::success), QStringLiteral("check_circle")}
-                                            : CellChip{QColor(palette::pending), QStringLiteral("sync_problem")});
-         }},
-        {QStringLiteral("Amount"), [](const RecentOrder& order, int) { return money(order.amount); },
-         Qt::AlignRight | Qt::AlignVCenter, 12, look({.weight = QFont::Bold})},
-    };
-}
-
 } // namespace
 
 DashboardScreen::DashboardScreen(AppContext& context, QWidget* parent) : QWidget(parent), m_context(context)
@@ -115,7 +62,8 @@ DashboardScreen::DashboardScreen(AppContext& context, QWidget* parent) : QWidget
     setObjectName(QStringLiteral("dashboardScreen"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_recentOrders = new TypedTableModel<RecentOrder>(transactionColumns(), this);
+    m_recentOrders =
+        new TypedTableModel<RecentOrder>(dashboardParts::recentOrderColumns(QStringLiteral("Walk in Customer")), this);
     m_frame = new ManagementFrame(this);
     m_frame->scrollArea()->setObjectName(QStringLiteral("dashboardScroll"));
     m_frame->setHeader(new Header(m_context));
@@ -238,13 +186,7 @@ void DashboardScreen::rebuildContent()
 
 QWidget* DashboardScreen::buildProgressPage()
 {
-    m_progressPage = new QWidget;
-    m_progressPage->setObjectName(QStringLiteral("dashboardProgress"));
-    auto* progressLayout = new QVBoxLayout(m_progressPage);
-    auto* spinner = new Spinner(m_progressPage);
-    spinner->setColor(QColor(palette::accent));
-    spinner->setDiameter(Scaler::w(40));
-    progressLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    m_progressPage = dashboardParts::progressPage(QStringLiteral("dashboardProgress"));
     return m_progressPage;
 }
 
@@ -281,13 +223,14 @@ QWidget* DashboardScreen::buildContent(const DashboardProvider& figures)
 
     auto* colouredRow = new QHBoxLayout;
     colouredRow->setSpacing(Scaler::w(16));
-    colouredRow->addWidget(buildColoredCard(QStringLiteral("Monthly Sales"), money(figures.monthlySales()),
-                                            palette::accent, QStringLiteral("calendar_month")),
+    colouredRow->addWidget(buildColoredCard(QStringLiteral("Monthly Sales"),
+                                            dashboardParts::money(figures.monthlySales()), palette::accent,
+                                            QStringLiteral("calendar_month")),
                            1);
-    colouredRow->addWidget(buildColoredCard(QStringLiteral("Today Sales"), money(figures.todaySales()), palette::blue,
-                                            QStringLiteral("today")),
+    colouredRow->addWidget(buildColoredCard(QStringLiteral("Today Sales"), dashboardParts::money(figures.todaySales()),
+                                            palette::blue, QStringLiteral("today")),
                            1);
-    colouredRow->addWidget(buildColoredCard(QStringLiteral("Last Hour"), money(figures.lastHourSales()),
+    colouredRow->addWidget(buildColoredCard(QStringLiteral("Last Hour"), dashboardParts::money(figures.lastHourSales()),
                                             palette::purple, QStringLiteral("access_time")),
                            1);
     colouredRow->addWidget(buildColoredCard(QStringLiteral("Today Orders"), QString::number(figures.todayOrders()),
@@ -528,35 +471,7 @@ DashboardScreen::buildRecentCustomersItems(const QList<DashboardProvider::Recent
 
 QWidget* DashboardScreen::buildRecentTransactionsCard(const QList<RecentOrder>& recentOrders)
 {
-    const QString title = QStringLiteral("Recent Transactions");
-    QFrame* card = whiteCard(title);
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(Scaler::w(20), Scaler::h(18), Scaler::w(20), Scaler::h(18));
-    layout->setSpacing(0);
-
-    auto* heading = new QHBoxLayout;
-    QLabel* titleLabel = textLabel(title, 16, QFont::Bold, palette::darkTeal);
-    titleLabel->setObjectName(QStringLiteral("cardTitle"));
-    heading->addWidget(titleLabel, 1);
-    auto* viewAll = new QPushButton(QStringLiteral("View All"));
-    viewAll->setObjectName(QStringLiteral("viewAllButton"));
-    viewAll->setProperty("variant", QStringLiteral("outlined"));
-    viewAll->setFont(Scaler::font(13, QFont::DemiBold));
-    viewAll->setCursor(Qt::PointingHandCursor);
-    connect(viewAll, &QPushButton::clicked, this, &DashboardScreen::openSalesHistory);
-    heading->addWidget(viewAll);
-    layout->addLayout(heading);
-    layout->addSpacing(Scaler::h(16));
-
-    if (recentOrders.isEmpty()) {
-        layout->addWidget(emptyText(QStringLiteral("No transactions available"), 14));
-        return card;
-    }
-    m_recentOrders->setRows(recentOrders);
-    auto* table = new RowTableView(m_recentOrders);
-    table->setObjectName(QStringLiteral("transactionTable"));
-    layout->addWidget(table);
-    return card;
+    return dashboardParts::recentTransactionsCard(m_recentOrders, recentOrders, [this] { openSalesHistory(); });
 }
 
 QWidget* DashboardScreen::buildSetupAlert()
