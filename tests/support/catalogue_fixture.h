@@ -111,16 +111,6 @@ protected:
         fake.service().clearRequests();
     }
 
-    QList<FakeVendorService::Request> sentTo(const QString& method, const QString& path)
-    {
-        QList<FakeVendorService::Request> found;
-        for (const FakeVendorService::Request& request : fake.service().requests()) {
-            if (request.method == method && request.path == path)
-                found << request;
-        }
-        return found;
-    }
-
     QList<FakeVendorService::Request> catalogueRequests()
     {
         QList<FakeVendorService::Request> found;

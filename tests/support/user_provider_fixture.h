@@ -163,6 +163,17 @@ protected:
         return secure.secrets.value(QStringLiteral("auth_token"));
     }
 
+    // The requests the fake service received with that method and path, in order.
+    QList<FakeVendorService::Request> sentTo(const QString& method, const QString& path)
+    {
+        QList<FakeVendorService::Request> found;
+        for (const FakeVendorService::Request& request : fake.service().requests()) {
+            if (request.method == method && request.path == path)
+                found << request;
+        }
+        return found;
+    }
+
     // Points the REST client at a loopback port where nothing listens.
     static void makeServerUnreachable() { RestClient::instance().setEndpoint(QStringLiteral("http://127.0.0.1:1")); }
     void reachServer() { RestClient::instance().setEndpoint(fake.service().endpoint()); }

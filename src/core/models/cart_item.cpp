@@ -82,6 +82,7 @@ QJsonObject CartItem::toJson() const
         {QStringLiteral("fee"), jsonOf(fee)},
         {QStringLiteral("paymentMode"), jsonOf(paymentMode)},
         {QStringLiteral("feePaymentMethod"), jsonOf(feePaymentMethod)},
+        {QStringLiteral("customerPhone"), jsonOf(customerPhone)},
     };
 }
 
@@ -103,5 +104,6 @@ CartItem CartItem::fromJson(const QJsonObject& object)
     item.fee = optionalNumber(map, QStringLiteral("fee"));
     item.paymentMode = rows::optionalText(map, QStringLiteral("paymentMode"));
     item.feePaymentMethod = rows::optionalText(map, QStringLiteral("feePaymentMethod"));
+    item.customerPhone = rows::optionalText(map, QStringLiteral("customerPhone"));
     return item;
 }

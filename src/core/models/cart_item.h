@@ -23,6 +23,9 @@ struct CartItem
     std::optional<double> fee;
     std::optional<QString> paymentMode;
     std::optional<QString> feePaymentMethod; // "Account" takes the fee from the account; anything else is cash
+    // The phone typed for a transfer; checkout records it on the transfer before the cart
+    // customer's phone.
+    std::optional<QString> customerPhone;
 
     // The custom price, else the product's sale price.
     double unitPrice() const;

@@ -33,3 +33,10 @@ DigitalAccount DigitalAccount::fromMap(const rows::Row& map)
     account.isSynced = int(rows::integerOr(map, QStringLiteral("isSynced"), 0));
     return account;
 }
+
+QString DigitalAccount::maskedNumber(const QString& accountNumber)
+{
+    if (accountNumber.size() <= 4)
+        return QString(accountNumber.size(), QLatin1Char('*'));
+    return QString(accountNumber.size() - 4, QLatin1Char('*')) + accountNumber.right(4);
+}

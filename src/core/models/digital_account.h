@@ -26,6 +26,8 @@ struct DigitalAccount
     // Strict but for defaults: missing texts are "", balance 0, status 1, createdOn now, isSynced
     // 0; a balance given as text or a createdOn that is not ISO-8601 text fails.
     static DigitalAccount fromMap(const rows::Row& map);
+    // An account number as a log line may show it: stars, then its last four characters.
+    static QString maskedNumber(const QString& accountNumber);
 
     bool operator==(const DigitalAccount&) const = default;
 };

@@ -25,3 +25,21 @@ QString toText(double value)
 }
 
 } // namespace numbers
+
+double numbers::readAmount(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return 0;
+    return value;
+}
+
+QString numbers::toFieldText(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    if (value == std::round(value))
+        return QString::number(value, 'f', 0);
+    return QString::number(value, 'f', 2);
+}

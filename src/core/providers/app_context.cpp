@@ -6,6 +6,8 @@
 #include "core/providers/cash_transaction_provider.h"
 #include "core/providers/category_provider.h"
 #include "core/providers/employee_provider.h"
+#include "core/providers/digital_banking_provider.h"
+#include "core/providers/service_module_provider.h"
 #include "core/providers/customer_provider.h"
 #include "core/providers/dashboard_provider.h"
 #include "core/providers/sales_dashboard_provider.h"
@@ -167,6 +169,20 @@ EmployeeProvider& AppContext::employees()
     if (!m_employees)
         m_employees = new EmployeeProvider(users(), this);
     return *m_employees;
+}
+
+DigitalBankingProvider& AppContext::digitalBanking()
+{
+    if (!m_digitalBanking)
+        m_digitalBanking = new DigitalBankingProvider(users(), this);
+    return *m_digitalBanking;
+}
+
+ServiceModuleProvider& AppContext::serviceModule()
+{
+    if (!m_serviceModule)
+        m_serviceModule = new ServiceModuleProvider(users(), this);
+    return *m_serviceModule;
 }
 
 QCoro::Task<void> AppContext::loadSettingsForStoredUser(SettingsProvider& settings)

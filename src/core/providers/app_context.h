@@ -11,12 +11,14 @@ class CategoryProvider;
 class CustomerProvider;
 class DashboardProvider;
 class EmployeeProvider;
+class DigitalBankingProvider;
 class LowStockProvider;
 class NetworkProvider;
 class PosProvider;
 class ProductProvider;
 class PurchaseProvider;
 class SalesDashboardProvider;
+class ServiceModuleProvider;
 class SettingsProvider;
 class ShiftProvider;
 class SupplierProvider;
@@ -27,7 +29,7 @@ class UserProvider;
 // then lives as long as the context. Creating one may read only the holders above it in this order:
 // settings (made before the context and only borrowed), users, customers, suppliers, purchases,
 // point of sale, shifts, cash movements, home dashboard, sales dashboard, network, synchronisation,
-// categories, barcodes, products, low stock, employees.
+// categories, barcodes, products, low stock, employees, digital banking, service module.
 //
 // The running application has one context; screens reach it through `current()`.
 class AppContext : public QObject
@@ -76,6 +78,10 @@ public:
     LowStockProvider& lowStock();
     // The employee register; loads nothing until the employees screen asks.
     EmployeeProvider& employees();
+    // The digital accounts; loads nothing until a screen asks.
+    DigitalBankingProvider& digitalBanking();
+    // The SIMs and load packages; loads nothing until a screen asks.
+    ServiceModuleProvider& serviceModule();
 
     // Before the first screen: when a user id is stored from an earlier run, makes the settings
     // store ready and loads the settings, so the first screen already sees them. A failure stays
@@ -100,4 +106,6 @@ private:
     ProductProvider* m_products = nullptr;
     LowStockProvider* m_lowStock = nullptr;
     EmployeeProvider* m_employees = nullptr;
+    DigitalBankingProvider* m_digitalBanking = nullptr;
+    ServiceModuleProvider* m_serviceModule = nullptr;
 };

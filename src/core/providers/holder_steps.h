@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/logging.h"
+#include "core/pos_error.h"
 #include "core/providers/user_provider.h"
 
 #include <QList>
@@ -53,6 +55,36 @@ template <typename ReadAll, typename Fill> auto readOrFill(ReadAll readAll, Fill
     auto rereading = std::invoke(readAll);
     rows = co_await std::move(rereading);
     co_return rows;
+}
+
+// A delete whose local part is what counts: `remove(id)` deletes the row and then tells the server;
+// when it fails, `isGone(id)` tells whether the local row went before the failure, and then the
+// failure is only logged (the server keeps its copy). Answers the failure's text when the row is
+// still stored. Both are plain functions giving tasks.
+template <typename Remove, typename IsGone>
+QCoro::Task<std::optional<QString>> removeLocalFirst(qint64 id, Remove remove, IsGone isGone, QString what)
+{
+    std::optional<QString> reason;
+    try {
+        auto removing = std::invoke(remove, id);
+        co_await std::move(removing);
+    } catch (const std::exception& error) {
+        reason = PosError::textOf(error);
+    }
+    if (!reason)
+        co_return std::nullopt;
+    bool gone = false;
+    try {
+        auto checking = std::invoke(isGone, id);
+        gone = co_await std::move(checking);
+    } catch (const std::exception&) {
+        gone = false;
+    }
+    if (!gone)
+        co_return reason;
+    qCWarning(lcSync).noquote()
+        << QStringLiteral("⚠️ %1 %2 deleted here, not on the server: %3").arg(what).arg(id).arg(*reason);
+    co_return std::nullopt;
 }
 
 } // namespace holderSteps

@@ -296,7 +296,7 @@ void PosProvider::addServiceToCart(const QString& name, const QString& descripti
                                    std::optional<qint64> simId, std::optional<qint64> packageId,
                                    std::optional<qint64> accountId, std::optional<QString> digitalTxType,
                                    std::optional<double> fee, std::optional<QString> paymentMode,
-                                   std::optional<QString> feePaymentMethod)
+                                   std::optional<QString> feePaymentMethod, std::optional<QString> customerPhone)
 {
     m_error.reset();
     const QDateTime now = QDateTime::currentDateTime();
@@ -324,6 +324,7 @@ void PosProvider::addServiceToCart(const QString& name, const QString& descripti
     item.fee = fee;
     item.paymentMode = std::move(paymentMode);
     item.feePaymentMethod = std::move(feePaymentMethod);
+    item.customerPhone = std::move(customerPhone);
     m_cartItems.append(item);
     linesChanged();
     Q_EMIT changed();

@@ -109,7 +109,8 @@ public:
                           std::optional<qint64> accountId = std::nullopt,
                           std::optional<QString> digitalTxType = std::nullopt, std::optional<double> fee = std::nullopt,
                           std::optional<QString> paymentMode = std::nullopt,
-                          std::optional<QString> feePaymentMethod = std::nullopt);
+                          std::optional<QString> feePaymentMethod = std::nullopt,
+                          std::optional<QString> customerPhone = std::nullopt);
     // Above 0 sets the quantity (no stock test); 0 or less removes the line.
     void updateQuantity(qsizetype index, int quantity);
     void removeItem(qsizetype index);

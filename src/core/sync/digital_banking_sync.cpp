@@ -27,8 +27,20 @@ QCoro::Task<void> sendAccounts(QString token)
     for (const DigitalAccount& account : accounts) {
         const RemoteDigitalBankingService::AccountValues values = DigitalBankingSync::accountValues(account);
         if (!account.serverId) {
-            auto creating = RemoteDigitalBankingService::createAccount(values, token);
-            const QJsonObject reply = co_await std::move(creating);
+            QJsonObject reply;
+            std::optional<QString> refusal;
+            try {
+                auto creating = RemoteDigitalBankingService::createAccount(values, token);
+                reply = co_await std::move(creating);
+            } catch (const std::exception& error) {
+                refusal = errorMessage(error);
+            }
+            // A refusal may quote the request back; the account number never reaches a log whole.
+            if (refusal && !account.accountNumber.isEmpty())
+                throw PosError(
+                    refusal->replace(account.accountNumber, DigitalAccount::maskedNumber(account.accountNumber)));
+            if (refusal)
+                throw PosError(*refusal);
             const std::optional<qint64> serverId = PushStep::createdId(reply);
             if (!serverId)
                 throw PosError(QStringLiteral("the server answered no id"));

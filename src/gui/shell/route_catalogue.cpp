@@ -18,6 +18,7 @@
 #include "gui/dashboard_screen/purchase/purchase_list_screen.h"
 #include "gui/dashboard_screen/orders/order_history_screen.h"
 #include "gui/dashboard_screen/sales/sales_dashboard_screen.h"
+#include "gui/dashboard_screen/mobile_load/mobile_load_screen.h"
 #include "gui/dashboard_screen/settings/settings_screen.h"
 #include "gui/dashboard_screen/suppliers/suppliers_screen.h"
 #include "gui/dashboard_screen/users/add_user_screen.h"
@@ -171,9 +172,9 @@ QList<Screen> makeScreens()
                  [](AppContext& context) -> QWidget* { return new OrderHistoryScreen(context); }}),
         {text(r::settings), QStringLiteral("Settings"), QStringLiteral("Settings"), QStringLiteral("settings"),
          settings, [](AppContext& context) -> QWidget* { return new SettingsScreen(context); }},
-        // Open to every signed-in user.
-        comingScreen(text(r::mobileLoad), QStringLiteral("Mobile Load"), QStringLiteral("Mobile Load"),
-                     QStringLiteral("phone_android")),
+        checked({text(r::mobileLoad), QStringLiteral("Mobile Load"), QStringLiteral("Mobile Load"),
+                 QStringLiteral("phone_android"), cashRegister,
+                 [](AppContext& context) -> QWidget* { return new MobileLoadScreen(context); }}),
         comingScreen(text(r::reportsHub), QStringLiteral("Reports"), QStringLiteral("Reports"),
                      QStringLiteral("bar_chart_rounded"), reports),
         comingScreen(text(r::reportBuilder), QStringLiteral("Report Builder"), QStringLiteral("Reports"), {}, reports),

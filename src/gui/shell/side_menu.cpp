@@ -314,13 +314,11 @@ void SideMenu::open(const QString& route)
     const RouteCatalogue::Screen* screen = RouteCatalogue::find(route);
     if (!screen)
         return;
-    if (screen->module.isEmpty()) {
-        // Open to every signed-in user ("Mobile Load"); on its own screen the entry does nothing.
-        if (m_selectedItem == screen->menuLabel)
-            return;
-    } else if (!ModuleAccess::allowOrWarn(m_users, screen->module)) {
+    if (!screen->module.isEmpty() && !ModuleAccess::allowOrWarn(m_users, screen->module))
         return;
-    }
+    // On its own screen the "Mobile Load" entry does nothing; the others open a fresh copy.
+    if (screen->route == QLatin1String(routeNames::mobileLoad) && m_selectedItem == screen->menuLabel)
+        return;
     if (Navigator* navigator = Navigator::of(this))
         navigator->replaceNamed(route);
 }

@@ -1,6 +1,7 @@
 #include "gui/widgets/awaited_dialog.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <qcoro/qcorosignal.h>
 
@@ -29,4 +30,14 @@ QCoro::Task<int> AwaitedDialog::open(QDialog* dialog)
     dialog->open();
     const std::optional<int> result = co_await std::move(answer);
     co_return result.value_or(int(QDialog::Rejected));
+}
+
+QCoro::Task<int> AwaitedDialog::openOnce(QDialog* dialog)
+{
+    QPointer<QDialog> kept(dialog);
+    auto answering = open(dialog);
+    const int result = co_await std::move(answering);
+    if (kept)
+        kept->deleteLater();
+    co_return result;
 }

@@ -16,6 +16,8 @@ class AwaitedDialog : public QObject
 public:
     // Opens `dialog` and completes with its result (`QDialog::Accepted` or `QDialog::Rejected`).
     static QCoro::Task<int> open(QDialog* dialog);
+    // The same, then deletes the dialog (later, if it still exists).
+    static QCoro::Task<int> openOnce(QDialog* dialog);
 
 Q_SIGNALS:
     void answered(int result);

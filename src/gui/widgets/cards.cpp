@@ -56,6 +56,15 @@ QLabel* chip(const QString& text, double size, QRgb colour, const QColor& ground
     return label;
 }
 
+QLabel* syncChip(bool synced)
+{
+    const QRgb colour = synced ? palette::success : palette::warning;
+    QLabel* label =
+        chip(synced ? QStringLiteral("Synced") : QStringLiteral("Pending"), 11, colour, palette::tint(colour, 0.14));
+    label->setObjectName(QStringLiteral("syncBadge"));
+    return label;
+}
+
 QLabel* iconTile(const QString& icon, double iconSize, QRgb colour, double side, const QColor& ground, bool round)
 {
     const int pixels = Scaler::w(side);

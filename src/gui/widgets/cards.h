@@ -17,6 +17,8 @@ class QWidget;
 QFrame* whiteCard(const QString& title);
 // A small rounded bold label in `colour` on the tinted `ground`.
 QLabel* chip(const QString& text, double size, QRgb colour, const QColor& ground);
+// A record's sync state as a small chip: "Synced" in green, else "Pending" in amber; named "syncBadge".
+QLabel* syncChip(bool synced);
 // An icon of `iconSize` design units centred in a square (or circle) of `side` units on `ground`.
 QLabel* iconTile(const QString& icon, double iconSize, QRgb colour, double side, const QColor& ground,
                  bool round = false);

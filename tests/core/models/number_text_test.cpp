@@ -1,5 +1,7 @@
 #include "core/models/number_text.h"
 
+#include <QList>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -33,5 +35,24 @@ TEST(NumberTextTest, EveryPowerOfTenUpToATrillionReadsBackWithoutAnExponent)
             EXPECT_TRUE(text.contains(QLatin1Char('.'))) << text.toStdString();
             EXPECT_EQ(text.toDouble(), value) << text.toStdString();
         }
+    }
+}
+
+TEST(NumberTextTest, TypedAmountsReadLenientlyAndFieldsShowThemExactly)
+{
+    const QList<std::pair<QString, double>> read = {
+        {"250", 250}, {" 250 ", 250}, {"\t12.5\n", 12.5}, {"-100", -100}, {"+3", 3},      {"1e3", 1000},
+        {".5", 0.5},  {"", 0},        {"   ", 0},         {"abc", 0},     {"12abc", 0},   {"NaN", 0},
+        {"inf", 0},   {"-inf", 0},    {"1e999", 0},       {"1,000", 0},   {"99.6", 99.6},
+    };
+    for (const auto& [text, expected] : read)
+        EXPECT_EQ(numbers::readAmount(text), expected) << text.toStdString();
+
+    const QList<std::pair<double, QString>> shown = {
+        {500, "500"}, {99.6, "99.60"}, {10000.75, "10000.75"}, {0, "0"}, {-5, "-5"}, {80.4, "80.40"},
+    };
+    for (const auto& [value, expected] : shown) {
+        EXPECT_EQ(numbers::toFieldText(value), expected) << value;
+        EXPECT_EQ(numbers::readAmount(numbers::toFieldText(value)), value) << "reads back exactly";
     }
 }

@@ -398,7 +398,7 @@ TEST_F(PosProviderTest, AHeldCartComesBackWithEveryField)
     pos.addServiceToCart(QStringLiteral("Easy Load"), QStringLiteral("Jazz"), 100, 4, 9);
     pos.addServiceToCart(QStringLiteral("Digital Transfer"), QStringLiteral("Cash Out"), 1020, std::nullopt,
                          std::nullopt, 7, QStringLiteral("Cash Out"), 20, QStringLiteral("Cash"),
-                         QStringLiteral("Account"));
+                         QStringLiteral("Account"), QStringLiteral("0300-1112223"));
     pos.setCustomer(stored);
     pos.updateDiscount(15.75);
     pos.setPaymentMethod(QStringLiteral("JazzCash"));
@@ -444,7 +444,9 @@ TEST_F(PosProviderTest, AHeldCartComesBackWithEveryField)
         EXPECT_EQ(is.fee, was.fee) << i;
         EXPECT_EQ(is.paymentMode, was.paymentMode) << i;
         EXPECT_EQ(is.feePaymentMethod, was.feePaymentMethod) << i;
+        EXPECT_EQ(is.customerPhone, was.customerPhone) << i;
     }
+    EXPECT_EQ(pos.cartItems().at(2).customerPhone, "0300-1112223");
     EXPECT_EQ(pos.customer(), stored);
     EXPECT_EQ(pos.discount(), 15.75);
     EXPECT_EQ(pos.paymentMethod(), "JazzCash");

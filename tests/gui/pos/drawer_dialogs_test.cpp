@@ -31,49 +31,7 @@ namespace {
 
 using namespace drawer_testing;
 
-class DrawerDialogsTest : public DrawerTest
-{
-protected:
-    void SetUp() override
-    {
-        DrawerTest::SetUp();
-        resizeWindow(kWideWindow);
-    }
-
-    void resizeWindow(QSize size)
-    {
-        Scaler::instance().setWindowSize(size);
-        window = std::make_unique<QWidget>();
-        window->resize(size);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-
-    template <typename Dialog> Dialog* shown()
-    {
-        Dialog* dialog = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            dialog = window->findChild<Dialog*>();
-            return dialog && dialog->isVisible();
-        }));
-        return dialog;
-    }
-
-    template <typename Dialog> bool gone()
-    {
-        return QTest::qWaitFor([&] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return window->findChild<Dialog*>() == nullptr;
-        });
-    }
-
-    bool toastShown(const Toast& toast)
-    {
-        return QTest::qWaitFor([&] { return lastToast() == toast; });
-    }
-
-    std::unique_ptr<QWidget> window;
-};
+using DrawerDialogsTest = DialogTest;
 
 TEST_F(DrawerDialogsTest, TheCashRegisterStartsCountsAndClosesAShift)
 {

@@ -39,7 +39,6 @@ struct Stand
 
 // The routes whose placeholder is a management screen, with its title and side-menu label.
 const std::map<QString, Stand> kManagementStands = {
-    {"/mobileLoadScreen", {"Mobile Load", "Mobile Load"}},
     {"/reportsHubScreen", {"Reports", "Reports"}},
     {"/reportBuilderScreen", {"Report Builder", "Reports"}},
     {"/salesReportScreen", {"Sales Report", "Sales Report"}},

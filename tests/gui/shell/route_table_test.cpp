@@ -136,6 +136,7 @@ TEST(RouteTable, EveryRouteBuildsAFreshTitledScreen)
         {QStringLiteral("/customersScreen"), "CustomersScreen"},
         {QStringLiteral("/suppliersScreen"), "SuppliersScreen"},
         {QStringLiteral("/purchaseListScreen"), "PurchaseListScreen"},
+        {QStringLiteral("/mobileLoadScreen"), "MobileLoadScreen"},
         {QStringLiteral("/pos-screen"), "PosScreen"},
     };
     for (const Navigator::Route& route : RouteTable::navigatorRoutes(app.context)) {

@@ -134,6 +134,7 @@ TEST(SideMenu, OpensAnEntryOnlyWithTheViewRightOfItsModule)
     ShellSession::grant(staff, reports, false);
     ShellSession::grant(staff, customers, false);
     ShellSession::grant(staff, dashboard, false);
+    ShellSession::grant(staff, cashRegister, true);
 
     QStringList everything;
     for (const auto& [label, route] : menuEntryRoutes())
@@ -146,11 +147,11 @@ TEST(SideMenu, OpensAnEntryOnlyWithTheViewRightOfItsModule)
     };
     const std::vector<Case> cases = {
         {"owner, with no rows at all", owner, everything},
-        {"admin without rows: the role grants nothing", admin, {"Mobile Load"}},
+        {"admin without rows: the role grants nothing", admin, {}},
         {"staff with some rows",
          staff,
-         {"View Products", "Add Product", "Sales", "Sales History", "Settings", "Mobile Load"}},
-        {"nobody signed in", std::nullopt, {"Mobile Load"}},
+         {"View Products", "Add Product", "Sales", "Sales History", "Settings", "Cash Register", "Mobile Load"}},
+        {"nobody signed in", std::nullopt, {}},
     };
 
     Navigator& navigator = session.navigator(allRoutes());
