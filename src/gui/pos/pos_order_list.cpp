@@ -394,11 +394,15 @@ void PosOrderList::refresh()
     }
     const int count = int(m_pos.cartItems().size());
     m_items->setText(QStringLiteral("Items : %1").arg(count));
-    m_hold->setEnabled(count > 0);
-    setChipColour(m_hold, palette::pending);
+    // Styles are set only when they change: a style sheet costs a repolish of the control.
+    if (m_hold->isEnabled() != (count > 0) || m_hold->styleSheet().isEmpty()) {
+        m_hold->setEnabled(count > 0);
+        setChipColour(m_hold, palette::pending);
+    }
     const qint64 held = m_pos.heldCount();
     m_held->setText(held > 0 ? QStringLiteral("Held (%1)").arg(held) : QStringLiteral("Held"));
-    setChipColour(m_held, palette::accent);
+    if (m_held->styleSheet().isEmpty())
+        setChipColour(m_held, palette::accent);
 
     refreshLines();
     refreshDiscount();
@@ -415,6 +419,8 @@ void PosOrderList::refresh()
 
     for (QPushButton* button : m_paymentButtons) {
         const bool selected = button->text() == m_pos.paymentMethod();
+        if (!button->styleSheet().isEmpty() && button->property("selected").toBool() == selected)
+            continue;
         const QRgb accent = QRgb(button->property("accent").toUInt());
         button->setStyleSheet(selected
                                   ? QStringLiteral("QPushButton { background: %1; border: 2px solid %2; color: %2;"

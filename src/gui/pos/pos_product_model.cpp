@@ -36,8 +36,7 @@ const Product& PosProductModel::product(int row) const
 void PosProductModel::mark(qint64 productId)
 {
     m_marked.insert(productId);
-    if (!m_shown.isEmpty())
-        Q_EMIT dataChanged(index(0), index(int(m_shown.size()) - 1));
+    Q_EMIT repaintNeeded();
 }
 
 void PosProductModel::clearMarks()
@@ -45,8 +44,7 @@ void PosProductModel::clearMarks()
     if (m_marked.isEmpty())
         return;
     m_marked.clear();
-    if (!m_shown.isEmpty())
-        Q_EMIT dataChanged(index(0), index(int(m_shown.size()) - 1));
+    Q_EMIT repaintNeeded();
 }
 
 void PosProductModel::refresh()
@@ -54,8 +52,7 @@ void PosProductModel::refresh()
     const QList<qsizetype>& now = m_pos.filteredIndices();
     // The positions are the same and so is the loaded list: only stock or marks can differ.
     if (now == m_shown && now.size() <= m_pos.allProducts().size()) {
-        if (!m_shown.isEmpty())
-            Q_EMIT dataChanged(index(0), index(int(m_shown.size()) - 1));
+        Q_EMIT repaintNeeded();
         return;
     }
     beginResetModel();

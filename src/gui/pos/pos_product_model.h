@@ -29,6 +29,11 @@ public:
     // Follows the holder: a new list resets the model, the same list repaints.
     void refresh();
 
+Q_SIGNALS:
+    // The rows are the same but what they show (stock, marks) may differ: the view paints again.
+    // Cheaper than a change of every row, which a view in icon mode would measure row by row.
+    void repaintNeeded();
+
 private:
     PosProvider& m_pos;
     QList<qsizetype> m_shown;

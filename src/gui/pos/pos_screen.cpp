@@ -133,6 +133,7 @@ PosScreen::PosScreen(AppContext& context, QWidget* parent) : QWidget(parent), m_
     column->addWidget(m_footer);
 
     connect(m_delegate, &ProductCardDelegate::pictureReady, m_grid->viewport(), qOverload<>(&QWidget::update));
+    connect(m_model, &PosProductModel::repaintNeeded, m_grid->viewport(), qOverload<>(&QWidget::update));
     connect(m_grid, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid() && index.row() < m_model->rowCount())
             addProductToCart(m_model->product(index.row()));
