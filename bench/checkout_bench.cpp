@@ -39,19 +39,7 @@ QString codeOf(qint64 id)
 PosProvider& loadedHolder()
 {
     static PosProvider* holder = [] {
-        bench::useShopDatabase(kShop);
-        const DbHandle db = QCoro::waitFor(DatabaseService::instance().database());
-        QCoro::waitFor(db->run([](QSqlDatabase& connection) {
-            sql::exec(connection, QStringLiteral("UPDATE products SET quantity = 1000000000"));
-        }));
-        ShiftModel shift;
-        shift.userId = kCashier;
-        shift.userName = QStringLiteral("Cashier 1");
-        shift.startTime = QDateTime::currentDateTime();
-        shift.createdOn = shift.startTime;
-        LocalShiftService& shifts = LocalShiftService::instance();
-        QCoro::waitFor(shifts.init());
-        QCoro::waitFor(shifts.startShift(shift));
+        bench::useSellingShop(kShop, kCashier);
         auto* pos = new PosProvider;
         QCoro::waitFor(pos->loadProducts());
         return pos;

@@ -7,6 +7,7 @@
 #include "core/models/generated_barcode.h"
 #include "core/models/order.h"
 #include "core/models/product.h"
+#include "core/models/shift_model.h"
 #include "core/models/sim.h"
 #include "core/models/user.h"
 #include "core/platform/app_paths.h"
@@ -19,6 +20,7 @@
 #include "core/services/local_digital_banking_service.h"
 #include "core/services/local_product_service.h"
 #include "core/services/local_service_module_service.h"
+#include "core/services/local_shift_service.h"
 #include "core/services/local_user_service.h"
 #include "core/services/order_service.h"
 
@@ -296,6 +298,23 @@ void useShopDatabase(const ShopScale& scale)
     const QString cached = ensureShopDatabase(scale);
     DatabaseService::instance().closeNow();
     replaceFile(cached, AppPaths::appDataFile(DatabaseService::fileName()));
+}
+
+void useSellingShop(const ShopScale& scale, qint64 cashier)
+{
+    useShopDatabase(scale);
+    const DbHandle db = QCoro::waitFor(DatabaseService::instance().database());
+    QCoro::waitFor(db->run([](QSqlDatabase& connection) {
+        sql::exec(connection, QStringLiteral("UPDATE products SET quantity = 1000000000"));
+    }));
+    ShiftModel shift;
+    shift.userId = cashier;
+    shift.userName = QStringLiteral("Cashier %1").arg(cashier);
+    shift.startTime = QDateTime::currentDateTime();
+    shift.createdOn = shift.startTime;
+    LocalShiftService& shifts = LocalShiftService::instance();
+    QCoro::waitFor(shifts.init());
+    QCoro::waitFor(shifts.startShift(shift));
 }
 
 } // namespace bench

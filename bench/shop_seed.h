@@ -31,5 +31,8 @@ QString ensureShopDatabase(const ShopScale& scale = {});
 // Copies the cached file into this run's application-data directory as the application's
 // database (closing any open connection first), so the stores open it and may write to it.
 void useShopDatabase(const ShopScale& scale = {});
+// `useShopDatabase`, then every product plentifully in stock and an open shift of `cashier`: a
+// shop to sell from.
+void useSellingShop(const ShopScale& scale, qint64 cashier);
 
 } // namespace bench

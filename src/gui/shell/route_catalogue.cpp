@@ -24,6 +24,7 @@
 #include "gui/dashboard_screen/suppliers/suppliers_screen.h"
 #include "gui/dashboard_screen/users/add_user_screen.h"
 #include "gui/dashboard_screen/users/user_screen.h"
+#include "gui/pos/pos_screen.h"
 #include "core/models/permission_modules.h"
 #include "core/providers/app_context.h"
 #include "gui/shell/module_access.h"
@@ -98,7 +99,12 @@ QList<Screen> makeScreens()
         {text(r::dashboard), QStringLiteral("Dashboard"), QStringLiteral("Dashboard"),
          QStringLiteral("dashboard_outlined"), dashboard,
          [](AppContext& context) -> QWidget* { return new DashboardScreen(context); }},
-        comingScreen(text(r::pos), QStringLiteral("Point of Sale")),
+        {text(r::pos),
+         QStringLiteral("Point of Sale"),
+         {},
+         {},
+         {},
+         [](AppContext& context) -> QWidget* { return new PosScreen(context); }},
         checked({text(r::posCategory),
                  QStringLiteral("Category"),
                  QStringLiteral("Category"),

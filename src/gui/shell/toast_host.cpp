@@ -1,6 +1,7 @@
 #include "gui/shell/toast_host.h"
 
 #include "core/app_notifier.h"
+#include "gui/pos/pos_header.h"
 #include "gui/shell/header.h"
 #include "gui/shell/toast_card.h"
 
@@ -201,6 +202,11 @@ void ToastHost::place()
 int ToastHost::headerBottom() const
 {
     for (const Header* header : m_window->findChildren<Header*>()) {
+        if (header->isVisible())
+            return header->mapTo(m_window, QPoint(0, header->height())).y();
+    }
+    // The point of sale has a header of its own.
+    for (const PosHeader* header : m_window->findChildren<PosHeader*>()) {
         if (header->isVisible())
             return header->mapTo(m_window, QPoint(0, header->height())).y();
     }

@@ -7,6 +7,7 @@
 #include "core/services/local_product_service.h"
 #include "core/session_events.h"
 #include "support/await.h"
+#include "support/barcode_label.h"
 
 #include <QSignalSpy>
 
@@ -56,20 +57,7 @@ protected:
         return await(LocalProductService::instance().addProduct(std::move(p)));
     }
 
-    void label(qint64 productId, const QString& value)
-    {
-        GeneratedBarcode barcode;
-        barcode.productId = productId;
-        barcode.productName = QStringLiteral("Label");
-        barcode.sku = QStringLiteral("SKU");
-        barcode.barcodeValue = value;
-        barcode.barcodeFormat = QStringLiteral("Code128");
-        barcode.companyName = QStringLiteral("Shop");
-        barcode.paperSize = QStringLiteral("A4");
-        barcode.generatedAt = QStringLiteral("2026-01-05T09:00:00.000");
-        await(LocalBarcodeService::instance().init());
-        await(LocalBarcodeService::instance().addBarcodes({barcode}));
-    }
+    void label(qint64 productId, const QString& value) { storeBarcodeLabel(productId, value); }
 
     QStringList shownNames() const
     {

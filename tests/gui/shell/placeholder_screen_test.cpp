@@ -3,6 +3,8 @@
 #include "gui/shell/placeholder_screen.h"
 
 #include "core/models/user_roles.h"
+#include "gui/pos/pos_header.h"
+#include "gui/pos/pos_screen.h"
 #include "gui/shell/header.h"
 #include "gui/shell/route_table.h"
 #include "support/gui/menu_entry_routes.h"
@@ -90,13 +92,10 @@ TEST(ManagementPlaceholder, EachShowsItsSideMenuLabelTheHeaderAndItsTitle)
             EXPECT_EQ(shownTitle(screen.get()), stand->second.title);
             ++checked;
         } else if (route.name == QStringLiteral("/pos-screen")) {
-            // The point of sale's stand-in has the header (a way out), but no side menu.
-            ASSERT_NE(placeholder, nullptr);
+            // The point of sale has a header of its own (a way out), but no side menu.
+            EXPECT_NE(qobject_cast<PosScreen*>(screen.get()), nullptr);
             EXPECT_EQ(screen->findChild<SideMenu*>(), nullptr);
-            const auto* header = screen->findChild<Header*>();
-            ASSERT_NE(header, nullptr);
-            EXPECT_EQ(header->parentWidget(), placeholder->headerSlot());
-            EXPECT_EQ(shownTitle(screen.get()), QStringLiteral("Point of Sale"));
+            EXPECT_NE(screen->findChild<PosHeader*>(), nullptr);
         } else if (kBareRoutes.contains(route.name) && placeholder) {
             EXPECT_EQ(screen->findChild<SideMenu*>(), nullptr);
             EXPECT_EQ(screen->findChild<Header*>(), nullptr);
@@ -112,14 +111,13 @@ TEST(ManagementPlaceholder, ThePointOfSaleSignsOutThroughItsHeader)
     QStackedWidget stack;
     Navigator* navigator = showRoutes(stack, session.app.context);
     ASSERT_TRUE(navigator->replaceNamed(QStringLiteral("/pos-screen")));
-    auto* header = navigator->currentScreen()->findChild<Header*>();
+    auto* header = navigator->currentScreen()->findChild<PosHeader*>();
     ASSERT_NE(header, nullptr);
     ASSERT_TRUE(header->isVisible());
 
-    QTest::mouseClick(header->profileButton(), Qt::LeftButton);
-    QMenu* menu = header->profileMenu();
-    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 3000));
-    QTest::mouseClick(menu->findChild<QPushButton*>(QStringLiteral("profileLogout")), Qt::LeftButton);
+    QAction* logout = header->profileMenu()->findChild<QAction*>(QStringLiteral("logoutAction"));
+    ASSERT_NE(logout, nullptr);
+    logout->trigger();
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return navigator->currentRouteName() == QStringLiteral("/"); }, 10000));
     EXPECT_EQ(navigator->depth(), 1);

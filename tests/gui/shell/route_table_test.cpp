@@ -137,6 +137,7 @@ TEST(RouteTable, EveryRouteBuildsAFreshTitledScreen)
         {QStringLiteral("/suppliersScreen"), "SuppliersScreen"},
         {QStringLiteral("/purchaseListScreen"), "PurchaseListScreen"},
         {QStringLiteral("/mobileLoadScreen"), "MobileLoadScreen"},
+        {QStringLiteral("/pos-screen"), "PosScreen"},
     };
     for (const Navigator::Route& route : RouteTable::navigatorRoutes(app.context)) {
         SCOPED_TRACE(route.name.toStdString());

@@ -1,5 +1,6 @@
 #include "core/app_notifier.h"
 #include "gui/shell/main_window.h"
+#include "gui/pos/pos_header.h"
 #include "gui/shell/header.h"
 #include "gui/shell/navigator.h"
 #include "gui/shell/toast_card.h"
@@ -135,7 +136,7 @@ TEST_F(ToastHostTest, ShowsACardPerToastOldestAtTheTopRight)
 TEST_F(ToastHostTest, CardsKeepClearOfTheHeaderButtons)
 {
     ASSERT_TRUE(m_window->navigator()->replaceNamed(QStringLiteral("/pos-screen")));
-    auto* header = m_window->navigator()->currentScreen()->findChild<Header*>();
+    auto* header = m_window->navigator()->currentScreen()->findChild<PosHeader*>();
     ASSERT_NE(header, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([header] { return header->isVisible(); }, 3000));
     AppNotifier::success("Login successful!");
