@@ -6,8 +6,10 @@
 #include "core/pos_error.h"
 #include "core/providers/app_context.h"
 #include "core/providers/customer_provider.h"
+#include "core/providers/digital_banking_provider.h"
 #include "core/providers/pos_provider.h"
 #include "core/providers/receipt_provider.h"
+#include "core/providers/service_module_provider.h"
 #include "core/providers/settings_provider.h"
 #include "core/providers/shift_provider.h"
 #include "core/providers/user_provider.h"
@@ -18,6 +20,7 @@
 #include "gui/pos/drawer_format.h"
 #include "gui/pos/held_sales_dialog.h"
 #include "gui/pos/receipt_dialog.h"
+#include "gui/pos/service_sale_dialog.h"
 #include "gui/theme/icons.h"
 #include "gui/theme/palette.h"
 #include "gui/theme/scaler.h"
@@ -499,14 +502,39 @@ QCoro::Task<void> PosOrderList::initializeDefaults()
     co_await std::move(counting);
 }
 
-void PosOrderList::openServiceDialogWithMode(ServiceMode)
+void PosOrderList::openServiceDialogWithMode(ServiceMode mode)
 {
-    showServiceSaleDialog();
+    ServiceSaleDialog::openForCart(this, m_context.serviceModule(), m_context.digitalBanking(), m_pos, mode);
 }
 
 void PosOrderList::showServiceSaleDialog()
 {
-    // The service-sale dialog opens here once it exists; until then the launchers do nothing.
+    ServiceSaleDialog::openForCart(this, m_context.serviceModule(), m_context.digitalBanking(), m_pos);
+}
+
+QCoro::Task<void> PosOrderList::loadServiceLists(AppContext& context, bool withPackages)
+{
+    // The SIM and account balances the service-sale dialog offers; a failure stays in the holder.
+    try {
+        ServiceModuleProvider& sims = context.serviceModule();
+        DigitalBankingProvider& accounts = context.digitalBanking();
+        if (withPackages) {
+            auto openingSims = sims.init();
+            co_await std::move(openingSims);
+            auto openingAccounts = accounts.init();
+            co_await std::move(openingAccounts);
+        }
+        auto loadingSims = sims.loadSims();
+        co_await std::move(loadingSims);
+        if (withPackages) {
+            auto loadingPackages = sims.loadPackages();
+            co_await std::move(loadingPackages);
+        }
+        auto loadingAccounts = accounts.loadAccounts();
+        co_await std::move(loadingAccounts);
+    } catch (...) {
+        qCWarning(lcUi).noquote() << "Failed to load the service lists:" << errorMessage(std::current_exception());
+    }
 }
 
 QCoro::Task<void> PosOrderList::confirmClearCart()
@@ -649,6 +677,8 @@ QCoro::Task<void> PosOrderList::saveOrder()
                                       << errorMessage(std::current_exception());
         }
     }
+    // A sale may have moved SIM and account balances.
+    loadServiceLists(context, false);
     if (!self)
         co_return;
     m_discount->setText(QStringLiteral("0"));

@@ -40,6 +40,9 @@ public:
     // The service-sale launchers; the service-sale dialog opens from here.
     void openServiceDialogWithMode(ServiceMode mode);
     void showServiceSaleDialog();
+    // Loads the SIMs and accounts (and, with `withPackages`, opens both holders and loads the
+    // packages) for the service-sale dialog.
+    static QCoro::Task<void> loadServiceLists(AppContext& context, bool withPackages);
 
     // How the discount field writes an amount: whole amounts without decimals, others with two.
     static QString amountText(double amount);

@@ -373,6 +373,7 @@ QCoro::Task<void> PosScreen::start()
     QPointer<PosScreen> self(this);
     PosProvider& pos = m_pos;
     SettingsProvider& settings = m_context.settings();
+    PosOrderList::loadServiceLists(m_context, true);
     try {
         auto loading = pos.loadProducts();
         co_await std::move(loading);

@@ -2,7 +2,9 @@
 // card clicks, checkout through the cash calculator, held carts, the quick add and the header.
 #include "core/models/generated_barcode.h"
 #include "core/providers/customer_provider.h"
+#include "core/providers/digital_banking_provider.h"
 #include "core/providers/pos_provider.h"
+#include "core/providers/service_module_provider.h"
 #include "core/providers/shift_provider.h"
 #include "core/providers/user_provider.h"
 #include "core/services/local_barcode_service.h"
@@ -20,6 +22,7 @@
 #include "gui/pos/pos_product_model.h"
 #include "gui/pos/pos_screen.h"
 #include "gui/pos/receipt_dialog.h"
+#include "gui/pos/service_sale_dialog.h"
 #include "gui/shell/route_names.h"
 #include "gui/shell/shortcut_dispatcher.h"
 #include "core/shortcuts/shortcut_context_manager.h"
@@ -651,3 +654,17 @@ TEST_F(PosScreenWorld, ALogoutFinishesAfterTheScreenHasGone)
 }
 
 } // namespace
+
+TEST_F(PosScreenWorld, AddServiceOpensTheServiceSaleDialogOverTheLoadedLists)
+{
+    PosScreen* screen = openScreen();
+    ASSERT_NE(screen, nullptr);
+    // The screen loads the SIMs, packages and accounts when it starts.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !app.context.serviceModule().isLoading() && !app.context.digitalBanking().isLoading(); }));
+    QTest::mouseClick(screen->orderList()->serviceButton(), Qt::LeftButton);
+    auto* dialog = shown<ServiceSaleDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->reject();
+    EXPECT_TRUE(gone<ServiceSaleDialog>());
+}
