@@ -7,6 +7,7 @@
 #include "core/services/database/sql.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QMap>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -83,6 +84,19 @@ int runAll(int argc, char** argv, const AppFactory& makeApp)
     DatabaseService::instance().closeNow();
     home.reset();
     return 0;
+}
+
+double memoryMegabytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
 }
 
 QString dataDir()

@@ -27,6 +27,10 @@ int runAll(int argc, char** argv, const AppFactory& makeApp);
 // The application-data directory of this run.
 QString dataDir();
 
+// A memory figure of this process from /proc/self/status in megabytes ("VmRSS" resident now,
+// "VmHWM" the peak); -1 when it cannot be read.
+double memoryMegabytes(const char* field);
+
 // The direct twin of a search keystroke: runs `statement` (its one parameter ?1 bound to
 // "%<keystroke>%", the keystrokes taken in turn) on a bare read-only sqlite3 handle over
 // `databasePath`, stepping through every row, once per iteration of `state`.

@@ -32,18 +32,6 @@ void seedOnce()
     bench::useShopDatabase(kShop);
 }
 
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
-
 void BM_DashboardLoad_awaited(benchmark::State& state)
 {
     seedOnce();
@@ -59,7 +47,7 @@ void BM_DashboardLoad_awaited(benchmark::State& state)
         benchmark::DoNotOptimize(dashboard.monthlySales());
     }
     state.counters["orders"] = kShop.orders;
-    state.counters["rss_mb"] = residentMegabytes();
+    state.counters["rss_mb"] = bench::memoryMegabytes("VmRSS");
 }
 
 // The load's statements, one after another on a direct handle to the same file.

@@ -29,18 +29,6 @@ void seedOnce()
     bench::useShopDatabase(kShop);
 }
 
-double peakMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
-
 QDate firstDay()
 {
     return kShop.lastDay.addYears(-1).addDays(1);
@@ -71,7 +59,7 @@ void BM_ReportsOpenYear_awaited(benchmark::State& state)
         benchmark::DoNotOptimize(reports.salesTotalAmount());
     }
     state.counters["invoices"] = double(reports.invoiceTotalCount());
-    state.counters["peak_rss_mb"] = peakMegabytes();
+    state.counters["peak_rss_mb"] = bench::memoryMegabytes("VmHWM");
 }
 
 // One search keystroke: every kept report narrowed again.
@@ -85,7 +73,7 @@ void BM_ReportsKeystroke(benchmark::State& state)
     }
     reports.setSearch(QString());
     state.counters["invoices"] = double(reports.invoiceTable().computedCount());
-    state.counters["peak_rss_mb"] = peakMegabytes();
+    state.counters["peak_rss_mb"] = bench::memoryMegabytes("VmHWM");
 }
 
 // One tap on a column header: every kept report sorted again by the text column.
@@ -96,7 +84,7 @@ void BM_ReportsSort(benchmark::State& state)
         reports.setSort(QStringLiteral("name"));
         benchmark::DoNotOptimize(reports.salesTable().size());
     }
-    state.counters["peak_rss_mb"] = peakMegabytes();
+    state.counters["peak_rss_mb"] = bench::memoryMegabytes("VmHWM");
 }
 
 // The same aggregations as bare statements: the year's orders, its lines by product name, every
