@@ -70,7 +70,10 @@ struct ShownScreen
         screen = std::make_unique<PosScreen>(context);
         screen->resize(1440, 1024);
         screen->show();
-        waitUntil([this] { return screen->isStarted() && context.pos().allProducts().size() >= kScale.products; });
+        // The seed keeps some products inactive; the point of sale lists the active ones only.
+        waitUntil([this] {
+            return screen->isStarted() && !context.pos().isLoading() && !context.pos().allProducts().isEmpty();
+        });
         for (int round = 0; round < 50; ++round) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             QThread::msleep(10);
