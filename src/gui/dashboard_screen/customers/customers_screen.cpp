@@ -1,8 +1,7 @@
 #include "gui/dashboard_screen/customers/customers_screen.h"
 
 CustomersScreen::CustomersScreen(AppContext& context, QWidget* parent)
-    : PartyScreen(context, context.customers(), look(), &CustomerProvider::customers,
-                  &CustomerProvider::filteredCustomers, parent)
+    : PartyScreen(context, context.customers(), look(), parent)
 {
     setObjectName(QStringLiteral("customersScreen"));
 }

@@ -58,12 +58,8 @@ struct PartyScreenLook
 template <typename Holder, typename Record> class PartyScreen : public QWidget
 {
 public:
-    using Records = const QList<Record>& (Holder::*)() const;
-
-    PartyScreen(AppContext& context, Holder& holder, PartyScreenLook look, Records all, Records filtered,
-                QWidget* parent = nullptr)
-        : QWidget(parent), m_holder(holder), m_users(context.users()), m_look(std::move(look)), m_all(all),
-          m_filteredList(filtered)
+    PartyScreen(AppContext& context, Holder& holder, PartyScreenLook look, QWidget* parent = nullptr)
+        : QWidget(parent), m_holder(holder), m_users(context.users()), m_look(std::move(look))
     {
         auto* frame = new ManagementFrame;
         frame->setSideMenu(new SideMenu(m_look.menuLabel, m_users));
@@ -84,7 +80,7 @@ public:
         setup.emptyText = m_look.emptyText;
         setup.emptyIcon = QStringLiteral("people");
         setup.footer = ListScaffold::Footer::pagerOnly;
-        setup.total = [this] { return m_look.totalText + QString::number((m_holder.*m_all)().size()); };
+        setup.total = [this] { return m_look.totalText + QString::number(m_holder.records().size()); };
         m_scaffold = new ListScaffold(setup);
         m_scaffold->setObjectName(QStringLiteral("partyList"));
         m_scaffold->bindSearch([this] { return m_holder.searchQuery(); },
@@ -99,7 +95,7 @@ public:
 
         m_actions = new RowActionDelegate(RowActionDelegate::recordActions(), [this](int) { return m_shownActions; });
         m_model = std::make_unique<HeldTableModel<Record>>(
-            [this]() -> const QList<Record>& { return (m_holder.*m_filteredList)(); }, columns());
+            [this]() -> const QList<Record>& { return m_holder.filteredRecords(); }, columns());
         m_scaffold->setTable(m_model.get());
         frame->setPage(m_scaffold);
 
@@ -139,7 +135,7 @@ public:
     // The row actions, as a click on the row's icon runs them.
     void act(const QString& key, int row)
     {
-        const QList<Record>& shown = (m_holder.*m_filteredList)();
+        const QList<Record>& shown = m_holder.filteredRecords();
         if (row < 0 || row >= shown.size())
             return;
         const Record record = shown.at(row);
@@ -303,8 +299,6 @@ private:
     Holder& m_holder;
     UserProvider& m_users;
     PartyScreenLook m_look;
-    Records m_all;
-    Records m_filteredList;
     ListScaffold* m_scaffold = nullptr;
     RowActionDelegate* m_actions = nullptr;
     std::unique_ptr<HeldTableModel<Record>> m_model;

@@ -1,8 +1,7 @@
 #include "gui/dashboard_screen/suppliers/suppliers_screen.h"
 
 SuppliersScreen::SuppliersScreen(AppContext& context, QWidget* parent)
-    : PartyScreen(context, context.suppliers(), look(), &SupplierProvider::suppliers,
-                  &SupplierProvider::filteredSuppliers, parent)
+    : PartyScreen(context, context.suppliers(), look(), parent)
 {
     setObjectName(QStringLiteral("suppliersScreen"));
 }
