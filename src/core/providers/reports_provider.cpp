@@ -404,3 +404,71 @@ QList<QStringList> ReportsProvider::customersExportRows() const
                            number(row.at(3)),    money(row.at(4).toDouble()), row.at(6).toString()};
     });
 }
+
+ReportBundle ReportsProvider::reportBundle(ReportType type) const
+{
+    ReportBundle bundle;
+    bundle.title = reportType::label(type);
+    bundle.fileBase = ReportBundle::fileBaseFor(bundle.title);
+    auto summary = [](qint64 count, const QString& middle, double total) {
+        return QString::number(count) + middle + money(total);
+    };
+    switch (type) {
+    case ReportType::sales:
+        bundle.headers = salesHeaders();
+        bundle.rows = salesExportRows();
+        bundle.summary =
+            summary(m_snapshot.sales.size(), QStringLiteral(" products \u2022 Sales "), salesTotalAmount());
+        bundle.numberColumns = {4, 5, 6};
+        break;
+    case ReportType::inventory:
+        bundle.headers = inventoryHeaders();
+        bundle.rows = inventoryExportRows();
+        bundle.summary = summary(m_snapshot.inventory.size(), QStringLiteral(" products \u2022 Stock value "),
+                                 inventoryTotalStockValue());
+        bundle.numberColumns = {4, 5, 6};
+        break;
+    case ReportType::purchase:
+        bundle.headers = purchaseHeaders();
+        bundle.rows = purchaseExportRows();
+        bundle.summary =
+            summary(purchaseTotalCount(), QStringLiteral(" purchases \u2022 Total "), purchaseTotalAmount());
+        bundle.numberColumns = {3, 4, 5};
+        break;
+    case ReportType::invoice:
+        bundle.headers = invoiceHeaders();
+        bundle.rows = invoiceExportRows();
+        bundle.summary = summary(invoiceTotalCount(), QStringLiteral(" invoices \u2022 Paid "), invoiceTotalPaid());
+        bundle.numberColumns = {3};
+        break;
+    case ReportType::supplier:
+        bundle.headers = supplierHeaders();
+        bundle.rows = supplierExportRows();
+        bundle.summary =
+            summary(supplierTotalCount(), QStringLiteral(" suppliers \u2022 Purchased "), supplierTotalPurchased());
+        bundle.numberColumns = {4, 5};
+        break;
+    case ReportType::profitLoss:
+        bundle.headers = profitLossHeaders();
+        bundle.rows = profitLossExportRows();
+        bundle.summary = QStringLiteral("Revenue ") + money(salesTotalAmount()) +
+                         QStringLiteral(" \u2022 Gross profit ") + money(salesTotalAmount() - plCogs());
+        bundle.numberColumns = {1, 2, 3, 4, 5};
+        break;
+    case ReportType::customers:
+        bundle.headers = customersHeaders();
+        bundle.rows = customersExportRows();
+        bundle.summary =
+            summary(customersTotalCount(), QStringLiteral(" customers \u2022 Revenue "), customersTotalRevenue());
+        bundle.numberColumns = {3, 4};
+        break;
+    case ReportType::dailySales:
+        bundle.headers = dailySalesHeaders();
+        bundle.rows = dailySalesExportRows();
+        bundle.summary =
+            summary(dailySalesDaysCovered(), QStringLiteral(" days \u2022 Avg/day "), dailySalesAveragePerDay());
+        bundle.numberColumns = {1, 2, 3, 4};
+        break;
+    }
+    return bundle;
+}

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/documents/report_bundle.h"
 #include "core/providers/report_reading.h"
 #include "core/providers/report_table.h"
+#include "core/providers/report_type.h"
 #include "core/providers/result_guard.h"
 
 #include <QDateTime>
@@ -56,6 +58,10 @@ public:
     // The same key again flips the direction; another key sorts ascending by it.
     void setSort(const QString& key);
     void setInventoryCategory(const QString& category);
+    // The report on display (a report screen, or the builder's chosen type). Screens name it
+    // before they load, so the provider can give that report its work first.
+    void setActiveReport(ReportType type) { m_activeReport = type; }
+    ReportType activeReport() const { return m_activeReport; }
 
     // "1,234.50": grouped thousands, two decimals, a leading minus when negative, no currency sign.
     static QString money(double amount);
@@ -133,6 +139,10 @@ public:
     double customersTotalRevenue() const;
     QString customersTopSpender() const { return m_topSpender; }
 
+    // One report packed as the builder shows and exports it: its title, headers, export rows (as
+    // filtered and sorted now), a one-line summary, the file base name and the number columns.
+    ReportBundle reportBundle(ReportType type) const;
+
 Q_SIGNALS:
     void changed();
 
@@ -152,6 +162,7 @@ private:
     QString m_sortKey;
     bool m_sortAsc = true;
     QString m_inventoryCategory = QStringLiteral("All");
+    ReportType m_activeReport = ReportType::sales;
 
     reportReading::Snapshot m_snapshot;
     qint64 m_salesUnitsSold = 0;

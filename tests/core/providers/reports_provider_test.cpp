@@ -433,3 +433,81 @@ TEST_F(ReportsProviderTest, AListThatCannotBeReadIsNamedAndTheOthersStillLoad)
     EXPECT_EQ(provider.inventoryTotalProducts(), 4);
     EXPECT_FALSE(provider.isLoading());
 }
+
+TEST_F(ReportsProviderTest, EveryReportPacksItsTitleRowsSummaryAndFileBase)
+{
+    struct BundleCase
+    {
+        ReportType type;
+        QString title;
+        QString fileBase;
+        QString summary;
+        QSet<int> numberColumns;
+    };
+    const QList<BundleCase> cases = {
+        {ReportType::sales,
+         QStringLiteral("Sales Report"),
+         QStringLiteral("sales_report"),
+         QStringLiteral("5 products \u2022 Sales 1,420.00"),
+         {4, 5, 6}},
+        {ReportType::inventory,
+         QStringLiteral("Inventory Report"),
+         QStringLiteral("inventory_report"),
+         QString::number(provider.inventoryTable().size()) + QStringLiteral(" products \u2022 Stock value ") +
+             ReportsProvider::money(provider.inventoryTotalStockValue()),
+         {4, 5, 6}},
+        {ReportType::purchase,
+         QStringLiteral("Purchase Report"),
+         QStringLiteral("purchase_report"),
+         QString::number(provider.purchaseTotalCount()) + QStringLiteral(" purchases \u2022 Total ") +
+             ReportsProvider::money(provider.purchaseTotalAmount()),
+         {3, 4, 5}},
+        {ReportType::invoice,
+         QStringLiteral("Invoice Report"),
+         QStringLiteral("invoice_report"),
+         QStringLiteral("5 invoices \u2022 Paid ") + ReportsProvider::money(provider.invoiceTotalPaid()),
+         {3}},
+        {ReportType::supplier,
+         QStringLiteral("Supplier Report"),
+         QStringLiteral("supplier_report"),
+         QStringLiteral("4 suppliers \u2022 Purchased ") + ReportsProvider::money(provider.supplierTotalPurchased()),
+         {4, 5}},
+        {ReportType::profitLoss,
+         QStringLiteral("Profit & Loss"),
+         QStringLiteral("profit_loss"),
+         QStringLiteral("Revenue 1,420.00 \u2022 Gross profit ") +
+             ReportsProvider::money(provider.salesTotalAmount() - provider.plCogs()),
+         {1, 2, 3, 4, 5}},
+        {ReportType::customers,
+         QStringLiteral("Customers Report"),
+         QStringLiteral("customers_report"),
+         QString::number(provider.customersTotalCount()) + QStringLiteral(" customers \u2022 Revenue ") +
+             ReportsProvider::money(provider.customersTotalRevenue()),
+         {3, 4}},
+        {ReportType::dailySales,
+         QStringLiteral("Daily Sales Summary"),
+         QStringLiteral("daily_sales_summary"),
+         QStringLiteral("5 days \u2022 Avg/day 284.00"),
+         {1, 2, 3, 4}},
+    };
+    ASSERT_EQ(cases.size(), reportType::all().size());
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const BundleCase& c = cases.at(i);
+        SCOPED_TRACE(c.title.toStdString());
+        EXPECT_EQ(reportType::all().at(i), c.type);
+        const ReportBundle bundle = provider.reportBundle(c.type);
+        EXPECT_EQ(bundle.title, c.title);
+        EXPECT_EQ(bundle.fileBase, c.fileBase);
+        EXPECT_EQ(bundle.summary, c.summary);
+        EXPECT_EQ(bundle.numberColumns, c.numberColumns);
+        for (int column : c.numberColumns)
+            EXPECT_LT(column, bundle.headers.size());
+    }
+    EXPECT_EQ(provider.reportBundle(ReportType::sales).rows, provider.salesExportRows());
+    EXPECT_EQ(provider.reportBundle(ReportType::dailySales).headers, ReportsProvider::dailySalesHeaders());
+    // The packed rows follow the filters in force.
+    provider.setSearch(QStringLiteral("biscuit"));
+    EXPECT_EQ(provider.reportBundle(ReportType::sales).rows,
+              QList<QStringList>{QStringLiteral("B1|Biscuit|Brand B1|Snacks|0|20.00|20").split(u'|')});
+    EXPECT_EQ(provider.reportBundle(ReportType::sales).summary, QStringLiteral("1 products \u2022 Sales 1,420.00"));
+}
