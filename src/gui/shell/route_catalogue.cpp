@@ -16,6 +16,8 @@
 #include "gui/dashboard_screen/products/print_barcode_screen.h"
 #include "gui/dashboard_screen/products/products_screen.h"
 #include "gui/dashboard_screen/purchase/purchase_list_screen.h"
+#include "gui/dashboard_screen/reports/report_builder_screen.h"
+#include "gui/dashboard_screen/reports/reports_hub_screen.h"
 #include "gui/dashboard_screen/orders/order_history_screen.h"
 #include "gui/dashboard_screen/orders/receipt_actions.h"
 #include "gui/dashboard_screen/sales/sales_dashboard_screen.h"
@@ -180,9 +182,15 @@ QList<Screen> makeScreens()
         checked({text(r::mobileLoad), QStringLiteral("Mobile Load"), QStringLiteral("Mobile Load"),
                  QStringLiteral("phone_android"), cashRegister,
                  [](AppContext& context) -> QWidget* { return new MobileLoadScreen(context); }}),
-        comingScreen(text(r::reportsHub), QStringLiteral("Reports"), QStringLiteral("Reports"),
-                     QStringLiteral("bar_chart_rounded"), reports),
-        comingScreen(text(r::reportBuilder), QStringLiteral("Report Builder"), QStringLiteral("Reports"), {}, reports),
+        checked({text(r::reportsHub), QStringLiteral("Reports"), QStringLiteral("Reports"),
+                 QStringLiteral("bar_chart_rounded"), reports,
+                 [](AppContext& context) -> QWidget* { return new ReportsHubScreen(context); }}),
+        checked({text(r::reportBuilder),
+                 QStringLiteral("Report Builder"),
+                 QStringLiteral("Reports"),
+                 {},
+                 reports,
+                 [](AppContext& context) -> QWidget* { return new ReportBuilderScreen(context); }}),
         comingScreen(text(r::salesReport), QStringLiteral("Sales Report"), QStringLiteral("Sales Report"), {}, reports),
         comingScreen(text(r::inventoryReport), QStringLiteral("Inventory Report"), QStringLiteral("Inventory Report"),
                      {}, reports),

@@ -39,8 +39,6 @@ struct Stand
 
 // The routes whose placeholder is a management screen, with its title and side-menu label.
 const std::map<QString, Stand> kManagementStands = {
-    {"/reportsHubScreen", {"Reports", "Reports"}},
-    {"/reportBuilderScreen", {"Report Builder", "Reports"}},
     {"/salesReportScreen", {"Sales Report", "Sales Report"}},
     {"/inventoryReportScreen", {"Inventory Report", "Inventory Report"}},
     {"/purchaseReportScreen", {"Purchase Report", "Purchase Report"}},

@@ -137,6 +137,8 @@ TEST(RouteTable, EveryRouteBuildsAFreshTitledScreen)
         {QStringLiteral("/suppliersScreen"), "SuppliersScreen"},
         {QStringLiteral("/purchaseListScreen"), "PurchaseListScreen"},
         {QStringLiteral("/mobileLoadScreen"), "MobileLoadScreen"},
+        {QStringLiteral("/reportsHubScreen"), "ReportsHubScreen"},
+        {QStringLiteral("/reportBuilderScreen"), "ReportBuilderScreen"},
         {QStringLiteral("/pos-screen"), "PosScreen"},
     };
     for (const Navigator::Route& route : RouteTable::navigatorRoutes(app.context)) {
