@@ -74,6 +74,47 @@ private:
     QList<QStringList> m_rows;
 };
 
+// The result table: its columns keep their natural widths, and share out the room left over
+// when together they are narrower than the view.
+class BundleTableView : public QTableView
+{
+public:
+    void setNaturalWidths(QList<int> widths, bool scrollsDown)
+    {
+        m_natural = std::move(widths);
+        m_scrollsDown = scrollsDown;
+        fitColumns();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QTableView::resizeEvent(event);
+        fitColumns();
+    }
+
+private:
+    void fitColumns()
+    {
+        int total = 0;
+        for (int width : m_natural)
+            total += width;
+        const int room = width() - 2 * frameWidth() - (m_scrollsDown ? verticalScrollBar()->sizeHint().width() : 0);
+        const bool spread = total > 0 && total < room;
+        int used = 0;
+        for (int column = 0; column < m_natural.size(); ++column) {
+            int width = m_natural.at(column);
+            if (spread)
+                width = column + 1 == m_natural.size() ? room - used : int(qint64(width) * room / total);
+            used += width;
+            setColumnWidth(column, width);
+        }
+    }
+
+    QList<int> m_natural;
+    bool m_scrollsDown = false;
+};
+
 // A caption over a control, as the date filter shows its own.
 QLabel* caption(const QString& text)
 {
@@ -131,6 +172,11 @@ ReportBuilderScreen::ReportBuilderScreen(AppContext& context, QWidget* parent)
 SideMenu* ReportBuilderScreen::sideMenu() const
 {
     return qobject_cast<SideMenu*>(m_frame->sideMenu());
+}
+
+QAbstractItemModel* ReportBuilderScreen::tableModel(const ReportBundle& bundle, QObject* parent)
+{
+    return new BundleTableModel(bundle.headers, bundle.rows, parent);
 }
 
 QString ReportBuilderScreen::fmt(const QDateTime& date)
@@ -234,6 +280,7 @@ QWidget* ReportBuilderScreen::controlsCard()
     m_typeBox = new QComboBox;
     m_typeBox->setObjectName(QStringLiteral("reportTypeBox"));
     m_typeBox->setFixedHeight(Scaler::h(48));
+    m_typeBox->setFont(Scaler::font(14));
     for (ReportType type : reportType::all())
         m_typeBox->addItem(reportType::label(type));
     m_typeBox->setCurrentIndex(int(reportType::all().indexOf(m_type)));
@@ -242,7 +289,10 @@ QWidget* ReportBuilderScreen::controlsCard()
     reportField->setFixedWidth(Scaler::w(280));
 
     m_dateFilter = new DateRangeFilter(shownRange(m_reports.range()), QStringLiteral("Date Range"));
-    m_dateFilter->setFixedWidth(Scaler::w(320));
+    // Wide enough for a whole range beside the box's two icons, also in a small window.
+    const int rangeWidth =
+        QFontMetrics(Scaler::font(14)).horizontalAdvance(QStringLiteral("28-12-2026 - 28-12-2026")) + 96;
+    m_dateFilter->setFixedWidth(std::max(Scaler::w(320), rangeWidth));
     connect(m_dateFilter, &DateRangeFilter::changed, this, &ReportBuilderScreen::pickRange);
 
     auto* generateField = new QWidget;
@@ -373,10 +423,9 @@ QWidget* ReportBuilderScreen::resultCard()
 
 QWidget* ReportBuilderScreen::resultTable(const ReportBundle& bundle)
 {
-    auto* view = new QTableView;
+    auto* view = new BundleTableView;
     view->setObjectName(QStringLiteral("resultTable"));
-    view->setProperty("rows", QStringLiteral("lined"));
-    view->setModel(new BundleTableModel(bundle.headers, bundle.rows, view));
+    view->setModel(tableModel(bundle, view));
     view->setSelectionMode(QAbstractItemView::NoSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSortingEnabled(false);
@@ -392,31 +441,39 @@ QWidget* ReportBuilderScreen::resultTable(const ReportBundle& bundle)
     view->verticalHeader()->setMinimumSectionSize(1);
     view->verticalHeader()->setDefaultSectionSize(Scaler::h(40));
     view->setFont(Scaler::font(13));
+    const int cellPadding = Scaler::w(12);
+    view->setStyleSheet(QStringLiteral("QTableView#resultTable { background: %1; }"
+                                       "QTableView#resultTable::item { border-bottom: 1px solid %2; padding: 0px %3px;"
+                                       " color: %4; }")
+                            .arg(palette::css(palette::white), palette::css(palette::paleTeal))
+                            .arg(cellPadding)
+                            .arg(palette::css(palette::blueGrey)));
 
     QHeaderView* header = view->horizontalHeader();
     header->setHighlightSections(false);
     header->setSectionsClickable(false);
     header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setStretchLastSection(true);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const QFont headerFont = Scaler::font(13, QFont::Bold);
     header->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; color: %2; font-weight: bold;"
                                          " font-size: %3px; border: none; padding: %4px %5px; }")
                               .arg(palette::css(palette::lightCyan), palette::css(palette::darkTeal))
                               .arg(headerFont.pixelSize())
                               .arg(Scaler::h(10))
-                              .arg(Scaler::w(12)));
+                              .arg(cellPadding));
 
     // Each column as wide as its header or its widest text among the first rows.
     const QFontMetrics headerMetrics(headerFont);
     const QFontMetrics cellMetrics(view->font());
-    const int padding = Scaler::w(32);
     const qsizetype measured = std::min<qsizetype>(bundle.rows.size(), kMeasuredRows);
+    QList<int> widths;
     for (int column = 0; column < bundle.headers.size(); ++column) {
         int width = headerMetrics.horizontalAdvance(bundle.headers.at(column));
         for (qsizetype row = 0; row < measured; ++row)
             width = std::max(width, cellMetrics.horizontalAdvance(bundle.rows.at(row).value(column)));
-        view->setColumnWidth(column, std::min(width + padding, Scaler::w(420)));
+        widths << std::min(width + 3 * cellPadding, Scaler::w(420));
     }
+    view->setNaturalWidths(widths, bundle.rows.size() > kVisibleRows);
 
     const int visible = int(std::min<qsizetype>(bundle.rows.size(), kVisibleRows));
     const int height = header->sizeHint().height() + visible * view->verticalHeader()->defaultSectionSize() +

@@ -16,6 +16,7 @@
 #include <qcoro/qcorotask.h>
 
 class AppContext;
+class QAbstractItemModel;
 class DateRangeFilter;
 class ManagementFrame;
 class QComboBox;
@@ -42,6 +43,10 @@ public:
     const std::optional<ReportBundle>& bundle() const { return m_bundle; }
     bool isGenerated() const { return m_generated; }
     SideMenu* sideMenu() const;
+
+    // The result table's model of `bundle`: one column per header, every row cut or padded with
+    // empty cells to the headers.
+    static QAbstractItemModel* tableModel(const ReportBundle& bundle, QObject* parent = nullptr);
 
 private:
     enum class ExportKind { csv, pdf, print };

@@ -124,8 +124,8 @@ private:
     std::function<void()> m_action;
 };
 
-// A section's cards in rows of `ReportsHubScreen::cardsPerRow` cards, all of one row as tall as
-// its tallest; its own height follows its width.
+// A section's cards in rows of `ReportsHubScreen::cardsPerRow` cards; its own height follows its
+// width.
 class HubCardGrid : public QWidget
 {
 public:
@@ -166,15 +166,16 @@ private:
         const int gap = Scaler::w(ReportsHubScreen::cardGap);
         const int rowGap = Scaler::h(ReportsHubScreen::cardGap);
         const int cardWidth = perRow == 1 ? width : (width - (perRow - 1) * gap) / perRow;
+        // Every card as tall as the tallest, so the rows line up.
+        int cardHeight = 0;
+        for (QWidget* card : m_cards)
+            cardHeight = std::max(cardHeight, heightAt(card, cardWidth));
         int top = 0;
         for (qsizetype first = 0; first < m_cards.size(); first += perRow) {
             const qsizetype end = std::min<qsizetype>(first + perRow, m_cards.size());
-            int rowHeight = 0;
             for (qsizetype i = first; i < end; ++i)
-                rowHeight = std::max(rowHeight, heightAt(m_cards.at(i), cardWidth));
-            for (qsizetype i = first; i < end; ++i)
-                m_cards.at(i)->setGeometry(int(i - first) * (cardWidth + gap), top, cardWidth, rowHeight);
-            top += rowHeight + rowGap;
+                m_cards.at(i)->setGeometry(int(i - first) * (cardWidth + gap), top, cardWidth, cardHeight);
+            top += cardHeight + rowGap;
         }
         const int total = m_cards.isEmpty() ? 0 : top - rowGap;
         if (height() != total)
@@ -248,7 +249,7 @@ ReportsHubScreen::ReportsHubScreen(AppContext& context, QWidget* parent) : QWidg
 
 int ReportsHubScreen::cardsPerRow(int width)
 {
-    // Integer division floors for the widths that matter; a negative width is one card anyway.
+    // The division floors any width that is not negative; below that the clamp gives one card.
     const int fitting = (width + cardGap) / 300;
     return std::clamp(fitting, 1, 4);
 }
@@ -301,7 +302,7 @@ QWidget* ReportsHubScreen::builderBanner()
                        "QFrame#builderPill { background: %4; border-radius: %5px; }")
             .arg(Scaler::w(16))
             .arg(palette::css(palette::accent), palette::css(palette::accentDark), palette::css(palette::white))
-            .arg(Scaler::h(18)));
+            .arg(Scaler::h(14)));
     auto* row = new QHBoxLayout(banner);
     row->setContentsMargins(Scaler::w(24), Scaler::h(22), Scaler::w(24), Scaler::h(22));
     row->setSpacing(Scaler::w(18));
