@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -86,13 +87,26 @@ protected:
     }
 
     ReportsProvider& reports() { return app.context.reports(); }
+    QList<Navigator::Route> routes() { return RouteTable::getRoutes(app.context) << placeholderRoute(kElsewhere); }
+
+    // Holds the database worker until `release`, so the loads queued meanwhile wait.
+    void holdWorker()
+    {
+        const DbHandle db = await(DatabaseService::instance().database());
+        m_holding.emplace(db->run([this](QSqlDatabase&) { m_gate.acquire(); }));
+    }
+    void releaseWorker()
+    {
+        m_gate.release();
+        await(std::move(*m_holding));
+        m_holding.reset();
+    }
 
     // Opens the builder and waits for the load of its first frame to end.
     ReportBuilderScreen* open(QSize size = kWideWindow)
     {
         QSignalSpy notified(&reports(), &ReportsProvider::changed);
-        auto* screen = qobject_cast<ReportBuilderScreen*>(
-            openRoute(ReportBuilderScreen::routeName(), RouteTable::getRoutes(app.context), size));
+        auto* screen = qobject_cast<ReportBuilderScreen*>(openRoute(ReportBuilderScreen::routeName(), routes(), size));
         EXPECT_NE(screen, nullptr);
         EXPECT_TRUE(waitUntil([&] { return notified.count() >= 2 && !reports().isLoading(); }));
         settle();
@@ -140,18 +154,21 @@ protected:
     QString stamp() const { return clock.now().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")); }
 
     static QString downloaded(const QString& name) { return QDir(AppPaths::downloadsDir()).filePath(name); }
+
+    static inline const QString kElsewhere = QStringLiteral("/builderTestElsewhere");
+
+private:
+    QSemaphore m_gate;
+    std::optional<QCoro::Task<void>> m_holding;
 };
 
 } // namespace
 
 TEST_F(ReportBuilderScreenTest, OpensWithTheSpinnerWhileTheListsLoadThenThePlaceholder)
 {
-    // A job waiting at a gate holds the database worker, so the first frame's load cannot end early.
-    QSemaphore gate;
-    const DbHandle db = await(DatabaseService::instance().database());
-    auto holding = db->run([&gate](QSqlDatabase&) { gate.acquire(); });
-    auto* screen = qobject_cast<ReportBuilderScreen*>(
-        openRoute(ReportBuilderScreen::routeName(), RouteTable::getRoutes(app.context)));
+    // The first frame's load cannot end while the worker is held.
+    holdWorker();
+    auto* screen = qobject_cast<ReportBuilderScreen*>(openRoute(ReportBuilderScreen::routeName(), routes()));
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(waitUntil([&] { return reports().isLoading(); }));
     EXPECT_EQ(reports().activeReport(), ReportType::sales);
@@ -161,8 +178,7 @@ TEST_F(ReportBuilderScreenTest, OpensWithTheSpinnerWhileTheListsLoadThenThePlace
     EXPECT_EQ(find<QComboBox>(QStringLiteral("reportTypeBox"))->currentText(), QStringLiteral("Sales Report"));
     EXPECT_EQ(screen->sideMenu()->selectedItem(), QStringLiteral("Reports"));
 
-    gate.release();
-    await(std::move(holding));
+    releaseWorker();
     ASSERT_TRUE(waitUntil([&] { return !reports().isLoading(); }));
     settle();
     EXPECT_FALSE(shown(QStringLiteral("builderSpinner")));
@@ -348,6 +364,40 @@ TEST_F(ReportBuilderScreenTest, ARangeChangeOnlyStoresTheRangeUntilAReportIsGene
     EXPECT_EQ(reports().range()->end, QDateTime(QDate(2026, 1, 15), QTime(23, 59, 59, 999), Qt::LocalTime));
     EXPECT_EQ(reports().activeReport(), ReportType::profitLoss);
     EXPECT_EQ(find<QTableView>(QStringLiteral("resultTable"))->model()->rowCount(), 2);
+}
+
+TEST_F(ReportBuilderScreenTest, OnlyTheNewestOfOverlappingGenerationsShowsItsReport)
+{
+    report_shop::write(builderShop(2));
+    ReportBuilderScreen* screen = open();
+    generate();
+
+    // Two range changes while the worker is held: the first one's load is overtaken by the second.
+    holdWorker();
+    forgetToasts();
+    find<DateRangeFilter>()->choose(DateRangePreset::today);
+    find<DateRangeFilter>()->choose(DateRangePreset::thisMonth);
+    releaseWorker();
+    ASSERT_TRUE(waitUntil([&] { return !toasts().isEmpty() && !reports().isLoading(); }));
+    settle();
+    EXPECT_EQ(toasts(), QList<Toast>({success(QStringLiteral("Sales Report generated • 2 records"))}));
+    EXPECT_EQ(screen->bundle()->rows.size(), 2);
+    EXPECT_EQ(reports().range()->start, QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::LocalTime));
+}
+
+TEST_F(ReportBuilderScreenTest, AGenerationEndingAfterTheScreenClosedShowsNothing)
+{
+    report_shop::write(builderShop(2));
+    open();
+    holdWorker();
+    click(button(QStringLiteral("generateButton")));
+    ASSERT_TRUE(navigator()->replaceNamed(kElsewhere));
+    settle();
+    forgetToasts();
+    releaseWorker();
+    ASSERT_TRUE(waitUntil([&] { return !reports().isLoading(); }));
+    settle();
+    EXPECT_TRUE(toasts().isEmpty());
 }
 
 TEST_F(ReportBuilderScreenTest, AListThatFailsToLoadShowsTheErrorRowAndAWarningInsteadOfTheSuccessToast)
