@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -455,12 +456,14 @@ QWidget* ReportBuilderScreen::resultTable(const ReportBundle& bundle)
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const QFont headerFont = Scaler::font(13, QFont::Bold);
+    // A cell draws its text this far inside its padding; the titles stand over it.
+    const int textMargin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
     header->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; color: %2; font-weight: bold;"
                                          " font-size: %3px; border: none; padding: %4px %5px; }")
                               .arg(palette::css(palette::lightCyan), palette::css(palette::darkTeal))
                               .arg(headerFont.pixelSize())
                               .arg(Scaler::h(10))
-                              .arg(cellPadding));
+                              .arg(cellPadding + textMargin));
 
     // Each column as wide as its header or its widest text among the first rows.
     const QFontMetrics headerMetrics(headerFont);
