@@ -41,14 +41,6 @@ struct Stand
 const std::map<QString, Stand> kManagementStands = {
     {"/reportsHubScreen", {"Reports", "Reports"}},
     {"/reportBuilderScreen", {"Report Builder", "Reports"}},
-    {"/salesReportScreen", {"Sales Report", "Sales Report"}},
-    {"/inventoryReportScreen", {"Inventory Report", "Inventory Report"}},
-    {"/purchaseReportScreen", {"Purchase Report", "Purchase Report"}},
-    {"/invoiceReportScreen", {"Invoice Report", "Invoice Report"}},
-    {"/supplierReportScreen", {"Supplier Report", "Supplier Report"}},
-    {"/profitLossReportScreen", {"Profit & Loss", "Profit & Loss"}},
-    {"/customersReportScreen", {"Customers Report", "Customers Report"}},
-    {"/dailySalesReportScreen", {"Daily Sales Summary", "Daily Sales Summary"}},
 };
 
 // Screens without the side menu and header: sign-in and registration.
