@@ -21,6 +21,7 @@
 #include "support/report_shop.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -575,4 +576,83 @@ TEST_F(ReportScreenTest, AUserWithTheReportsRightOpensEveryReportRoute)
         EXPECT_EQ(screen->config().type, type);
     }
     ASSERT_TRUE(waitUntil([&] { return !reports().isLoading(); }));
+}
+
+TEST_F(ReportScreenTest, AFileThatCannotBeWrittenSaysExportFailed)
+{
+    signIn();
+    ReportScreen* screen = open(QStringLiteral("/supplierReportScreen"));
+    // A file stands where each folder should be, so none can be made or written.
+    for (const QString& folder : ReportExporterService::exportFolders()) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(QFileInfo(folder).path());
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    for (ExportKind kind : {ExportKind::csv, ExportKind::pdf}) {
+        forgetToasts();
+        click(screen->exportButton(kind));
+        ASSERT_TRUE(waitUntil([&] { return lastToast().has_value(); }));
+        EXPECT_EQ(*lastToast(), (Toast{AppNotifType::error, QStringLiteral("Export failed.")}));
+    }
+}
+
+TEST_F(ReportScreenTest, AScreenLeftBeforeItsLoadOrExportEndsShowsNoToast)
+{
+    signIn();
+    ReportScreen* screen = open(QStringLiteral("/salesReportScreen"));
+    loadAfter([&] {
+        click(screen->generateButton());
+        ASSERT_TRUE(navigator()->replaceNamed(QStringLiteral("/supplierReportScreen")));
+    });
+    screen = qobject_cast<ReportScreen*>(currentScreen());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !reports().isLoading(); }));
+    settle();
+    EXPECT_TRUE(toasts().isEmpty());
+
+    const QStringList before = exportedFiles();
+    click(screen->exportButton(ExportKind::csv));
+    ASSERT_TRUE(navigator()->replaceNamed(QStringLiteral("/invoiceReportScreen")));
+    ASSERT_TRUE(waitUntil([&] { return exportedFiles().size() == before.size() + 1; }));
+    settle();
+    EXPECT_TRUE(toasts().isEmpty());
+}
+
+TEST_F(ReportScreenTest, AReportShownAgainIsTheProvidersActiveReportAgain)
+{
+    signIn();
+    QList<Navigator::Route> routes = RouteTable::getRoutes(app.context);
+    routes << placeholderRoute(QStringLiteral("/above"));
+    loadAfter([&] { openRoute(QStringLiteral("/invoiceReportScreen"), routes); });
+    EXPECT_EQ(reports().activeReport(), ReportType::invoice);
+
+    ASSERT_TRUE(navigator()->pushNamed(QStringLiteral("/above")));
+    reports().setActiveReport(ReportType::customers);
+    ASSERT_TRUE(navigator()->pop());
+    settle();
+    EXPECT_EQ(reports().activeReport(), ReportType::invoice);
+}
+
+TEST_F(ReportScreenTest, TheGrossProfitIconTurnsRedBelowZero)
+{
+    signIn();
+    report_shop::Rows dear;
+    dear.orders = {report_shop::order(QStringLiteral("ORD9"), at(0, 12), 10,
+                                      report_shop::json({saleLine(QStringLiteral("Cola"), 100, 10)}),
+                                      QStringLiteral("Cash"), QStringLiteral("completed"), QStringLiteral("Ali Khan"))};
+    ReportScreen* screen = open(QStringLiteral("/profitLossReportScreen"));
+    const auto grossProfitIcon = [&] {
+        for (QWidget* card : findAll<QWidget>()) {
+            if (card->property("cardTitle").toString() == QStringLiteral("Gross Profit"))
+                return card->findChild<QLabel*>(QStringLiteral("statIcon"))->property("iconColour").toString();
+        }
+        return QString();
+    };
+    EXPECT_EQ(grossProfitIcon(), QColor(0xFF2E7D32).name());
+    report_shop::write(dear);
+    loadAfter([&] { click(screen->refreshButton()); });
+    // Revenue 160, cost 85 + 400.
+    EXPECT_EQ(screen->cardValues(), QStringList({"160.00", "485.00", "-325.00", "-203.1%"}));
+    EXPECT_EQ(grossProfitIcon(), QColor(0xFFD32F2F).name());
 }
