@@ -18,6 +18,7 @@
 #include "support/fake_receipt_printer.h"
 #include "support/gui/screen_harness.h"
 #include "support/gui/screenshots.h"
+#include "support/pdf_tools.h"
 #include "support/report_shop.h"
 
 #include <QDir>
@@ -655,4 +656,70 @@ TEST_F(ReportScreenTest, TheGrossProfitIconTurnsRedBelowZero)
     // Revenue 160, cost 85 + 400.
     EXPECT_EQ(screen->cardValues(), QStringList({"160.00", "485.00", "-325.00", "-203.1%"}));
     EXPECT_EQ(grossProfitIcon(), QColor(0xFFD32F2F).name());
+}
+
+TEST_F(ReportScreenTest, EachReportExportsUnderItsOwnTitleAndBaseWithThePeriodWhereItHasOne)
+{
+    if (!pdfTools::has(QStringLiteral("pdftotext")))
+        GTEST_SKIP() << "pdftotext is not installed";
+    signIn();
+    struct ExportFace
+    {
+        const char* route;
+        const char* title;
+        const char* fileBase;
+        bool period;
+    };
+    const std::vector<ExportFace> faces = {
+        {"/salesReportScreen", "Sales Report", "sales_report", true},
+        {"/dailySalesReportScreen", "Daily Sales Summary", "daily_sales_report", true},
+        {"/inventoryReportScreen", "Inventory Report", "inventory_report", false},
+        {"/invoiceReportScreen", "Invoice Report", "invoice_report", true},
+        {"/profitLossReportScreen", "Profit & Loss Report", "profit_loss_report", true},
+        {"/purchaseReportScreen", "Purchase Report", "purchase_report", true},
+        {"/supplierReportScreen", "Supplier Report", "supplier_report", false},
+        {"/customersReportScreen", "Customers Report", "customers_report", true},
+    };
+    QTemporaryDir printed;
+    FakeReceiptPrinter printer(printed.path());
+    DialogReceiptPrinter::setShared(&printer);
+    for (const ExportFace& face : faces) {
+        SCOPED_TRACE(face.route);
+        ReportScreen* screen = open(QString::fromUtf8(face.route));
+        const QString period = screen->rangeSubtitle();
+        forgetToasts();
+        click(screen->exportButton(ExportKind::pdf));
+        ASSERT_TRUE(waitUntil([&] { return lastToast().has_value(); }));
+        const QString prefix = QStringLiteral("Saved to Downloads/");
+        ASSERT_TRUE(lastToast()->message.startsWith(prefix)) << lastToast()->message.toStdString();
+        const QString file = lastToast()->message.mid(prefix.size());
+        EXPECT_TRUE(file.startsWith(QString::fromUtf8(face.fileBase) + QLatin1Char('_'))) << file.toStdString();
+        const QString pdf = pdfTools::text(QDir(ReportExporterService::exportFolders().value(0)).filePath(file));
+        EXPECT_TRUE(pdf.contains(QString::fromUtf8(face.title)));
+        EXPECT_EQ(pdf.contains(period), face.period);
+
+        const int calls = printer.calls();
+        click(screen->exportButton(ExportKind::print));
+        ASSERT_TRUE(waitUntil([&] { return printer.printed().size() == calls + 1; }));
+        const QString print = pdfTools::text(printer.printed().last());
+        EXPECT_TRUE(print.contains(QString::fromUtf8(face.title)));
+        EXPECT_EQ(print.contains(period), face.period);
+    }
+}
+
+TEST_F(ReportScreenTest, ALongReportScrollsInsideItsTable)
+{
+    signIn();
+    report_shop::Rows many;
+    for (int i = 1; i <= 60; ++i)
+        many.products << report_shop::product(QStringLiteral("S%1").arg(i), QStringLiteral("Soap %1").arg(i),
+                                              QStringLiteral("Care"), i, 0, 1, 2);
+    report_shop::write(many);
+    ReportScreen* screen = open(QStringLiteral("/inventoryReportScreen"));
+    ASSERT_EQ(screen->model()->rowCount(), 63);
+    RowTableView* view = screen->tableView();
+    EXPECT_GT(view->maximumVisibleRows(), 0);
+    EXPECT_LT(view->maximumVisibleRows(), 63);
+    EXPECT_LT(view->height(), 63 * view->rowHeight(0));
+    EXPECT_EQ(view->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
 }
