@@ -38,9 +38,8 @@ void ReportHeaderView::paintSection(QPainter* painter, const QRect& rect, int lo
     painter->restore();
 
     const QString title = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
-    QFont bold = font();
-    bold.setBold(true);
-    const int textEnd = rect.left() + Scaler::w(6) + QFontMetrics(bold).horizontalAdvance(title);
+    // The titles are bold at the table's scaled size, padded by 6 pixels on each side.
+    const int textEnd = rect.left() + 6 + QFontMetrics(Scaler::font(12, QFont::Bold)).horizontalAdvance(title);
     const int x = qMin(textEnd + gap, rect.right() - side - gap);
     const QRect place(x, rect.center().y() - side / 2, side, side);
 
