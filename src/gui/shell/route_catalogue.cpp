@@ -18,6 +18,8 @@
 #include "gui/dashboard_screen/purchase/purchase_list_screen.h"
 #include "gui/dashboard_screen/reports/report_builder_screen.h"
 #include "gui/dashboard_screen/reports/reports_hub_screen.h"
+#include "gui/dashboard_screen/reports/report_screen.h"
+#include "gui/dashboard_screen/reports/report_screens.h"
 #include "gui/dashboard_screen/orders/order_history_screen.h"
 #include "gui/dashboard_screen/orders/receipt_actions.h"
 #include "gui/dashboard_screen/sales/sales_dashboard_screen.h"
@@ -30,7 +32,6 @@
 #include "core/models/permission_modules.h"
 #include "core/providers/app_context.h"
 #include "gui/shell/module_access.h"
-#include "gui/shell/placeholder_screen.h"
 #include "gui/shell/route_names.h"
 
 #include <algorithm>
@@ -38,22 +39,6 @@
 namespace {
 
 using Screen = RouteCatalogue::Screen;
-
-// The builder of a screen that is still to come: a placeholder titled like the screen, with the
-// header. A management screen's placeholder (one with a side-menu label) shows the menu as well.
-std::function<QWidget*(AppContext&)> placeholder(const QString& route, const QString& title, const QString& menuLabel)
-{
-    return [route, title, menuLabel](AppContext& context) -> QWidget* {
-        return PlaceholderScreen::managementScreen(title, route, menuLabel, context);
-    };
-}
-
-// An entry whose screen is a placeholder for now.
-Screen comingScreen(const QString& route, const QString& title, const QString& menuLabel = {},
-                    const QString& menuIcon = {}, const QString& module = {})
-{
-    return {route, title, menuLabel, menuIcon, module, placeholder(route, title, menuLabel)};
-}
 
 // A catalogue screen: its view right is asked each time it opens.
 Screen checked(Screen screen)
@@ -191,21 +176,54 @@ QList<Screen> makeScreens()
                  {},
                  reports,
                  [](AppContext& context) -> QWidget* { return new ReportBuilderScreen(context); }}),
-        comingScreen(text(r::salesReport), QStringLiteral("Sales Report"), QStringLiteral("Sales Report"), {}, reports),
-        comingScreen(text(r::inventoryReport), QStringLiteral("Inventory Report"), QStringLiteral("Inventory Report"),
-                     {}, reports),
-        comingScreen(text(r::purchaseReport), QStringLiteral("Purchase Report"), QStringLiteral("Purchase Report"), {},
-                     reports),
-        comingScreen(text(r::invoiceReport), QStringLiteral("Invoice Report"), QStringLiteral("Invoice Report"), {},
-                     reports),
-        comingScreen(text(r::supplierReport), QStringLiteral("Supplier Report"), QStringLiteral("Supplier Report"), {},
-                     reports),
-        comingScreen(text(r::profitLossReport), QStringLiteral("Profit & Loss"), QStringLiteral("Profit & Loss"), {},
-                     reports),
-        comingScreen(text(r::customersReport), QStringLiteral("Customers Report"), QStringLiteral("Customers Report"),
-                     {}, reports),
-        comingScreen(text(r::dailySalesReport), QStringLiteral("Daily Sales Summary"),
-                     QStringLiteral("Daily Sales Summary"), {}, reports),
+        checked({text(r::salesReport),
+                 QStringLiteral("Sales Report"),
+                 QStringLiteral("Sales Report"),
+                 {},
+                 reports,
+                 [](AppContext& context) -> QWidget* { return makeReportScreen(ReportType::sales, context); }}),
+        checked({text(r::inventoryReport),
+                 QStringLiteral("Inventory Report"),
+                 QStringLiteral("Inventory Report"),
+                 {},
+                 reports,
+                 [](AppContext& context) -> QWidget* { return makeReportScreen(ReportType::inventory, context); }}),
+        checked({text(r::purchaseReport),
+                 QStringLiteral("Purchase Report"),
+                 QStringLiteral("Purchase Report"),
+                 {},
+                 reports,
+                 [](AppContext& context) -> QWidget* { return makeReportScreen(ReportType::purchase, context); }}),
+        checked({text(r::invoiceReport),
+                 QStringLiteral("Invoice Report"),
+                 QStringLiteral("Invoice Report"),
+                 {},
+                 reports,
+                 [](AppContext& context) -> QWidget* { return makeReportScreen(ReportType::invoice, context); }}),
+        checked({text(r::supplierReport),
+                 QStringLiteral("Supplier Report"),
+                 QStringLiteral("Supplier Report"),
+                 {},
+                 reports,
+                 [](AppContext& context) -> QWidget* { return makeReportScreen(ReportType::supplier, context); }}),
+        checked({text(r::profitLossReport),
+                 QStringLiteral("Profit & Loss"),
+                 QStringLiteral("Profit & Loss"),
+                 {},
+                 reports,
+                 [](AppContext& context) -> QWidget* { return makeReportScreen(ReportType::profitLoss, context); }}),
+        checked({text(r::customersReport),
+                 QStringLiteral("Customers Report"),
+                 QStringLiteral("Customers Report"),
+                 {},
+                 reports,
+                 [](AppContext& context) -> QWidget* { return makeReportScreen(ReportType::customers, context); }}),
+        checked({text(r::dailySalesReport),
+                 QStringLiteral("Daily Sales Summary"),
+                 QStringLiteral("Daily Sales Summary"),
+                 {},
+                 reports,
+                 [](AppContext& context) -> QWidget* { return makeReportScreen(ReportType::dailySales, context); }}),
     };
 }
 

@@ -38,16 +38,7 @@ struct Stand
 };
 
 // The routes whose placeholder is a management screen, with its title and side-menu label.
-const std::map<QString, Stand> kManagementStands = {
-    {"/salesReportScreen", {"Sales Report", "Sales Report"}},
-    {"/inventoryReportScreen", {"Inventory Report", "Inventory Report"}},
-    {"/purchaseReportScreen", {"Purchase Report", "Purchase Report"}},
-    {"/invoiceReportScreen", {"Invoice Report", "Invoice Report"}},
-    {"/supplierReportScreen", {"Supplier Report", "Supplier Report"}},
-    {"/profitLossReportScreen", {"Profit & Loss", "Profit & Loss"}},
-    {"/customersReportScreen", {"Customers Report", "Customers Report"}},
-    {"/dailySalesReportScreen", {"Daily Sales Summary", "Daily Sales Summary"}},
-};
+const std::map<QString, Stand> kManagementStands = {};
 
 // Screens without the side menu and header: sign-in and registration.
 const QStringList kBareRoutes = {"/", "/remoteRegisterScreen"};

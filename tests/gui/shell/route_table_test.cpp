@@ -140,6 +140,14 @@ TEST(RouteTable, EveryRouteBuildsAFreshTitledScreen)
         {QStringLiteral("/reportsHubScreen"), "ReportsHubScreen"},
         {QStringLiteral("/reportBuilderScreen"), "ReportBuilderScreen"},
         {QStringLiteral("/pos-screen"), "PosScreen"},
+        {QStringLiteral("/salesReportScreen"), "ReportScreen"},
+        {QStringLiteral("/dailySalesReportScreen"), "ReportScreen"},
+        {QStringLiteral("/inventoryReportScreen"), "ReportScreen"},
+        {QStringLiteral("/invoiceReportScreen"), "ReportScreen"},
+        {QStringLiteral("/profitLossReportScreen"), "ReportScreen"},
+        {QStringLiteral("/purchaseReportScreen"), "ReportScreen"},
+        {QStringLiteral("/supplierReportScreen"), "ReportScreen"},
+        {QStringLiteral("/customersReportScreen"), "ReportScreen"},
     };
     for (const Navigator::Route& route : RouteTable::navigatorRoutes(app.context)) {
         SCOPED_TRACE(route.name.toStdString());
