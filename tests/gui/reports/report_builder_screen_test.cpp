@@ -2,6 +2,7 @@
 
 #include "core/platform/app_paths.h"
 #include "core/providers/reports_provider.h"
+#include "core/services/report_exporter_service.h"
 #include "gui/platform/dialog_receipt_printer.h"
 #include "gui/shell/route_table.h"
 #include "gui/shell/side_menu.h"
@@ -297,6 +298,25 @@ TEST_F(ReportBuilderScreenTest, ExportsTheProfitAndLossAsCsvUnderItsOwnBaseName)
     EXPECT_EQ(QString::fromUtf8(lines.first()), ReportsProvider::profitLossHeaders().join(QLatin1Char(',')));
     // The header line, two products and the end of the last line.
     EXPECT_EQ(lines.size(), 4);
+}
+
+TEST_F(ReportBuilderScreenTest, AFileThatCannotBeWrittenSaysExportFailed)
+{
+    report_shop::write(builderShop(2));
+    open();
+    generate();
+    // A file stands where each folder should be, so none can be made or written.
+    for (const QString& folder : ReportExporterService::exportFolders()) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(QFileInfo(folder).path());
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    for (const QString& name : {QStringLiteral("exportPdfButton"), QStringLiteral("exportCsvButton")}) {
+        SCOPED_TRACE(name.toStdString());
+        andWaitForToast([&] { click(button(name)); });
+        EXPECT_EQ(toasts(), QList<Toast>({error(QStringLiteral("Export failed."))}));
+    }
 }
 
 TEST_F(ReportBuilderScreenTest, PrintsTheReportAndSaysSoOnlyWhenThePrintFails)
