@@ -3,8 +3,7 @@
 #include "core/app_notifier.h"
 #include "core/date_range_presets.h"
 #include "core/providers/app_context.h"
-#include "core/services/report_exporter_service.h"
-#include "gui/platform/dialog_receipt_printer.h"
+#include "gui/dashboard_screen/reports/report_export.h"
 #include "gui/shell/header.h"
 #include "gui/shell/side_menu.h"
 #include "gui/theme/icons.h"
@@ -539,25 +538,8 @@ QCoro::Task<void> ReportBuilderScreen::exportReport(ExportKind kind)
         AppNotifier::warning(kNothingToExport);
         co_return;
     }
-    const QPointer<ReportBuilderScreen> self(this);
     // The report generated last, whatever the drop-down shows now.
-    const ReportBundle bundle = *m_bundle;
-    const QString subtitle = subtitleFor(bundle.title, m_reports.range());
-    if (kind == ExportKind::print) {
-        auto printing = ReportExporterService::printReport(DialogReceiptPrinter::shared(), bundle, subtitle);
-        const ReceiptPrinter::Outcome outcome = co_await std::move(printing);
-        const QString message = ReportExporterService::printMessage(outcome);
-        if (self && !message.isEmpty())
-            AppNotifier::error(message);
-        co_return;
-    }
-    auto writing = kind == ExportKind::pdf ? ReportExporterService::exportPdf(bundle, subtitle)
-                                           : ReportExporterService::exportCsv(bundle);
-    const std::optional<QString> path = co_await std::move(writing);
-    if (!self)
-        co_return;
-    if (path)
-        AppNotifier::success(ReportExporterService::savedMessage(*path));
-    else
-        AppNotifier::error(ReportExporterService::exportMessage(path));
+    const QString subtitle = subtitleFor(m_bundle->title, m_reports.range());
+    auto exporting = reportExport::run(*m_bundle, kind, subtitle, QPointer<QWidget>(this));
+    co_await std::move(exporting);
 }

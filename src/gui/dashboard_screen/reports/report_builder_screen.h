@@ -4,6 +4,7 @@
 #include "core/documents/report_bundle.h"
 #include "core/providers/report_type.h"
 #include "core/providers/reports_provider.h"
+#include "gui/dashboard_screen/reports/report_export.h"
 #include "gui/shell/route_names.h"
 
 #include <QDateTime>
@@ -49,7 +50,7 @@ public:
     static QAbstractItemModel* tableModel(const ReportBundle& bundle, QObject* parent = nullptr);
 
 private:
-    enum class ExportKind { csv, pdf, print };
+    using ExportKind = reportExport::Kind;
 
     // Loads the chosen report (for `range` when given, else for the range in force) and shows it.
     QCoro::Task<void> generate(std::optional<DateRange> range = std::nullopt);

@@ -4,11 +4,10 @@
 #include "core/providers/app_context.h"
 #include "core/providers/report_table.h"
 #include "core/providers/reports_provider.h"
-#include "core/services/report_exporter_service.h"
 #include "gui/dashboard_screen/dashboard_parts.h"
 #include "gui/dashboard_screen/reports/report_header_view.h"
 #include "gui/dashboard_screen/reports/report_table_model.h"
-#include "gui/platform/dialog_receipt_printer.h"
+#include "gui/dashboard_screen/reports/report_export.h"
 #include "gui/shell/header.h"
 #include "gui/shell/side_menu.h"
 #include "gui/theme/icons.h"
@@ -390,38 +389,16 @@ QCoro::Task<void> ReportScreen::generate()
 
 QCoro::Task<void> ReportScreen::exportReport(ExportKind kind)
 {
-    QPointer<ReportScreen> self(this);
-    const ReportBundle bundle = reports().reportBundle(m_config.type);
+    ReportBundle bundle = reports().reportBundle(m_config.type);
     if (bundle.rows.isEmpty()) {
         AppNotifier::warning(kNoRecords);
         co_return;
     }
+    bundle.title = m_config.exportTitle;
+    bundle.fileBase = m_config.fileBase;
     const QString subtitle = m_config.periodOnExport ? rangeSubtitle() : QString();
-    if (kind == ExportKind::print) {
-        auto printing = ReportExporterService::printReport(DialogReceiptPrinter::shared(), bundle.headers, bundle.rows,
-                                                           m_config.exportTitle, subtitle);
-        const ReceiptPrinter::Outcome outcome = co_await std::move(printing);
-        const QString message = ReportExporterService::printMessage(outcome);
-        if (self && !message.isEmpty())
-            AppNotifier::error(message);
-        co_return;
-    }
-    std::optional<QString> path;
-    if (kind == ExportKind::pdf) {
-        auto writing = ReportExporterService::exportPdf(m_config.fileBase, bundle.headers, bundle.rows,
-                                                        m_config.exportTitle, subtitle);
-        path = co_await std::move(writing);
-    } else {
-        auto writing =
-            ReportExporterService::exportCsv(m_config.fileBase, bundle.headers, bundle.rows, bundle.numberColumns);
-        path = co_await std::move(writing);
-    }
-    if (!self || !self->isVisible())
-        co_return;
-    if (path)
-        AppNotifier::success(ReportExporterService::exportMessage(path));
-    else
-        AppNotifier::error(ReportExporterService::exportMessage(path));
+    auto exporting = reportExport::run(std::move(bundle), kind, subtitle, QPointer<QWidget>(this));
+    co_await std::move(exporting);
 }
 
 ReportScreen::Content ReportScreen::content() const

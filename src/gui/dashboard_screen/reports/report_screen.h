@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/date_range_presets.h"
+#include "gui/dashboard_screen/reports/report_export.h"
 #include "gui/dashboard_screen/reports/report_screen_config.h"
 
 #include <QPointer>
@@ -39,7 +40,7 @@ class ReportScreen : public QWidget
 
 public:
     enum class Content { loading, empty, table };
-    enum class ExportKind { csv, pdf, print };
+    using ExportKind = reportExport::Kind;
 
     ReportScreen(ReportScreenConfig config, AppContext& context, QWidget* parent = nullptr);
 
