@@ -136,9 +136,10 @@ void BM_ScanAndEnterToLine(benchmark::State& state)
         state.PauseTiming();
         pos.clearCart();
         const Product& product = products.at((++iteration * 7919) % products.size());
-        // The scanner types the code; its lookups answer before Enter comes.
+        // The scanner types the code; its lookups answer before Enter comes (the grid shows this
+        // product, not still the one of the last scan).
         s.screen->searchField()->setText(codeOf(*product.id));
-        waitUntil([&] { return pos.filteredCount() == 1; }, 5000);
+        waitUntil([&] { return pos.filteredCount() == 1 && pos.filteredProduct(0).id == product.id; }, 5000);
         QCoreApplication::processEvents();
         state.ResumeTiming();
         timer.start();
