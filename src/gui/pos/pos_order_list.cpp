@@ -21,6 +21,7 @@
 #include "gui/pos/held_sales_dialog.h"
 #include "gui/pos/receipt_dialog.h"
 #include "gui/pos/service_sale_dialog.h"
+#include "gui/pos/style_state.h"
 #include "gui/theme/icons.h"
 #include "gui/theme/palette.h"
 #include "gui/theme/scaler.h"
@@ -37,7 +38,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -441,16 +441,8 @@ void PosOrderList::refresh()
     }
     showText(m_total, drawerFormat::money(m_pos.totalPayable()));
 
-    for (QPushButton* button : m_paymentButtons) {
-        const bool selected = button->text() == m_pos.paymentMethod();
-        if (button->property("selected").toBool() == selected)
-            continue;
-        // The button's one style sheet holds both looks: a new property value only repolishes it.
-        button->setProperty("selected", selected);
-        button->style()->unpolish(button);
-        button->style()->polish(button);
-        button->update();
-    }
+    for (QPushButton* button : m_paymentButtons)
+        styleState::set(button, "selected", button->text() == m_pos.paymentMethod());
 
     const bool busy = m_pos.isPlacingOrder();
     m_payment->setEnabled(!busy);

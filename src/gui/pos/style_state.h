@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QVariant>
+
+class QWidget;
+
+// A control whose style sheet, set once, holds all of its looks, chosen by a property of the
+// control (`QPushButton[selected="true"] { ... }`). Turning the property is far cheaper than a new
+// style sheet, which Qt parses and applies to the control and its children again.
+namespace styleState {
+
+// Sets the property and polishes the control again, only when the value differs. Whether it did.
+bool set(QWidget* widget, const char* property, const QVariant& value);
+
+} // namespace styleState
