@@ -35,13 +35,16 @@
 #include "support/gui/screenshots.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -625,12 +628,40 @@ TEST_F(PosScreenWorld, TheLogoIsReadAgainOnlyWhenItsPathChanges)
     PosScreen* screen = openScreen();
     ASSERT_NE(screen, nullptr);
     PosHeader* header = screen->header();
+    // The placeholder is drawn at half the logo's size; a logo read fills it.
+    const auto showsLogo = [header] { return header->logo()->pixmap().width() > header->logo()->width() / 2; };
+    EXPECT_FALSE(showsLogo());
+    saveScreenshot(header, QStringLiteral("pos_header_no_logo"));
     const int before = header->logoFetches();
     app.settings.updateBusiness({.logoPath = QStringLiteral("missing-logo.png")});
     EXPECT_EQ(header->logoFetches(), before + 1);
     app.settings.updateBusiness({.companyName = QStringLiteral("Corner Shop")});
     EXPECT_EQ(header->logoFetches(), before + 1);
     EXPECT_EQ(header->nameLabel()->text(), QStringLiteral("Corner Shop"));
+    settle();
+    EXPECT_FALSE(showsLogo());
+    saveScreenshot(header, QStringLiteral("pos_header_invalid_logo"));
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage picture(96, 96, QImage::Format_RGB32);
+    picture.fill(QColor(0x00, 0x96, 0x88));
+    QPainter painter(&picture);
+    painter.fillRect(QRect(24, 24, 48, 48), Qt::white);
+    painter.end();
+    const QString logo = folder.filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(picture.save(logo));
+    app.settings.updateBusiness({.logoPath = logo});
+    EXPECT_EQ(header->logoFetches(), before + 2);
+    EXPECT_TRUE(QTest::qWaitFor(showsLogo));
+    saveScreenshot(header, QStringLiteral("pos_header_logo"));
+
+    QMenu* menu = header->profileMenu();
+    menu->popup(header->profileButton()->mapToGlobal(QPoint(0, header->profileButton()->height())));
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    EXPECT_NE(menu->findChild<QAction*>(QStringLiteral("logoutAction")), nullptr);
+    saveScreenshot(menu, QStringLiteral("pos_profile_menu"));
+    menu->close();
 }
 
 TEST_F(PosScreenWorld, TheDashboardOpensOnlyForUsersWhoMaySeeIt)
