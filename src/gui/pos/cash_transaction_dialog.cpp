@@ -108,12 +108,7 @@ void CashTransactionDialog::selectType(const QString& type)
     const auto paint = [](QPushButton* button, bool selected, QRgb colour) {
         // Both looks in one style sheet, set once; a choice only turns the "selected" property.
         if (button->styleSheet().isEmpty())
-            button->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2;"
-                                                 " border-radius: 8px; }"
-                                                 " QPushButton[selected=\"true\"] { background: %3; color: %4;"
-                                                 " border: 2px solid %4; font-weight: bold; }")
-                                      .arg(palette::css(palette::blueGrey), palette::css(palette::grey),
-                                           palette::css(colour, 0.12), palette::css(colour)));
+            button->setStyleSheet(styleState::selectedTintSheet(colour, 0.12));
         styleState::set(button, "selected", selected);
     };
     paint(m_cashIn, type == QStringLiteral("cash_in"), palette::success);

@@ -83,17 +83,6 @@ void setChipColour(QPushButton* chip, QRgb colour)
                             .arg(palette::css(colour), palette::css(palette::grey)));
 }
 
-// Once per payment button: both looks, chosen by its "selected" property.
-void setPaymentStyle(QPushButton* button, QRgb accent)
-{
-    button->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid %1; color: %2;"
-                                         " border-radius: 8px; padding: 6px; }"
-                                         " QPushButton[selected=\"true\"] { background: %3; border: 2px solid %4;"
-                                         " color: %4; font-weight: 700; }")
-                              .arg(palette::css(palette::grey), palette::css(palette::blueGrey),
-                                   palette::css(accent, 0.15), palette::css(accent)));
-}
-
 // A label's text, set only when it differs: a new text measures the label and lays out the panel.
 void showText(QLabel* label, const QString& text)
 {
@@ -368,7 +357,8 @@ QWidget* PosOrderList::buildPaymentSelection()
         auto* button = chip(box, label, QStringLiteral("payment") + label);
         button->setIcon(Icons::icon(QString::fromLatin1(method.icon), QColor(method.colour)));
         button->setProperty("selected", false);
-        setPaymentStyle(button, method.colour);
+        // Both looks at once, chosen by the "selected" property.
+        button->setStyleSheet(styleState::selectedTintSheet(method.colour, 0.15, QStringLiteral("6px")));
         connect(button, &QPushButton::clicked, this, [this, label] { m_pos.setPaymentMethod(label); });
         grid->addWidget(button, position / 3, position % 3);
         m_paymentButtons << button;
