@@ -1,7 +1,7 @@
 // The real point-of-sale screen, offscreen, over the shop-scale database (100,000 products with a
 // barcode each): a title-search keystroke until the grid has repainted, a scan and Enter in
-// barcode mode until the line shows in the order panel, and a quantity change in a 200-line cart
-// until the panel has repainted.
+// barcode mode until the line shows in the order panel, a quantity change in a 200-line cart
+// until the panel has repainted, and opening the screen until the loaded grid has painted.
 #include "bench_support.h"
 #include "shop_seed.h"
 
@@ -10,6 +10,7 @@
 #include "core/providers/settings_provider.h"
 #include "gui/pos/cart_line_widget.h"
 #include "gui/pos/pos_order_list.h"
+#include "gui/pos/pos_product_model.h"
 #include "gui/pos/pos_screen.h"
 #include "gui/theme/scaler.h"
 #include "gui/theme/style_sheet.h"
@@ -136,9 +137,10 @@ void BM_ScanAndEnterToLine(benchmark::State& state)
         state.PauseTiming();
         pos.clearCart();
         const Product& product = products.at((++iteration * 7919) % products.size());
-        // The scanner types the code; its lookups answer before Enter comes.
+        // The scanner types the code; its lookups answer before Enter comes (the grid shows this
+        // product, not still the one of the last scan).
         s.screen->searchField()->setText(codeOf(*product.id));
-        waitUntil([&] { return pos.filteredCount() == 1; }, 5000);
+        waitUntil([&] { return pos.filteredCount() == 1 && pos.filteredProduct(0).id == product.id; }, 5000);
         QCoreApplication::processEvents();
         state.ResumeTiming();
         timer.start();
@@ -180,6 +182,30 @@ void BM_QuantityChangeIn200LineCart(benchmark::State& state)
     state.counters["lines"] = kCartLines;
 }
 
+// Opening the screen: it is built, reads the active products and shows them in the grid. Last, as
+// it replaces the screen the others use.
+void BM_OpenWithProducts(benchmark::State& state)
+{
+    ShownScreen& s = shown();
+    PosProvider& pos = s.context.pos();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.screen.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        s.screen = std::make_unique<PosScreen>(s.context);
+        s.screen->resize(1440, 1024);
+        s.screen->show();
+        waitUntil([&] {
+            return s.screen->isStarted() && !pos.isLoading() && s.screen->productModel()->rowCount() > 0 &&
+                   s.screen->grid()->isVisible();
+        });
+        s.screen->grid()->viewport()->repaint();
+    }
+    state.counters["products"] = double(pos.allProducts().size());
+    state.counters["peak_rss_mb"] = bench::memoryMegabytes("VmHWM");
+}
+
 } // namespace
 
 BENCHMARK(BM_TitleKeystroke)->Name("PosScreen/TitleKeystroke")->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -192,6 +218,11 @@ BENCHMARK(BM_QuantityChangeIn200LineCart)
     ->Name("PosScreen/QuantityChangeIn200LineCart")
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenWithProducts)
+    ->Name("PosScreen/OpenWithProducts")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 int main(int argc, char** argv)
 {

@@ -616,11 +616,18 @@ QCoro::Task<std::optional<Order>> PosProvider::placeOrder(std::optional<qint64> 
 
 void PosProvider::applyStock(const QHash<qint64, int>& stock)
 {
+    QList<qsizetype> positions;
     for (auto sold = stock.cbegin(); sold != stock.cend(); ++sold) {
         const auto found = m_indexById.constFind(sold.key());
-        if (found != m_indexById.cend())
+        if (found != m_indexById.cend()) {
             m_allProducts[*found].quantity = sold.value();
+            positions.append(*found);
+        }
     }
+    if (positions.isEmpty())
+        return;
+    std::sort(positions.begin(), positions.end());
+    Q_EMIT productsUpdated(positions);
 }
 
 QCoro::Task<void> PosProvider::syncUnsyncedOrders()

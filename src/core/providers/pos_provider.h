@@ -171,6 +171,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // Products of the loaded list changed in place (their stock after a sale), before the
+    // `changed()` of the same step: `positions` in allProducts(), ascending.
+    void productsUpdated(const QList<qsizetype>& positions);
 
 private:
     // Lowered search keys of one product, made once per load.

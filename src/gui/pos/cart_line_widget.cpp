@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -51,8 +52,6 @@ bool reads(const QString& text, double value)
 CartLineWidget::CartLineWidget(PosProvider& pos, QWidget* parent) : QFrame(parent), m_pos(pos)
 {
     setObjectName(QStringLiteral("cartLine"));
-    setStyleSheet(QStringLiteral("#cartLine { background: %1; border: 1px solid %2; border-radius: 10px; }")
-                      .arg(palette::css(palette::white, 0.7), palette::css(palette::paleTeal)));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(Scaler::w(8), Scaler::h(6), Scaler::w(8), Scaler::h(6));
     column->setSpacing(Scaler::h(4));
@@ -134,14 +133,23 @@ QString CartLineWidget::keyOf(const CartItem& item)
 
 void CartLineWidget::display(int index, const CartItem& line)
 {
-    const bool sameLine = keyOf(line) == m_key;
+    const QString key = keyOf(line);
+    const bool sameLine = key == m_key;
     m_index = index;
-    m_key = keyOf(line);
+    m_key = key;
     m_shownQuantity = line.quantity;
-    m_name->setFullText(line.product.name);
+    // Labels are given only texts that differ: each new text measures the line again.
+    if (m_name->fullText() != line.product.name)
+        m_name->setFullText(line.product.name);
     m_service->setVisible(line.product.productType == QStringLiteral("service"));
-    m_quantity->setText(QString::number(line.quantity));
-    m_total->setText(drawerFormat::money(money::fromCents(line.netCents())));
+    const QString quantity = QString::number(line.quantity);
+    if (m_quantity->text() != quantity)
+        m_quantity->setText(quantity);
+    const qint64 netCents = line.netCents();
+    if (m_shownNetCents != netCents) {
+        m_shownNetCents = netCents;
+        m_total->setText(drawerFormat::money(money::fromCents(netCents)));
+    }
     // Text being typed stays; a field the cashier is not in follows the line's values.
     const bool typing = m_applying && sameLine;
     if (!typing && !(m_price->hasFocus() && sameLine) && !reads(m_price->text(), line.unitPrice()))
@@ -151,4 +159,16 @@ void CartLineWidget::display(int index, const CartItem& line)
                                    : (m_discount->text().trimmed().isEmpty() || reads(m_discount->text(), 0));
     if (!typing && !(m_discount->hasFocus() && sameLine) && !discountShown)
         m_discount->setText(line.lineDiscount > 0 ? QString::number(line.lineDiscount, 'f', 2) : QString());
+}
+
+void CartLineWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(palette::paleTeal), 1));
+    QColor fill(palette::white);
+    fill.setAlphaF(0.7F);
+    painter.setBrush(fill);
+    const qreal radius = 10;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }

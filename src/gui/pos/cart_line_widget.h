@@ -2,6 +2,8 @@
 
 #include <QFrame>
 
+#include <optional>
+
 struct CartItem;
 class ElidedLabel;
 class PosProvider;
@@ -12,7 +14,8 @@ class QToolButton;
 // The control of one cart line: delete, name (and the "Service" badge), minus / quantity / plus,
 // the unit price, the line discount and the line total. The order panel keeps one per line and
 // shows each line's state with `display`, which never replaces text the cashier is typing and never
-// takes the focus.
+// takes the focus. Its card is painted here rather than by a style sheet of its own, which would be
+// parsed and applied again for every line added.
 class CartLineWidget : public QFrame
 {
     Q_OBJECT
@@ -36,11 +39,17 @@ public:
     QLabel* totalLabel() const { return m_total; }
     ElidedLabel* nameLabel() const { return m_name; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     PosProvider& m_pos;
     int m_index = -1;
     QString m_key;
     int m_shownQuantity = 0;
+    // The line's net amount the total label shows, so an unchanged line sets no text: a new text
+    // measures the line again and lays out the whole panel.
+    std::optional<qint64> m_shownNetCents;
     // Set while this control's own input is applied, so the refresh it causes leaves the text be.
     bool m_applying = false;
     QToolButton* m_delete = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/models/cart_item.h"
 #include "gui/pos/drawer_format.h"
+#include "gui/pos/style_state.h"
 #include "gui/theme/palette.h"
 #include "gui/theme/scaler.h"
 #include "gui/widgets/awaited_dialog.h"
@@ -49,6 +50,10 @@ CashCalculatorDialog::CashCalculatorDialog(QWidget* parent, double totalAmount)
     layout->addWidget(totalPanel);
 
     m_cashPanel = tintedPanel(panel(), QStringLiteral("cashPanel"));
+    // Both looks of each panel at once: a keystroke only turns a property.
+    m_cashPanel->setStyleSheet(QStringLiteral("#cashPanel { border: 1px solid %1; border-radius: 10px; }"
+                                              " #cashPanel[covered=\"true\"] { border: 2px solid %2; }")
+                                   .arg(palette::css(palette::grey), palette::css(palette::success)));
     auto* cashColumn = new QVBoxLayout(m_cashPanel);
     auto* cashTop = new QHBoxLayout;
     cashTop->addWidget(textLabel(QStringLiteral("Cash Received"), 13, QFont::Medium, palette::blueGrey));
@@ -74,6 +79,10 @@ CashCalculatorDialog::CashCalculatorDialog(QWidget* parent, double totalAmount)
     layout->addWidget(m_cashPanel);
 
     m_changePanel = tintedPanel(panel(), QStringLiteral("changePanel"));
+    m_changePanel->setStyleSheet(QStringLiteral("#changePanel { border-radius: 10px; }"
+                                                " #changePanel[short=\"false\"] { background: %1; }"
+                                                " #changePanel[short=\"true\"] { background: %2; }")
+                                     .arg(palette::css(palette::success, 0.10), palette::css(palette::danger, 0.10)));
     auto* changeRow = new QHBoxLayout(m_changePanel);
     changeRow->addWidget(textLabel(QStringLiteral("Change to Return"), 13, QFont::Medium, palette::blueGrey));
     changeRow->addStretch();
@@ -154,11 +163,8 @@ void CashCalculatorDialog::recalculate()
                                ? drawerFormat::money(untouched ? 0 : money::fromCents(changeCents))
                                : drawerFormat::money(money::fromCents(-changeCents)) + QStringLiteral(" short"));
     setTextColour(m_changeValue, colour);
-    m_changePanel->setStyleSheet(
-        QStringLiteral("#changePanel { background: %1; border-radius: 10px; }").arg(palette::css(colour, 0.10)));
-    m_cashPanel->setStyleSheet(QStringLiteral("#cashPanel { border: %1px solid %2; border-radius: 10px; }")
-                                   .arg(covered ? 2 : 1)
-                                   .arg(palette::css(covered ? palette::success : palette::grey)));
+    styleState::set(m_changePanel, "short", !positive);
+    styleState::set(m_cashPanel, "covered", covered);
     m_confirm->setEnabled(covered);
 }
 

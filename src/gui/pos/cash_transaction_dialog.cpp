@@ -6,6 +6,7 @@
 #include "core/pos_error.h"
 #include "core/providers/cash_transaction_provider.h"
 #include "gui/pos/drawer_format.h"
+#include "gui/pos/style_state.h"
 #include "gui/theme/palette.h"
 #include "gui/theme/scaler.h"
 #include "gui/widgets/awaited_dialog.h"
@@ -105,13 +106,10 @@ void CashTransactionDialog::selectType(const QString& type)
 {
     m_selectedType = type;
     const auto paint = [](QPushButton* button, bool selected, QRgb colour) {
-        button->setStyleSheet(
-            selected ? QStringLiteral("QPushButton { background: %1; color: %2; border: 2px solid %2; border-radius: "
-                                      "8px; font-weight: bold; }")
-                           .arg(palette::css(colour, 0.12), palette::css(colour))
-                     : QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2; "
-                                      "border-radius: 8px; }")
-                           .arg(palette::css(palette::blueGrey), palette::css(palette::grey)));
+        // Both looks in one style sheet, set once; a choice only turns the "selected" property.
+        if (button->styleSheet().isEmpty())
+            button->setStyleSheet(styleState::selectedTintSheet(colour, 0.12));
+        styleState::set(button, "selected", selected);
     };
     paint(m_cashIn, type == QStringLiteral("cash_in"), palette::success);
     paint(m_cashOut, type == QStringLiteral("cash_out"), palette::danger);

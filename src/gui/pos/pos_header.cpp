@@ -14,6 +14,7 @@
 #include "gui/pos/cash_register_dialog.h"
 #include "gui/pos/cash_transaction_dialog.h"
 #include "gui/pos/desk_calculator_dialog.h"
+#include "gui/pos/style_state.h"
 #include "gui/shell/navigator.h"
 #include "gui/shell/route_names.h"
 #include "gui/shell/shortcut_guide_dialog.h"
@@ -49,13 +50,22 @@ QPushButton* barButton(QWidget* parent, const QString& text, const QString& icon
     return button;
 }
 
+// Once per badge: its good and bad looks, chosen by its "good" property.
+void setBadgeStyle(QLabel* badge)
+{
+    const auto look = [](QRgb colour) {
+        return QStringLiteral("background: %1; color: %2; border: 1px solid %2;")
+            .arg(palette::css(colour, 0.10), palette::css(colour));
+    };
+    badge->setStyleSheet(QStringLiteral("QLabel { border-radius: 8px; padding: 3px 8px; font-weight: 600; }"
+                                        " QLabel[good=\"true\"] { %1 } QLabel[good=\"false\"] { %2 }")
+                             .arg(look(palette::success), look(palette::danger)));
+}
+
 void styleBadge(QLabel* badge, bool good, const QString& goodText, const QString& badText)
 {
-    const QRgb colour = good ? palette::success : palette::danger;
     badge->setText(good ? goodText : badText);
-    badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %2; border-radius: 8px;"
-                                        " padding: 3px 8px; font-weight: 600; }")
-                             .arg(palette::css(colour, 0.10), palette::css(colour)));
+    styleState::set(badge, "good", good);
 }
 
 } // namespace
@@ -86,9 +96,11 @@ PosHeader::PosHeader(AppContext& context, QWidget* parent) : QWidget(parent), m_
     row->addWidget(m_date);
     m_shift = new QLabel(this);
     m_shift->setObjectName(QStringLiteral("shiftBadge"));
+    setBadgeStyle(m_shift);
     row->addWidget(m_shift);
     m_network = new QLabel(this);
     m_network->setObjectName(QStringLiteral("networkBadge"));
+    setBadgeStyle(m_network);
     row->addWidget(m_network);
     // A small window keeps the keys in the tooltips, so the bar fits its width.
     const bool compact = Scaler::w(Scaler::designWidth) < 1200;

@@ -21,6 +21,7 @@
 #include "gui/pos/held_sales_dialog.h"
 #include "gui/pos/receipt_dialog.h"
 #include "gui/pos/service_sale_dialog.h"
+#include "gui/pos/style_state.h"
 #include "gui/theme/icons.h"
 #include "gui/theme/palette.h"
 #include "gui/theme/scaler.h"
@@ -45,6 +46,8 @@
 namespace {
 
 constexpr int kPanelWidth = 450;
+// Controls of lines that went, kept hidden for the lines added next.
+constexpr qsizetype kSpareLines = 32;
 
 struct PaymentMethod
 {
@@ -70,11 +73,21 @@ QPushButton* chip(QWidget* parent, const QString& text, const QString& name)
     return button;
 }
 
+// Once per chip: its colour, and grey while it is disabled (a style sheet set at each refresh would
+// be parsed and polished again every time).
 void setChipColour(QPushButton* chip, QRgb colour)
 {
     chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
-                                       " padding: 3px 10px; font-weight: 600; }")
-                            .arg(palette::css(chip->isEnabled() ? colour : palette::grey)));
+                                       " padding: 3px 10px; font-weight: 600; }"
+                                       " QPushButton:disabled { background: %2; }")
+                            .arg(palette::css(colour), palette::css(palette::grey)));
+}
+
+// A label's text, set only when it differs: a new text measures the label and lays out the panel.
+void showText(QLabel* label, const QString& text)
+{
+    if (label->text() != text)
+        label->setText(text);
 }
 
 QHBoxLayout* summaryRow(const QString& label, QLabel** value, const QString& name, QLabel** labelOut = nullptr)
@@ -257,6 +270,8 @@ QWidget* PosOrderList::buildOrderDetailsHeader()
     m_hold = chip(bar, QStringLiteral("Hold"), QStringLiteral("holdChip"));
     m_held = chip(bar, QStringLiteral("Held"), QStringLiteral("heldChip"));
     m_clearAll = chip(bar, QStringLiteral("Clear all"), QStringLiteral("clearAllChip"));
+    setChipColour(m_hold, palette::pending);
+    setChipColour(m_held, palette::accent);
     m_clearAll->setToolTip(QStringLiteral("ESC"));
     m_clearAll->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; }")
                                   .arg(palette::css(palette::danger)));
@@ -341,7 +356,9 @@ QWidget* PosOrderList::buildPaymentSelection()
         const QString label = QString::fromLatin1(method.label);
         auto* button = chip(box, label, QStringLiteral("payment") + label);
         button->setIcon(Icons::icon(QString::fromLatin1(method.icon), QColor(method.colour)));
-        button->setProperty("accent", uint(method.colour));
+        button->setProperty("selected", false);
+        // Both looks at once, chosen by the "selected" property.
+        button->setStyleSheet(styleState::selectedTintSheet(method.colour, 0.15, QStringLiteral("6px")));
         connect(button, &QPushButton::clicked, this, [this, label] { m_pos.setPaymentMethod(label); });
         grid->addWidget(button, position / 3, position % 3);
         m_paymentButtons << button;
@@ -396,45 +413,26 @@ void PosOrderList::refresh()
         m_customerViews->setCurrentIndex(0);
     }
     const int count = int(m_pos.cartItems().size());
-    m_items->setText(QStringLiteral("Items : %1").arg(count));
-    // Styles are set only when they change: a style sheet costs a repolish of the control.
-    if (m_hold->isEnabled() != (count > 0) || m_hold->styleSheet().isEmpty()) {
-        m_hold->setEnabled(count > 0);
-        setChipColour(m_hold, palette::pending);
-    }
+    showText(m_items, QStringLiteral("Items : %1").arg(count));
+    m_hold->setEnabled(count > 0);
     const qint64 held = m_pos.heldCount();
     m_held->setText(held > 0 ? QStringLiteral("Held (%1)").arg(held) : QStringLiteral("Held"));
-    if (m_held->styleSheet().isEmpty())
-        setChipColour(m_held, palette::accent);
 
     refreshLines();
     refreshDiscount();
 
-    m_subTotal->setText(drawerFormat::money(m_pos.subTotal()));
+    showText(m_subTotal, drawerFormat::money(m_pos.subTotal()));
     const std::optional<Settings> saved = m_context.settings().savedSettings();
     const bool showTax = m_pos.tax() > 0 && saved && saved->taxPercent;
     m_taxRow->setVisible(showTax);
     if (showTax) {
-        m_taxLabel->setText(taxLabel(*saved->taxPercent));
-        m_taxValue->setText(drawerFormat::money(m_pos.tax()));
+        showText(m_taxLabel, taxLabel(*saved->taxPercent));
+        showText(m_taxValue, drawerFormat::money(m_pos.tax()));
     }
-    m_total->setText(drawerFormat::money(m_pos.totalPayable()));
+    showText(m_total, drawerFormat::money(m_pos.totalPayable()));
 
-    for (QPushButton* button : m_paymentButtons) {
-        const bool selected = button->text() == m_pos.paymentMethod();
-        if (!button->styleSheet().isEmpty() && button->property("selected").toBool() == selected)
-            continue;
-        const QRgb accent = QRgb(button->property("accent").toUInt());
-        button->setStyleSheet(selected
-                                  ? QStringLiteral("QPushButton { background: %1; border: 2px solid %2; color: %2;"
-                                                   " border-radius: 8px; font-weight: 700; padding: 6px; }")
-                                        .arg(palette::css(accent, 0.15), palette::css(accent))
-                                  : QStringLiteral("QPushButton { background: white; border: 1px solid %1; color: %2;"
-                                                   " border-radius: 8px; padding: 6px; }")
-                                        .arg(palette::css(palette::grey), palette::css(palette::blueGrey)));
-        button->setChecked(selected);
-        button->setProperty("selected", selected);
-    }
+    for (QPushButton* button : m_paymentButtons)
+        styleState::set(button, "selected", button->text() == m_pos.paymentMethod());
 
     const bool busy = m_pos.isPlacingOrder();
     m_payment->setEnabled(!busy);
@@ -445,11 +443,17 @@ void PosOrderList::refreshLines()
 {
     const QList<CartItem>& items = m_pos.cartItems();
     // The controls are kept: each shows its line again, and when lines went, the controls of the
-    // lines that went are the ones removed, so the focus and typed text of a line stay with it.
-    // A control may be removed from its own button's click: it goes once the click is over.
-    const auto drop = [](CartLineWidget* line) {
+    // lines that went are the ones taken away, so the focus and typed text of a line stay with it.
+    // A control taken away is hidden and kept for the next line added (the first scan after a sale
+    // then builds nothing); it may be taken away from its own button's click, so it is never
+    // deleted here while it may be inside that click.
+    const auto drop = [this](CartLineWidget* line) {
         line->hide();
-        line->deleteLater();
+        m_linesLayout->removeWidget(line);
+        if (m_spareLines.size() < kSpareLines)
+            m_spareLines << line;
+        else
+            line->deleteLater();
     };
     if (m_lines.size() > items.size()) {
         QList<CartLineWidget*> kept;
@@ -467,11 +471,14 @@ void PosOrderList::refreshLines()
             drop(m_lines.takeLast());
     }
     while (m_lines.size() < items.size()) {
-        auto* line = new CartLineWidget(m_pos, m_linesBox);
+        CartLineWidget* line = m_spareLines.isEmpty() ? new CartLineWidget(m_pos, m_linesBox) : m_spareLines.takeLast();
+        // Shown with its line before it appears, so it never paints what it showed before.
+        line->display(int(m_lines.size()), items.at(m_lines.size()));
         m_linesLayout->addWidget(line);
         line->show();
         m_lines << line;
     }
+    // Each control compares what it shows with its line: an unchanged line sets nothing.
     for (int i = 0; i < items.size(); ++i)
         m_lines.at(i)->display(i, items.at(i));
     m_emptyCart->setVisible(items.isEmpty());

@@ -99,6 +99,8 @@ private:
     QVBoxLayout* m_linesLayout = nullptr;
     QWidget* m_emptyCart = nullptr;
     QList<CartLineWidget*> m_lines;
+    // Hidden controls of lines that went, used again for the next lines added.
+    QList<CartLineWidget*> m_spareLines;
     QLineEdit* m_discount = nullptr;
     QLabel* m_subTotal = nullptr;
     QWidget* m_taxRow = nullptr;

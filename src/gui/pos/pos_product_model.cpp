@@ -2,9 +2,13 @@
 
 #include "core/providers/pos_provider.h"
 
+#include <algorithm>
+
 PosProductModel::PosProductModel(PosProvider& pos, QObject* parent) : QAbstractListModel(parent), m_pos(pos)
 {
     m_shown = m_pos.filteredIndices();
+    m_shownFrom = m_pos.allProducts().constData();
+    connect(&m_pos, &PosProvider::productsUpdated, this, &PosProductModel::productsUpdated);
 }
 
 int PosProductModel::rowCount(const QModelIndex& parent) const
@@ -50,12 +54,26 @@ void PosProductModel::clearMarks()
 void PosProductModel::refresh()
 {
     const QList<qsizetype>& now = m_pos.filteredIndices();
-    // The positions are the same and so is the loaded list: only stock or marks can differ.
-    if (now == m_shown && now.size() <= m_pos.allProducts().size()) {
-        Q_EMIT repaintNeeded();
+    const void* from = m_pos.allProducts().constData();
+    // The same positions in the same loaded list: a cart change, nothing any card shows.
+    if (from == m_shownFrom && now == m_shown)
         return;
-    }
     beginResetModel();
     m_shown = now;
+    m_shownFrom = from;
     endResetModel();
+}
+
+void PosProductModel::productsUpdated(const QList<qsizetype>& positions)
+{
+    if (m_pos.allProducts().constData() != m_shownFrom)
+        return; // the next refresh resets the rows anyway
+    // The shown positions ascend, as the holder keeps them: each changed product is found by halves.
+    for (const qsizetype position : positions) {
+        const auto found = std::lower_bound(m_shown.cbegin(), m_shown.cend(), position);
+        if (found == m_shown.cend() || *found != position)
+            continue;
+        const QModelIndex changed = index(int(found - m_shown.cbegin()));
+        Q_EMIT dataChanged(changed, changed);
+    }
 }

@@ -62,6 +62,10 @@ QToolButton* modeButton(QWidget* parent, const QString& icon, const QString& tip
     button->setCheckable(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
+    // Both looks at once: choosing a mode only checks a button.
+    button->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border-radius: 10px; padding: 6px; }"
+                                         " QToolButton:checked { background: %1; }")
+                              .arg(palette::css(palette::accent, 0.25)));
     return button;
 }
 
@@ -251,11 +255,6 @@ void PosScreen::setSearchMode(SearchMode mode)
     m_mode = mode;
     m_titleMode->setChecked(mode == SearchMode::title);
     m_barcodeMode->setChecked(mode == SearchMode::barcode);
-    for (QToolButton* button : {m_titleMode, m_barcodeMode}) {
-        const bool active = button->isChecked();
-        button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 10px; padding: 6px; }")
-                                  .arg(active ? palette::css(palette::accent, 0.25) : QStringLiteral("transparent")));
-    }
     m_search->setPlaceholderText(mode == SearchMode::title ? QStringLiteral("Search Product (F3)")
                                                            : QStringLiteral("Scan / Enter Barcode (F3)"));
     // The shown products stay until the text changes.

@@ -7,6 +7,7 @@
 #include "core/providers/service_module_provider.h"
 #include "core/shortcuts/shortcut_context_manager.h"
 #include "gui/pos/drawer_format.h"
+#include "gui/pos/style_state.h"
 #include "gui/theme/icons.h"
 #include "gui/theme/palette.h"
 #include "gui/theme/scaler.h"
@@ -128,12 +129,15 @@ QWidget* toggle(QWidget* parent, QPushButton* first, QPushButton* second)
 
 void paintToggle(QPushButton* button, bool chosen, QRgb colour)
 {
-    button->setStyleSheet(chosen ? QStringLiteral("QPushButton { background: %1; color: white; border: none; "
-                                                  "border-radius: 8px; font-weight: bold; }")
-                                       .arg(palette::css(colour))
-                                 : QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2; "
-                                                  "border-radius: 8px; }")
-                                       .arg(palette::css(palette::blueGrey), palette::css(palette::grey)));
+    // Both looks in one style sheet, set once; a choice only turns the "chosen" property.
+    if (button->styleSheet().isEmpty())
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2;"
+                           " border-radius: 8px; }"
+                           " QPushButton[chosen=\"true\"] { background: %3; color: white;"
+                           " border: none; font-weight: bold; }")
+                .arg(palette::css(palette::blueGrey), palette::css(palette::grey), palette::css(colour)));
+    styleState::set(button, "chosen", chosen);
 }
 
 } // namespace

@@ -5,8 +5,11 @@
 #include "support/checkout_shop.h"
 #include "support/fake_secret_store.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -75,6 +78,7 @@ TEST_F(PosCheckoutTest, ASaleIsStoredWholeTheCartResetAndOnlyTheSoldStockRefresh
     pos.setPaymentMethod(QStringLiteral("Card"));
     pos.setCashReceived(pos.totalPayable());
 
+    QSignalSpy updated(&pos, &PosProvider::productsUpdated);
     const std::optional<Order> order = await(pos.placeOrder(kCashier));
     ASSERT_TRUE(order) << pos.error().value_or(QString()).toStdString();
     EXPECT_EQ(pos.error(), std::nullopt);
@@ -106,6 +110,12 @@ TEST_F(PosCheckoutTest, ASaleIsStoredWholeTheCartResetAndOnlyTheSoldStockRefresh
     // The loaded list took the new stock without reading the catalogue again.
     EXPECT_EQ(loaded(shop.tea).quantity, 98);
     EXPECT_EQ(loaded(shop.cola).quantity, 4);
+    // Named once, in the list's order, so a view changes just those rows.
+    QList<qsizetype> sold{&loaded(shop.tea) - pos.allProducts().constData(),
+                          &loaded(shop.cola) - pos.allProducts().constData()};
+    std::sort(sold.begin(), sold.end());
+    ASSERT_EQ(updated.size(), 1);
+    EXPECT_EQ(updated.first().first().value<QList<qsizetype>>(), sold);
 
     EXPECT_TRUE(pos.cartItems().isEmpty());
     EXPECT_EQ(pos.customer(), std::nullopt);

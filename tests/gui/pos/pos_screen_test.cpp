@@ -35,12 +35,16 @@
 #include "support/gui/screenshots.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -241,9 +245,15 @@ TEST_F(PosScreenWorld, ACashSaleOpensTheReceiptOfTheStoredOrder)
     PosScreen* screen = openScreen();
     ASSERT_NE(screen, nullptr);
     retype(screen->searchField(), QStringLiteral("Tea"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->productModel()->rowCount() == 1; }));
+    // Cart changes leave the grid's rows alone; the sale changes only the sold card's row.
+    QSignalSpy resets(screen->productModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy rowChanges(screen->productModel(), &QAbstractItemModel::dataChanged);
     QTest::keyClick(screen->searchField(), Qt::Key_Return);
     QTest::keyClick(screen->searchField(), Qt::Key_Return);
     ASSERT_EQ(cart(), QStringList{QStringLiteral("Teax2")});
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(rowChanges.size(), 0);
     saveScreenshot(window(), QStringLiteral("pos_screen_cart"));
 
     press(Qt::Key_F10);
@@ -273,6 +283,11 @@ TEST_F(PosScreenWorld, ACashSaleOpensTheReceiptOfTheStoredOrder)
     EXPECT_EQ(stockOf(tea), 98);
     EXPECT_TRUE(toastShown({AppNotifType::success, QStringLiteral("Order placed successfully!")}));
     EXPECT_TRUE(cart().isEmpty());
+    EXPECT_EQ(resets.size(), 0);
+    ASSERT_EQ(rowChanges.size(), 1);
+    EXPECT_EQ(rowChanges.first().at(0).toModelIndex().row(), 0);
+    EXPECT_EQ(rowChanges.first().at(1).toModelIndex().row(), 0);
+    EXPECT_EQ(screen->productModel()->product(0).quantity, 98);
     saveScreenshot(receipt, QStringLiteral("pos_receipt_after_sale"));
 }
 
@@ -575,6 +590,37 @@ TEST_F(PosScreenWorld, ALineBeingTypedKeepsItsTextWhileOtherLinesChange)
     EXPECT_DOUBLE_EQ(app.context.pos().cartItems().at(0).unitPrice(), 99);
     retype(screen->orderList()->lines().first()->discountField(), QStringLiteral("500"));
     EXPECT_EQ(screen->orderList()->lines().first()->totalLabel()->text(), QStringLiteral("Rs 0.00"));
+
+    // A control whose line went shows the next line added with that line's own values only.
+    app.context.pos().clearCart();
+    EXPECT_TRUE(screen->orderList()->lines().isEmpty());
+    retype(screen->searchField(), QStringLiteral("Tea"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(screen->orderList()->lines().size(), 1);
+    CartLineWidget* next = screen->orderList()->lines().first();
+    EXPECT_TRUE(next->isVisible());
+    EXPECT_EQ(next->nameLabel()->fullText(), QStringLiteral("Tea"));
+    EXPECT_EQ(next->quantityLabel()->text(), QStringLiteral("1"));
+    EXPECT_EQ(next->priceField()->text(), QStringLiteral("50.00"));
+    EXPECT_EQ(next->discountField()->text(), QString());
+    EXPECT_EQ(next->totalLabel()->text(), QStringLiteral("Rs 50.00"));
+}
+
+TEST_F(PosScreenWorld, ThePaymentButtonsShowTheChosenMethod)
+{
+    PosScreen* screen = openScreen();
+    ASSERT_NE(screen, nullptr);
+    const auto chosen = [&] {
+        QStringList names;
+        for (QPushButton* button : screen->orderList()->paymentButtons())
+            if (button->property("selected").toBool())
+                names << button->text();
+        return names;
+    };
+    EXPECT_EQ(chosen(), QStringList{QStringLiteral("Cash")});
+    click(screen->orderList()->paymentButtons().at(1));
+    EXPECT_EQ(app.context.pos().paymentMethod(), QStringLiteral("Card"));
+    EXPECT_EQ(chosen(), QStringList{QStringLiteral("Card")});
 }
 
 TEST_F(PosScreenWorld, TheLogoIsReadAgainOnlyWhenItsPathChanges)
@@ -582,12 +628,40 @@ TEST_F(PosScreenWorld, TheLogoIsReadAgainOnlyWhenItsPathChanges)
     PosScreen* screen = openScreen();
     ASSERT_NE(screen, nullptr);
     PosHeader* header = screen->header();
+    // The placeholder is drawn at half the logo's size; a logo read fills it.
+    const auto showsLogo = [header] { return header->logo()->pixmap().width() > header->logo()->width() / 2; };
+    EXPECT_FALSE(showsLogo());
+    saveScreenshot(header, QStringLiteral("pos_header_no_logo"));
     const int before = header->logoFetches();
     app.settings.updateBusiness({.logoPath = QStringLiteral("missing-logo.png")});
     EXPECT_EQ(header->logoFetches(), before + 1);
     app.settings.updateBusiness({.companyName = QStringLiteral("Corner Shop")});
     EXPECT_EQ(header->logoFetches(), before + 1);
     EXPECT_EQ(header->nameLabel()->text(), QStringLiteral("Corner Shop"));
+    settle();
+    EXPECT_FALSE(showsLogo());
+    saveScreenshot(header, QStringLiteral("pos_header_invalid_logo"));
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage picture(96, 96, QImage::Format_RGB32);
+    picture.fill(QColor(0x00, 0x96, 0x88));
+    QPainter painter(&picture);
+    painter.fillRect(QRect(24, 24, 48, 48), Qt::white);
+    painter.end();
+    const QString logo = folder.filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(picture.save(logo));
+    app.settings.updateBusiness({.logoPath = logo});
+    EXPECT_EQ(header->logoFetches(), before + 2);
+    EXPECT_TRUE(QTest::qWaitFor(showsLogo));
+    saveScreenshot(header, QStringLiteral("pos_header_logo"));
+
+    QMenu* menu = header->profileMenu();
+    menu->popup(header->profileButton()->mapToGlobal(QPoint(0, header->profileButton()->height())));
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    EXPECT_NE(menu->findChild<QAction*>(QStringLiteral("logoutAction")), nullptr);
+    saveScreenshot(menu, QStringLiteral("pos_profile_menu"));
+    menu->close();
 }
 
 TEST_F(PosScreenWorld, TheDashboardOpensOnlyForUsersWhoMaySeeIt)
