@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSet>
 #include <QTextStream>
 
@@ -80,6 +81,29 @@ void paintGlyph(QPainter& painter, const QRect& rect, char32_t codePoint, const 
     painter.restore();
 }
 
+// The glyph drawn once per code point, colour, size and pixel ratio: buttons and cards repaint
+// their icons often, and shaping a glyph costs far more than copying a small pixmap.
+QPixmap glyphPixmap(char32_t codePoint, const QColor& colour, const QSize& size, qreal ratio)
+{
+    const QString key = QStringLiteral("varnek-glyph:%1:%2:%3x%4@%5")
+                            .arg(quint32(codePoint))
+                            .arg(colour.rgba())
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(ratio);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paintGlyph(painter, QRect(QPoint(0, 0), size), codePoint, colour);
+    painter.end();
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
 // Draws the glyph at any size a button or menu asks for; disabled icons are drawn faded.
 class GlyphIconEngine : public QIconEngine
 {
@@ -88,25 +112,30 @@ public:
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
     {
-        QColor colour = m_colour;
-        if (mode == QIcon::Disabled)
-            colour.setAlphaF(colour.alphaF() * 0.38f);
-        paintGlyph(*painter, rect, m_codePoint, colour);
+        if (rect.width() <= 0 || rect.height() <= 0)
+            return;
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(rect.topLeft(), glyphPixmap(m_codePoint, colourFor(mode), rect.size(), ratio));
     }
 
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
     {
-        QPixmap pixmap(size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
-        painter.end();
-        return pixmap;
+        if (size.isEmpty())
+            return {};
+        return glyphPixmap(m_codePoint, colourFor(mode), size, 1.0);
     }
 
     QIconEngine* clone() const override { return new GlyphIconEngine(m_codePoint, m_colour); }
 
 private:
+    QColor colourFor(QIcon::Mode mode) const
+    {
+        QColor colour = m_colour;
+        if (mode == QIcon::Disabled)
+            colour.setAlphaF(colour.alphaF() * 0.38f);
+        return colour;
+    }
+
     char32_t m_codePoint;
     QColor m_colour;
 };
@@ -162,13 +191,7 @@ QPixmap Icons::pixmap(const QString& name, int size, const QColor& colour)
     if (size <= 0)
         return {};
     const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-    QPixmap pixmap(QSize(size, size) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    paintGlyph(painter, QRect(0, 0, size, size), *point, colour);
-    painter.end();
-    return pixmap;
+    return glyphPixmap(*point, colour, QSize(size, size), ratio);
 }
 
 QIcon Icons::icon(const QString& name, const QColor& colour)
