@@ -1,11 +1,15 @@
 #pragma once
 
+#include "core/providers/reports_provider.h"
 #include "core/services/database/database_service.h"
 #include "core/services/database/sales_ledger.h"
 #include "core/services/database/sql.h"
 #include "support/await.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -107,6 +111,28 @@ inline void write(const Rows& rows)
         SalesLedger::rebuild(connection);
         guard.commit();
     }));
+}
+
+// Names `type` as the report on display, as its screen does, and waits until it is computed.
+inline bool openReport(ReportsProvider& provider, ReportType type)
+{
+    provider.setActiveReport(type);
+    QDeadlineTimer deadline(30000);
+    const auto ready = [&] { return provider.isCurrent(type) && !provider.isLoading(); };
+    while (!ready() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    return ready();
+}
+
+// Every report computed for the applied range, one after the other.
+inline bool openEveryReport(ReportsProvider& provider)
+{
+    bool all = true;
+    for (ReportType type : reportType::all())
+        all = openReport(provider, type) && all;
+    return all;
 }
 
 } // namespace report_shop

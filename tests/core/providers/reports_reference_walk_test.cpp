@@ -663,6 +663,7 @@ TEST(ReportsReferenceWalk, TheKeptReportsEqualAPlainWalkOfTheRules)
     ReportsProvider provider;
     for (const auto& [first, last] : ranges) {
         await(provider.setDateRange(QDateTime(first, QTime(12, 0)), QDateTime(last, QTime(1, 0))));
+        ASSERT_TRUE(openEveryReport(provider));
         ASSERT_FALSE(provider.error().has_value());
         if (first == QDate(2026, 1, 1)) {
             // The generated shop reaches every path: both line sources, zoned times, service costs.
@@ -691,45 +692,54 @@ TEST(ReportsReferenceWalk, TheKeptReportsEqualAPlainWalkOfTheRules)
                         f.sortAsc = sorts.size() % 2 == 1;
                     }
                     const auto [sales, pl] = walkLines(shop, f);
+                    // A report is arranged by the filters when it becomes the one on display.
+                    provider.setActiveReport(ReportType::sales);
                     EXPECT_EQ(texts(provider.salesExportRows()), texts(sales.rows));
                     EXPECT_EQ((QStringList{ReportsProvider::money(provider.salesTotalAmount()),
                                            QString::number(provider.salesTotalOrders()),
                                            QString::number(provider.salesTotalCustomers()),
                                            QString::number(provider.salesUnitsSold())}),
                               sales.cards);
+                    provider.setActiveReport(ReportType::profitLoss);
                     EXPECT_EQ(texts(provider.profitLossExportRows()), texts(pl.rows));
                     EXPECT_EQ((QStringList{ReportsProvider::money(provider.plCogs()),
                                            ReportsProvider::money(provider.plGrossProfit()),
                                            QString::number(provider.plGrossMargin(), 'f', 1) + QLatin1Char('%')}),
                               pl.cards);
                     const auto [daily, invoices, customers] = walkOrders(shop, f);
+                    provider.setActiveReport(ReportType::dailySales);
                     EXPECT_EQ(texts(provider.dailySalesExportRows()), texts(daily.rows));
                     EXPECT_EQ(
                         (QStringList{QString::number(provider.dailySalesDaysCovered()), provider.dailySalesBestDay(),
                                      ReportsProvider::money(provider.dailySalesAveragePerDay())}),
                         daily.cards);
+                    provider.setActiveReport(ReportType::invoice);
                     EXPECT_EQ(texts(provider.invoiceExportRows()), texts(invoices.rows));
                     EXPECT_EQ((QStringList{QString::number(provider.invoiceTotalCount()),
                                            ReportsProvider::money(provider.invoiceTotalPaid()),
                                            ReportsProvider::money(provider.invoiceOutstanding())}),
                               invoices.cards);
+                    provider.setActiveReport(ReportType::customers);
                     EXPECT_EQ(texts(provider.customersExportRows()), texts(customers.rows));
                     EXPECT_EQ((QStringList{QString::number(provider.customersTotalCount()),
                                            ReportsProvider::money(provider.customersTotalRevenue()),
                                            provider.customersTopSpender()}),
                               customers.cards);
                     const Walked inventory = walkInventory(shop, f);
+                    provider.setActiveReport(ReportType::inventory);
                     EXPECT_EQ(texts(provider.inventoryExportRows()), texts(inventory.rows));
                     EXPECT_EQ((QStringList{QString::number(provider.inventoryTotalProducts()),
                                            QString::number(provider.inventoryLowStockCount()),
                                            ReportsProvider::money(provider.inventoryTotalStockValue())}),
                               inventory.cards);
                     const auto [purchases, suppliers] = walkPurchases(shop, f);
+                    provider.setActiveReport(ReportType::purchase);
                     EXPECT_EQ(texts(provider.purchaseExportRows()), texts(purchases.rows));
                     EXPECT_EQ((QStringList{QString::number(provider.purchaseTotalCount()),
                                            ReportsProvider::money(provider.purchaseTotalAmount()),
                                            ReportsProvider::money(provider.purchaseTotalDue())}),
                               purchases.cards);
+                    provider.setActiveReport(ReportType::supplier);
                     EXPECT_EQ(texts(provider.supplierExportRows()), texts(suppliers.rows));
                     EXPECT_EQ((QStringList{QString::number(provider.supplierTotalCount()),
                                            ReportsProvider::money(provider.supplierTotalPurchased())}),
