@@ -8,12 +8,15 @@
 #include <QHash>
 #include <QLocale>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
+
+#include <sqlite3.h>
 
 namespace reportReading {
 namespace {
@@ -122,6 +125,91 @@ private:
     QHash<QDate, QString> m_labels;
 };
 
+// A statement run straight on the connection's SQLite handle, for the reads of hundreds of
+// thousands of rows: values are taken as they are needed, with no value object per column. Numbers
+// and texts convert as QSqlQuery's values would.
+class RawQuery
+{
+public:
+    RawQuery(QSqlDatabase& db, const QString& statement, const QVariantList& values = {})
+    {
+        const QVariant handle = db.driver()->handle();
+        if (qstrcmp(handle.typeName(), "sqlite3*") != 0 || !handle.isValid())
+            throw sql::SqlError("the connection has no SQLite handle");
+        m_db = *static_cast<sqlite3* const*>(handle.constData());
+        const QByteArray text = statement.toUtf8();
+        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
+            fail();
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const QVariant& value = values.at(i);
+            int result = SQLITE_OK;
+            if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
+                result = sqlite3_bind_int64(m_statement, int(i + 1), value.toLongLong());
+            } else {
+                const QByteArray bound = value.toString().toUtf8();
+                result =
+                    sqlite3_bind_text(m_statement, int(i + 1), bound.constData(), int(bound.size()), SQLITE_TRANSIENT);
+            }
+            if (result != SQLITE_OK)
+                fail();
+        }
+    }
+    RawQuery(const RawQuery&) = delete;
+    RawQuery& operator=(const RawQuery&) = delete;
+    ~RawQuery() { sqlite3_finalize(m_statement); }
+
+    bool next()
+    {
+        const int result = sqlite3_step(m_statement);
+        if (result == SQLITE_ROW)
+            return true;
+        if (result != SQLITE_DONE)
+            fail();
+        return false;
+    }
+
+    bool isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+
+    qint64 integer(int column) const
+    {
+        switch (sqlite3_column_type(m_statement, column)) {
+        case SQLITE_INTEGER:
+            return sqlite3_column_int64(m_statement, column);
+        case SQLITE_NULL:
+            return 0;
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(m_statement, column)).toLongLong();
+        default:
+            return text(column).toLongLong();
+        }
+    }
+
+    double real(int column) const
+    {
+        switch (sqlite3_column_type(m_statement, column)) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(m_statement, column);
+        case SQLITE_NULL:
+            return 0;
+        default:
+            return text(column).toDouble();
+        }
+    }
+
+    QString text(int column) const
+    {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+        return bytes ? QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column)) : QString();
+    }
+
+private:
+    [[noreturn]] void fail() const { throw sql::SqlError(sqlite3_errmsg(m_db)); }
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_statement = nullptr;
+};
+
 // The plain local times of a range as day numbers (yyyymmdd), both included.
 std::pair<qint64, qint64> dayNumbers(const std::optional<Days>& range)
 {
@@ -156,33 +244,30 @@ using ProductIndex = QHash<QString, ProductInfo>;
 ProductIndex readProductIndex(QSqlDatabase& db)
 {
     ProductIndex index;
-    QSqlQuery query = sql::exec(
+    RawQuery query(
         db, QStringLiteral("SELECT name, sku, brand, category, quantity, purchasePrice FROM products ORDER BY id"));
     while (query.next())
-        index.insert(query.value(0).toString().toLower(),
-                     {query.value(1).toString(), query.value(2).toString(), query.value(3).toString(),
-                      query.value(4).toLongLong(), query.value(5).toDouble()});
-    if (query.lastError().isValid())
-        throw sql::SqlError(query.lastError().text().toStdString());
+        index.insert(query.text(0).toLower(),
+                     {query.text(1), query.text(2), query.text(3), query.integer(4), query.real(5)});
     return index;
 }
 
 void readInventory(QSqlDatabase& db, Snapshot& snapshot)
 {
-    QSqlQuery query = sql::exec(db, QStringLiteral("SELECT sku, name, category, brand, quantity, salePrice, "
-                                                   "quantityAlert FROM products ORDER BY id"));
+    RawQuery query(db, QStringLiteral("SELECT sku, name, category, brand, quantity, salePrice, quantityAlert FROM "
+                                      "products ORDER BY id"));
     QSet<QString> seen;
     while (query.next()) {
-        const QString category = query.value(2).toString();
-        const qint64 quantity = query.value(4).toLongLong();
-        const double salePrice = query.value(5).toDouble();
-        const qint64 alert = query.value(6).toLongLong();
+        const QString category = query.text(2);
+        const qint64 quantity = query.integer(4);
+        const double salePrice = query.real(5);
+        const qint64 alert = query.integer(6);
         const QString status = quantity <= 0       ? QStringLiteral("Out of Stock")
                                : quantity <= alert ? QStringLiteral("Low Stock")
                                                    : QStringLiteral("In Stock");
         const qint64 valueCents = cents(double(quantity) * salePrice);
-        snapshot.inventory.append({query.value(0).toString(), query.value(1).toString(), category,
-                                   query.value(3).toString(), quantity, salePrice, amount(valueCents), status});
+        snapshot.inventory.append(
+            {query.text(0), query.text(1), category, query.text(3), quantity, salePrice, amount(valueCents), status});
         ++snapshot.inventoryTotalProducts;
         if (quantity > 0 && quantity <= alert)
             ++snapshot.inventoryLowStockCount;
@@ -192,8 +277,6 @@ void readInventory(QSqlDatabase& db, Snapshot& snapshot)
             snapshot.categories.append(category);
         }
     }
-    if (query.lastError().isValid())
-        throw sql::SqlError(query.lastError().text().toStdString());
 }
 
 // An order whose time is not a plain local time (zoned, or of another form): read from the order
@@ -269,36 +352,32 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
     QHash<qint64, Group> byNameId;
     const auto [firstDay, lastDay] = dayNumbers(range);
     {
-        QSqlQuery query = sql::exec(db,
-                                    QStringLiteral("SELECT nameId, qty, cents, plainQty, costCents, lastKey FROM "
-                                                   "report_day_lines WHERE day BETWEEN ? AND ? ORDER BY day DESC"),
-                                    {firstDay, lastDay});
+        RawQuery query(db,
+                       QStringLiteral("SELECT nameId, qty, cents, plainQty, costCents, lastKey FROM report_day_lines "
+                                      "WHERE day BETWEEN ? AND ? ORDER BY day DESC"),
+                       {firstDay, lastDay});
         while (query.next()) {
-            Group& group = byNameId[query.value(0).toLongLong()];
+            Group& group = byNameId[query.integer(0)];
             // Days come newest first: the first row of a name holds its newest line.
             if (group.firstSeen.isEmpty())
-                group.firstSeen = query.value(5).toString();
-            group.qty += query.value(1).toLongLong();
-            group.cents += query.value(2).toLongLong();
-            group.plainQty += query.value(3).toLongLong();
-            group.costCents += query.value(4).toLongLong();
+                group.firstSeen = query.text(5);
+            group.qty += query.integer(1);
+            group.cents += query.integer(2);
+            group.plainQty += query.integer(3);
+            group.costCents += query.integer(4);
         }
-        if (query.lastError().isValid())
-            throw sql::SqlError(query.lastError().text().toStdString());
     }
     QHash<QString, Group> byName;
     if (!byNameId.isEmpty()) {
-        QSqlQuery names = sql::exec(db, QStringLiteral("SELECT id, name FROM report_names"));
+        RawQuery names(db, QStringLiteral("SELECT id, name FROM report_names"));
         while (names.next()) {
-            const auto found = byNameId.constFind(names.value(0).toLongLong());
+            const auto found = byNameId.constFind(names.integer(0));
             if (found == byNameId.cend())
                 continue;
             Group group = *found;
-            group.name = names.value(1).toString();
+            group.name = names.text(1);
             byName.insert(group.name, group);
         }
-        if (names.lastError().isValid())
-            throw sql::SqlError(names.lastError().text().toStdString());
     }
     if (!others.isEmpty()) {
         QSet<qint64> inRange;
@@ -466,12 +545,12 @@ void readInvoices(QSqlDatabase& db, const std::optional<Days>& range, const QLis
         from = isoDay(range->first);
         to = isoDay(range->last.addDays(1));
     }
-    QSqlQuery query = sql::exec(db,
-                                QStringLiteral("SELECT id, orderNumber, customerName, totalAmount, paymentMethod, "
-                                               "status, createdOn FROM orders WHERE createdOn >= ? AND createdOn < ? "
-                                               "AND %1 ORDER BY createdOn DESC, id DESC")
-                                    .arg(reportLedger::plainTime(QStringLiteral("createdOn"))),
-                                {from, to});
+    RawQuery query(db,
+                   QStringLiteral("SELECT id, orderNumber, customerName, totalAmount, paymentMethod, status, createdOn "
+                                  "FROM orders WHERE createdOn >= ? AND createdOn < ? AND %1 ORDER BY createdOn DESC, "
+                                  "id DESC")
+                       .arg(reportLedger::plainTime(QStringLiteral("createdOn"))),
+                   {from, to});
     // The other orders (newest first) go in among them by text and id, as the store lists them.
     QList<const OtherOrder*> pending;
     for (const OtherOrder& order : others)
@@ -487,16 +566,14 @@ void readInvoices(QSqlDatabase& db, const std::optional<Days>& range, const QLis
             add(order.number, order.customerName, order.time, order.cents, order.payment, order.status);
         }
     };
+    const QString pendingStatus = QStringLiteral("pending");
     while (query.next()) {
-        const QString createdOn = query.value(6).toString();
-        const qint64 id = query.value(0).toLongLong();
+        const QString createdOn = query.text(6);
+        const qint64 id = query.integer(0);
         addOthersBefore(createdOn, id);
-        const QString status = query.value(5).isNull() ? QStringLiteral("pending") : query.value(5).toString();
-        add(query.value(1).toString(), query.value(2), times.read(createdOn), cents(query.value(3).toDouble()),
-            query.value(4).toString(), status);
+        add(query.text(1), query.isNull(2) ? QVariant() : QVariant(query.text(2)), times.read(createdOn),
+            cents(query.real(3)), query.text(4), query.isNull(5) ? pendingStatus : query.text(5));
     }
-    if (query.lastError().isValid())
-        throw sql::SqlError(query.lastError().text().toStdString());
     addOthersBefore(QString(), std::numeric_limits<qint64>::min());
 }
 

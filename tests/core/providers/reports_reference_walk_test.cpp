@@ -24,47 +24,9 @@ QString moneyText(qint64 cents)
     return ReportsProvider::money(double(cents) / 100.0);
 }
 
-qint64 toCents(double value)
-{
-    return std::isfinite(value) ? qint64(std::llround(value * 100.0)) : 0;
-}
-
 QString label(const QDate& day)
 {
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(day, QStringLiteral("dd MMM yyyy"));
-}
-
-// A text read as a whole number: blanks around it, one optional sign, digits.
-qint64 wholeText(const QString& text)
-{
-    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
-    const QString trimmed = text.trimmed();
-    return whole.match(trimmed).hasMatch() ? trimmed.toLongLong() : 0;
-}
-
-double decimalText(const QString& text)
-{
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]*\\.?[0-9]*$"));
-    const QString trimmed = text.trimmed();
-    if (!decimal.match(trimmed).hasMatch() || !trimmed.contains(QRegularExpression(QStringLiteral("[0-9]"))))
-        return 0;
-    return trimmed.toDouble();
-}
-
-qint64 quantityOf(const QJsonValue& value)
-{
-    if (value.isString())
-        return wholeText(value.toString());
-    if (value.isDouble())
-        return qint64(std::trunc(value.toDouble()));
-    return 0;
-}
-
-double totalOf(const QJsonValue& value)
-{
-    if (value.isString())
-        return decimalText(value.toString());
-    return value.isDouble() ? value.toDouble() : 0;
 }
 
 // A row as its export texts, and its sort values by field.
