@@ -53,7 +53,9 @@ public:
                 const int minutes = digits(text, 14, 2);
                 const int seconds = text.size() >= 19 ? digits(text, 17, 2) : 0;
                 int millis = 0;
-                if (text.size() > 20) {
+                if (text.size() == 23) {
+                    millis = digits(text, 20, 3);
+                } else if (text.size() > 20) {
                     const QString fraction = text.mid(20).leftJustified(3, QLatin1Char('0'));
                     millis = fraction.toInt();
                 }
@@ -104,6 +106,9 @@ private:
 
     const Day& dayOf(QStringView dayText)
     {
+        // Rows mostly come in time order: the day of the row before is tried first.
+        if (m_hasLast && dayText == QStringView(m_lastKey))
+            return m_lastDay;
         const QString key = dayText.toString();
         auto it = m_days.find(key);
         if (it == m_days.end()) {
@@ -118,10 +123,16 @@ private:
             }
             it = m_days.insert(key, day);
         }
-        return *it;
+        m_hasLast = true;
+        m_lastKey = key;
+        m_lastDay = *it;
+        return m_lastDay;
     }
 
     QHash<QString, Day> m_days;
+    bool m_hasLast = false;
+    QString m_lastKey;
+    Day m_lastDay;
     QHash<QDate, QString> m_labels;
 };
 
@@ -348,8 +359,9 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
         qint64 plainQty = 0;
         qint64 costCents = 0;
     };
-    // Per exact name first (by its number for the day sums), then merged by lower-cased name.
-    QHash<qint64, Group> byNameId;
+    // Per name number of the day sums first; then every exact name merged under its lower-cased
+    // name, named as the exact name met first.
+    QList<Group> byNameId;
     const auto [firstDay, lastDay] = dayNumbers(range);
     {
         RawQuery query(db,
@@ -357,7 +369,12 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
                                       "WHERE day BETWEEN ? AND ? ORDER BY day DESC"),
                        {firstDay, lastDay});
         while (query.next()) {
-            Group& group = byNameId[query.integer(0)];
+            const qint64 id = query.integer(0);
+            if (id < 0 || id > std::numeric_limits<int>::max())
+                continue;
+            if (id >= byNameId.size())
+                byNameId.resize(id + 1);
+            Group& group = byNameId[id];
             // Days come newest first: the first row of a name holds its newest line.
             if (group.firstSeen.isEmpty())
                 group.firstSeen = query.text(5);
@@ -367,16 +384,24 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
             group.costCents += query.integer(4);
         }
     }
-    QHash<QString, Group> byName;
+    QHash<QString, Group> groups;
+    const auto merge = [&groups](const QString& name, const Group& exact) {
+        Group& group = groups[name.toLower()];
+        if (group.firstSeen.isEmpty() || exact.firstSeen > group.firstSeen) {
+            group.name = name;
+            group.firstSeen = exact.firstSeen;
+        }
+        group.qty += exact.qty;
+        group.cents += exact.cents;
+        group.plainQty += exact.plainQty;
+        group.costCents += exact.costCents;
+    };
     if (!byNameId.isEmpty()) {
         RawQuery names(db, QStringLiteral("SELECT id, name FROM report_names"));
         while (names.next()) {
-            const auto found = byNameId.constFind(names.integer(0));
-            if (found == byNameId.cend())
-                continue;
-            Group group = *found;
-            group.name = names.text(1);
-            byName.insert(group.name, group);
+            const qint64 id = names.integer(0);
+            if (id >= 0 && id < byNameId.size() && !byNameId.at(id).firstSeen.isEmpty())
+                merge(names.text(1), byNameId.at(id));
         }
     }
     if (!others.isEmpty()) {
@@ -392,35 +417,18 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
         while (query.next()) {
             if (!inRange.contains(query.value(0).toLongLong()))
                 continue;
-            const QString name = query.value(1).toString();
-            Group& group = byName[name];
-            group.name = name;
-            const QString key = query.value(5).toString();
-            if (key > group.firstSeen)
-                group.firstSeen = key;
-            const qint64 qty = query.value(2).toLongLong();
-            group.qty += qty;
-            group.cents += query.value(3).toLongLong();
+            Group line;
+            line.firstSeen = query.value(5).toString();
+            line.qty = query.value(2).toLongLong();
+            line.cents = query.value(3).toLongLong();
             if (query.value(4).isNull())
-                group.plainQty += qty;
+                line.plainQty = line.qty;
             else
-                group.costCents += query.value(4).toLongLong();
+                line.costCents = query.value(4).toLongLong();
+            merge(query.value(1).toString(), line);
         }
         if (query.lastError().isValid())
             throw sql::SqlError(query.lastError().text().toStdString());
-    }
-
-    QHash<QString, Group> groups;
-    for (const Group& exact : std::as_const(byName)) {
-        Group& group = groups[exact.name.toLower()];
-        if (group.firstSeen.isEmpty() || exact.firstSeen > group.firstSeen) {
-            group.name = exact.name;
-            group.firstSeen = exact.firstSeen;
-        }
-        group.qty += exact.qty;
-        group.cents += exact.cents;
-        group.plainQty += exact.plainQty;
-        group.costCents += exact.costCents;
     }
 
     QList<std::pair<QString, const Group*>> ordered;
