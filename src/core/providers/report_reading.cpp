@@ -72,10 +72,14 @@ public:
 
     const QString& label(const QDate& day)
     {
+        if (day == m_lastLabelDay && !m_lastLabel.isNull())
+            return m_lastLabel;
         auto it = m_labels.find(day);
         if (it == m_labels.end())
             it = m_labels.insert(day, dayLabel(day));
-        return *it;
+        m_lastLabelDay = day;
+        m_lastLabel = *it;
+        return m_lastLabel;
     }
 
 private:
@@ -130,6 +134,8 @@ private:
     }
 
     QHash<QString, Day> m_days;
+    QDate m_lastLabelDay;
+    QString m_lastLabel;
     bool m_hasLast = false;
     QString m_lastKey;
     Day m_lastDay;
@@ -348,7 +354,7 @@ QString customerKeyOf(const QVariant& customerId, const QVariant& customerName)
 // walking the orders newest first, and the rows stand in that order. Plain-time orders come from
 // the day sums per name, the others from their stored lines.
 void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<OtherOrder>& others,
-               const ProductIndex& products, Snapshot& snapshot)
+               const ProductIndex& products, unsigned parts, Snapshot& snapshot)
 {
     struct Group
     {
@@ -373,7 +379,7 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
             if (id < 0 || id > std::numeric_limits<int>::max())
                 continue;
             if (id >= byNameId.size())
-                byNameId.resize(id + 1);
+                byNameId.resize(std::max(id + 1, byNameId.size() * 2));
             Group& group = byNameId[id];
             // Days come newest first: the first row of a name holds its newest line.
             if (group.firstSeen.isEmpty())
@@ -437,12 +443,21 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
     std::sort(ordered.begin(), ordered.end(),
               [](const auto& a, const auto& b) { return a.second->firstSeen > b.second->firstSeen; });
     const QString none = QStringLiteral("-");
+    const bool sales = parts & salesLinesPart;
+    const bool profit = parts & profitLinesPart;
+    if (sales)
+        snapshot.sales.reserve(ordered.size());
+    if (profit)
+        snapshot.profitLoss.reserve(ordered.size());
     for (const auto& [key, group] : std::as_const(ordered)) {
         const auto product = products.constFind(key);
         const bool matched = product != products.cend();
-        snapshot.sales.append({matched ? product->sku : none, group->name, matched ? product->brand : none,
-                               matched ? product->category : none, group->qty, amount(group->cents),
-                               matched ? product->quantity : qint64(0)});
+        if (sales)
+            snapshot.sales.append({matched ? product->sku : none, group->name, matched ? product->brand : none,
+                                   matched ? product->category : none, group->qty, amount(group->cents),
+                                   matched ? product->quantity : qint64(0)});
+        if (!profit)
+            continue;
         const double unitCost = matched ? product->purchasePrice : 0;
         const qint64 costCents = cents(unitCost * double(group->plainQty)) + group->costCents;
         const qint64 profitCents = group->cents - costCents;
@@ -555,8 +570,7 @@ void readInvoices(QSqlDatabase& db, const std::optional<Days>& range, const QLis
     }
     RawQuery query(db,
                    QStringLiteral("SELECT id, orderNumber, customerName, totalAmount, paymentMethod, status, createdOn "
-                                  "FROM orders WHERE createdOn >= ? AND createdOn < ? AND %1 ORDER BY createdOn DESC, "
-                                  "id DESC")
+                                  "FROM orders WHERE createdOn >= ? AND createdOn < ? AND %1 ORDER BY createdOn DESC")
                        .arg(reportLedger::plainTime(QStringLiteral("createdOn"))),
                    {from, to});
     // The other orders (newest first) go in among them by text and id, as the store lists them.
@@ -574,14 +588,39 @@ void readInvoices(QSqlDatabase& db, const std::optional<Days>& range, const QLis
             add(order.number, order.customerName, order.time, order.cents, order.payment, order.status);
         }
     };
+    // The time index gives the rows newest first; rows of one time are put in the store's order,
+    // the later row first.
+    struct Row
+    {
+        qint64 id = 0;
+        QString number;
+        QVariant customerName;
+        qint64 cents = 0;
+        QString payment;
+        QString status;
+    };
+    QList<Row> sameTime;
+    QString time;
+    const auto addSameTime = [&] {
+        std::sort(sameTime.begin(), sameTime.end(), [](const Row& a, const Row& b) { return a.id > b.id; });
+        const LocalTimes::Moment moment = times.read(time);
+        for (const Row& row : std::as_const(sameTime)) {
+            addOthersBefore(time, row.id);
+            add(row.number, row.customerName, moment, row.cents, row.payment, row.status);
+        }
+        sameTime.clear();
+    };
     const QString pendingStatus = QStringLiteral("pending");
     while (query.next()) {
         const QString createdOn = query.text(6);
-        const qint64 id = query.integer(0);
-        addOthersBefore(createdOn, id);
-        add(query.text(1), query.isNull(2) ? QVariant() : QVariant(query.text(2)), times.read(createdOn),
-            cents(query.real(3)), query.text(4), query.isNull(5) ? pendingStatus : query.text(5));
+        if (createdOn != time) {
+            addSameTime();
+            time = createdOn;
+        }
+        sameTime.append({query.integer(0), query.text(1), query.isNull(2) ? QVariant() : QVariant(query.text(2)),
+                         cents(query.real(3)), query.text(4), query.isNull(5) ? pendingStatus : query.text(5)});
     }
+    addSameTime();
     addOthersBefore(QString(), std::numeric_limits<qint64>::min());
 }
 
@@ -825,7 +864,7 @@ unsigned partsOf(ReportType type)
 {
     switch (type) {
     case ReportType::sales:
-        return linesPart | salesCardsPart;
+        return salesLinesPart | salesCardsPart;
     case ReportType::inventory:
         return inventoryPart;
     case ReportType::purchase:
@@ -836,7 +875,7 @@ unsigned partsOf(ReportType type)
         return suppliersPart;
     case ReportType::profitLoss:
         // The revenue card and the period's purchases note.
-        return linesPart | salesCardsPart | purchasesPart;
+        return profitLinesPart | salesCardsPart | purchasesPart;
     case ReportType::customers:
         return customersPart;
     case ReportType::dailySales:
@@ -865,10 +904,11 @@ Snapshot read(QSqlDatabase& db, const std::optional<Days>& range, unsigned parts
             });
     }
     ProductIndex products;
-    if (parts & linesPart)
+    const unsigned linesParts = salesLinesPart | profitLinesPart;
+    if (parts & linesParts)
         guarded(
             snapshot, QStringLiteral("products"), [&] { products = readProductIndex(db); }, [&] { products.clear(); });
-    const unsigned orderParts = linesPart | salesCardsPart | dailyPart | invoicesPart | customersPart;
+    const unsigned orderParts = linesParts | salesCardsPart | dailyPart | invoicesPart | customersPart;
     QHash<QString, CustomerEntry> byCustomer;
     if (parts & orderParts) {
         guarded(
@@ -880,8 +920,8 @@ Snapshot read(QSqlDatabase& db, const std::optional<Days>& range, unsigned parts
                     guard.commit();
                 }
                 const QList<OtherOrder> others = readOtherOrders(db, range, times);
-                if (parts & linesPart)
-                    readLines(db, range, others, products, snapshot);
+                if (parts & linesParts)
+                    readLines(db, range, others, products, parts, snapshot);
                 if (parts & salesCardsPart)
                     readSalesCards(db, range, others, snapshot);
                 if (parts & dailyPart)
@@ -941,8 +981,9 @@ void take(Snapshot& into, Snapshot&& from)
         into.inventoryStockValueCents = from.inventoryStockValueCents;
         into.categories = std::move(from.categories);
     }
-    if (parts & linesPart) {
+    if (parts & salesLinesPart)
         into.sales = std::move(from.sales);
+    if (parts & profitLinesPart) {
         into.profitLoss = std::move(from.profitLoss);
         into.cogsCents = from.cogsCents;
     }

@@ -23,15 +23,16 @@ struct Days
 
 // What one read computes; each report needs some of them (`partsOf`).
 enum Part : unsigned {
-    inventoryPart = 1,   // inventory rows, its three figures, the categories
-    linesPart = 2,       // sales and profit-and-loss rows per product name, COGS
-    salesCardsPart = 4,  // the orders' total, count and distinct customers
-    dailyPart = 8,       // the day rows
-    invoicesPart = 16,   // invoice rows, count, paid and outstanding
-    customersPart = 32,  // customer rows, count and revenue
-    purchasesPart = 64,  // purchase rows in range and their figures
-    suppliersPart = 128, // supplier rows and figures
-    allParts = 255,
+    inventoryPart = 1,     // inventory rows, its three figures, the categories
+    salesLinesPart = 2,    // sales rows per product name
+    salesCardsPart = 4,    // the orders' total, count and distinct customers
+    dailyPart = 8,         // the day rows
+    invoicesPart = 16,     // invoice rows, count, paid and outstanding
+    customersPart = 32,    // customer rows, count and revenue
+    purchasesPart = 64,    // purchase rows in range and their figures
+    suppliersPart = 128,   // supplier rows and figures
+    profitLinesPart = 256, // profit-and-loss rows per product name, COGS
+    allParts = 511,
 };
 
 // The parts a report shows: its rows and every figure of its cards and note line.

@@ -33,16 +33,23 @@ ReportTable::ReportTable(QStringList fields, const QStringList& searchFields) : 
 
 void ReportTable::append(QVariantList values)
 {
+    // The fields joined first and lower-cased once: one text made per row.
     QString texts;
-    for (int column : std::as_const(m_searchColumns)) {
-        if (!texts.isEmpty() || column != m_searchColumns.first())
+    for (qsizetype i = 0; i < m_searchColumns.size(); ++i) {
+        if (i > 0)
             texts.append(QChar(0));
-        texts.append(values.at(column).toString().toLower());
+        texts.append(values.at(m_searchColumns.at(i)).toString());
     }
-    m_searchTexts.append(std::move(texts));
+    m_searchTexts.append(texts.toLower());
     m_rows.append(std::move(values));
     m_isOrdered = false;
     m_viewValid = false;
+}
+
+void ReportTable::reserve(qsizetype rows)
+{
+    m_rows.reserve(rows);
+    m_searchTexts.reserve(rows);
 }
 
 QVariant ReportTable::value(qsizetype viewRow, const QString& field) const

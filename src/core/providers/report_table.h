@@ -22,6 +22,7 @@ public:
 
     // Adds a row; its values stand in the order of `fields()`.
     void append(QVariantList values);
+    void reserve(qsizetype rows);
 
     const QStringList& fields() const { return m_fields; }
     // Every row, in the order it was computed.
