@@ -571,7 +571,7 @@ void readInvoices(QSqlDatabase& db, const std::optional<Days>& range, const QLis
     RawQuery query(db,
                    QStringLiteral("SELECT id, orderNumber, customerName, totalAmount, paymentMethod, status, createdOn "
                                   "FROM orders WHERE createdOn >= ? AND createdOn < ? AND %1 ORDER BY createdOn DESC")
-                       .arg(reportLedger::plainTime(QStringLiteral("createdOn"))),
+                       .arg(reportLedger::plainForm(QStringLiteral("createdOn"))),
                    {from, to});
     // The other orders (newest first) go in among them by text and id, as the store lists them.
     QList<const OtherOrder*> pending;
@@ -613,6 +613,9 @@ void readInvoices(QSqlDatabase& db, const std::optional<Days>& range, const QLis
     const QString pendingStatus = QStringLiteral("pending");
     while (query.next()) {
         const QString createdOn = query.text(6);
+        // A time of the plain form but no real day is one of the other orders.
+        if (createdOn != time && !reportLedger::isPlainTime(createdOn))
+            continue;
         if (createdOn != time) {
             addSameTime();
             time = createdOn;

@@ -91,14 +91,51 @@ void build(QSqlDatabase& db, const QString& where, const QVariantList& values)
 
 } // namespace
 
-QString plainTime(const QString& column)
+QString plainForm(const QString& column)
 {
     return QStringLiteral(
                "(length(%1) = 23 AND %1 GLOB "
-               "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]T[0-9][0-9]:[0-9][0-9]:[0-9][0-9].[0-9][0-9][0-9]' "
-               "AND date(substr(%1, 1, 10)) = substr(%1, 1, 10) AND time(substr(%1, 12, 8)) = "
-               "substr(%1, 12, 8))")
+               "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]T[0-9][0-9]:[0-9][0-9]:[0-9][0-9].[0-9][0-9][0-9]')")
         .arg(column);
+}
+
+QString plainTime(const QString& column)
+{
+    // The day and the time checked by number: SQLite's date() and time() take a 31st of any month
+    // and 24:00 as they are.
+    const auto number = [&column](int at, int count) {
+        return QStringLiteral("CAST(substr(%1, %2, %3) AS INTEGER)").arg(column).arg(at).arg(count);
+    };
+    const QString year = number(1, 4);
+    const QString month = number(6, 2);
+    return QStringLiteral("(%1 AND %2 >= 1 AND %3 BETWEEN 1 AND 12 AND %4 BETWEEN 1 AND CASE %3 WHEN 2 THEN CASE "
+                          "WHEN (%2 % 4 = 0 AND %2 % 100 <> 0) OR %2 % 400 = 0 THEN 29 ELSE 28 END WHEN 4 THEN 30 "
+                          "WHEN 6 THEN 30 WHEN 9 THEN 30 WHEN 11 THEN 30 ELSE 31 END AND %5 < 24 AND %6 < 60 AND "
+                          "%7 < 60)")
+        .arg(plainForm(column), year, month, number(9, 2), number(12, 2), number(15, 2), number(18, 2));
+}
+
+bool isPlainTime(const QString& text)
+{
+    static const QString form = QStringLiteral("dddd-dd-ddTdd:dd:dd.ddd");
+    if (text.size() != form.size())
+        return false;
+    for (qsizetype i = 0; i < form.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (form.at(i) == QLatin1Char('d') ? c < u'0' || c > u'9' : c != form.at(i).unicode())
+            return false;
+    }
+    const auto number = [&text](qsizetype at, qsizetype count) { return QStringView(text).mid(at, count).toInt(); };
+    const int year = number(0, 4);
+    const int month = number(5, 2);
+    const int day = number(8, 2);
+    if (year < 1)
+        return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1 || day > days[month - 1] + (month == 2 && leap ? 1 : 0))
+        return false;
+    return number(11, 2) < 24 && number(14, 2) < 60 && number(17, 2) < 60;
 }
 
 QString dayNumber(const QString& column)

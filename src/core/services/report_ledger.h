@@ -25,6 +25,10 @@ namespace reportLedger {
 
 // An SQL condition: `column` holds a plain local time of a real day and time.
 QString plainTime(const QString& column);
+// The cheap half of `plainTime` (the form only), for reads that check the rest with `isPlainTime`.
+QString plainForm(const QString& column);
+// `plainTime` of a text, in C++.
+bool isPlainTime(const QString& text);
 // An SQL expression: the day written in a plain time, as the number yyyymmdd.
 QString dayNumber(const QString& column);
 

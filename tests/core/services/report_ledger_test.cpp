@@ -284,3 +284,39 @@ TEST(ReportLedgerTest, AVersionFourFileGainsTheSumsOfItsStoredOrders)
     expectSumsEqualTheWalk(reopened);
     EXPECT_EQ(stored(reopened).days, QStringList{QStringLiteral("20260201|2|2000|1200|800|2026-02-01T11:00:00.000")});
 }
+
+TEST(ReportLedgerTest, APlainTimeIsTheSameInSqlAndInCode)
+{
+    const DbHandle db = await(DatabaseService::instance().database());
+    const QStringList texts = {
+        QStringLiteral("2026-03-05T10:00:00.000"),
+        QStringLiteral("2024-02-29T23:59:59.999"),
+        QStringLiteral("2000-02-29T00:00:00.000"),
+        QStringLiteral("1900-02-29T00:00:00.000"),
+        QStringLiteral("2026-02-29T10:00:00.000"),
+        QStringLiteral("2026-04-31T10:00:00.000"),
+        QStringLiteral("2026-13-01T10:00:00.000"),
+        QStringLiteral("2026-00-10T10:00:00.000"),
+        QStringLiteral("2026-03-00T10:00:00.000"),
+        QStringLiteral("2026-03-05T24:00:00.000"),
+        QStringLiteral("2026-03-05T23:60:00.000"),
+        QStringLiteral("2026-03-05T23:59:60.000"),
+        QStringLiteral("2026-03-05T10:00:00Z"),
+        QStringLiteral("2026-03-05T10:00:00.000Z"),
+        QStringLiteral("2026-03-05 10:00:00.000"),
+        QStringLiteral("2026-03-05T10:00:00"),
+        QStringLiteral("2026-03-05"),
+        QStringLiteral(""),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const bool inSql = await(db->run([text](QSqlDatabase& c) {
+            return sql::scalar(c,
+                               QStringLiteral("SELECT %1 FROM (SELECT ? AS t)")
+                                   .arg(reportLedger::plainTime(QStringLiteral("t"))),
+                               {text})
+                .toBool();
+        }));
+        EXPECT_EQ(reportLedger::isPlainTime(text), inSql);
+    }
+}
