@@ -47,10 +47,10 @@ QString cacheDir()
                                 : configured;
 }
 
-QString cacheName(const ShopScale& scale)
+QString cacheName(const ShopScale& scale, int version = migrations::latestVersion())
 {
     return QStringLiteral("shop-v%1-p%2-o%3-c%4-k%5-s%6-a%7-u%8-%9.db")
-        .arg(migrations::latestVersion())
+        .arg(version)
         .arg(scale.products)
         .arg(scale.orders)
         .arg(scale.customers)
@@ -280,10 +280,25 @@ QString ensureShopDatabase(const ShopScale& scale)
     QDir().mkpath(cacheDir());
 
     // Built as this run's application database, then kept; a build that stops leaves no cache file.
+    // The same shop cached at an older schema version is copied and opened once, which runs the
+    // steps it lacks, rather than built again.
     DatabaseService::instance().closeNow();
     const QString live = AppPaths::appDataFile(DatabaseService::fileName());
     QFile::remove(live);
-    build(scale);
+    QString older;
+    for (int version = migrations::latestVersion() - 1; version >= 1 && older.isEmpty(); --version) {
+        const QString candidate = QDir(cacheDir()).filePath(cacheName(scale, version));
+        if (QFileInfo::exists(candidate))
+            older = candidate;
+    }
+    if (older.isEmpty()) {
+        build(scale);
+    } else {
+        std::fprintf(stderr, "shop seed: migrating %s (once; cached)\n", qPrintable(QFileInfo(older).fileName()));
+        replaceFile(older, live);
+        const DbHandle db = wait(DatabaseService::instance().database());
+        wait(db->run([](QSqlDatabase& c) { sql::exec(c, QStringLiteral("ANALYZE")); }));
+    }
     DatabaseService::instance().closeNow();
     const QString partial = path + QStringLiteral(".part");
     replaceFile(live, partial);

@@ -1,15 +1,22 @@
 #pragma once
 
+#include "core/providers/reports_provider.h"
 #include "core/services/database/database_service.h"
 #include "core/services/database/sales_ledger.h"
 #include "core/services/database/sql.h"
 #include "support/await.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QVariantMap>
+
+#include <cmath>
 
 // Rows written straight into the tables the reports read, with any stored form (awkward line
 // values, zoned times), then the derived sales lines rebuilt as a migration would.
@@ -23,6 +30,45 @@ struct Rows
     QList<QVariantMap> suppliers;
     QList<QVariantMap> customers;
 };
+
+// The lenient readings of a stored line, as the reports' rules give them.
+inline qint64 toCents(double value)
+{
+    return std::isfinite(value) ? qint64(std::llround(value * 100.0)) : 0;
+}
+
+// A text read as a whole number: blanks around it, one optional sign, digits.
+inline qint64 wholeText(const QString& text)
+{
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString trimmed = text.trimmed();
+    return whole.match(trimmed).hasMatch() ? trimmed.toLongLong() : 0;
+}
+
+inline double decimalText(const QString& text)
+{
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]*\\.?[0-9]*$"));
+    const QString trimmed = text.trimmed();
+    if (!decimal.match(trimmed).hasMatch() || !trimmed.contains(QRegularExpression(QStringLiteral("[0-9]"))))
+        return 0;
+    return trimmed.toDouble();
+}
+
+inline qint64 quantityOf(const QJsonValue& value)
+{
+    if (value.isString())
+        return wholeText(value.toString());
+    if (value.isDouble())
+        return qint64(std::trunc(value.toDouble()));
+    return 0;
+}
+
+inline double totalOf(const QJsonValue& value)
+{
+    if (value.isString())
+        return decimalText(value.toString());
+    return value.isDouble() ? value.toDouble() : 0;
+}
 
 inline QString json(const QJsonArray& items)
 {
@@ -107,6 +153,28 @@ inline void write(const Rows& rows)
         SalesLedger::rebuild(connection);
         guard.commit();
     }));
+}
+
+// Names `type` as the report on display, as its screen does, and waits until it is computed.
+inline bool openReport(ReportsProvider& provider, ReportType type)
+{
+    provider.setActiveReport(type);
+    QDeadlineTimer deadline(30000);
+    const auto ready = [&] { return provider.isCurrent(type) && !provider.isLoading(); };
+    while (!ready() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    return ready();
+}
+
+// Every report computed for the applied range, one after the other.
+inline bool openEveryReport(ReportsProvider& provider)
+{
+    bool all = true;
+    for (ReportType type : reportType::all())
+        all = openReport(provider, type) && all;
+    return all;
 }
 
 } // namespace report_shop

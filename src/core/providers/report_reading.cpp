@@ -3,35 +3,23 @@
 #include "core/logging.h"
 #include "core/models/date_text.h"
 #include "core/services/database/sql.h"
+#include "core/services/report_ledger.h"
 
 #include <QHash>
 #include <QLocale>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
+
+#include <sqlite3.h>
 
 namespace reportReading {
 namespace {
-
-// Times are stored as ISO-8601 text: local time without a zone (its text order is its time order),
-// or, for rows filled from the server, UTC with "Z" or an offset. The zoned ones are compared by
-// their instant; SQLite reads "+HH:MM" only, so "+HHMM" gets its colon first.
-QString zoned(const QString& column)
-{
-    return QStringLiteral("(substr(%1, -1) = 'Z' OR %1 GLOB '*T*[+-][0-9][0-9]:[0-9][0-9]' OR "
-                          "%1 GLOB '*T*[+-][0-9][0-9][0-9][0-9]')")
-        .arg(column);
-}
-
-QString epochMs(const QString& column)
-{
-    return QStringLiteral("CAST(ROUND((julianday(CASE WHEN %1 GLOB '*T*[+-][0-9][0-9][0-9][0-9]' THEN "
-                          "substr(%1, 1, length(%1) - 2) || ':' || substr(%1, -2) ELSE %1 END) - 2440587.5) * "
-                          "86400000.0) AS INTEGER)")
-        .arg(column);
-}
 
 QString isoDay(const QDate& day)
 {
@@ -65,7 +53,9 @@ public:
                 const int minutes = digits(text, 14, 2);
                 const int seconds = text.size() >= 19 ? digits(text, 17, 2) : 0;
                 int millis = 0;
-                if (text.size() > 20) {
+                if (text.size() == 23) {
+                    millis = digits(text, 20, 3);
+                } else if (text.size() > 20) {
                     const QString fraction = text.mid(20).leftJustified(3, QLatin1Char('0'));
                     millis = fraction.toInt();
                 }
@@ -82,10 +72,14 @@ public:
 
     const QString& label(const QDate& day)
     {
+        if (day == m_lastLabelDay && !m_lastLabel.isNull())
+            return m_lastLabel;
         auto it = m_labels.find(day);
         if (it == m_labels.end())
             it = m_labels.insert(day, dayLabel(day));
-        return *it;
+        m_lastLabelDay = day;
+        m_lastLabel = *it;
+        return m_lastLabel;
     }
 
 private:
@@ -116,6 +110,9 @@ private:
 
     const Day& dayOf(QStringView dayText)
     {
+        // Rows mostly come in time order: the day of the row before is tried first.
+        if (m_hasLast && dayText == QStringView(m_lastKey))
+            return m_lastDay;
         const QString key = dayText.toString();
         auto it = m_days.find(key);
         if (it == m_days.end()) {
@@ -130,92 +127,118 @@ private:
             }
             it = m_days.insert(key, day);
         }
-        return *it;
+        m_hasLast = true;
+        m_lastKey = key;
+        m_lastDay = *it;
+        return m_lastDay;
     }
 
     QHash<QString, Day> m_days;
+    QDate m_lastLabelDay;
+    QString m_lastLabel;
+    bool m_hasLast = false;
+    QString m_lastKey;
+    Day m_lastDay;
     QHash<QDate, QString> m_labels;
 };
 
-// The condition that puts `column` in the range, with its values. The texts a day away on either
-// side bound every zoned time of the range, so the time index narrows the rows first.
-std::pair<QString, QVariantList> inRange(const QString& column, const std::optional<Days>& range)
+// A statement run straight on the connection's SQLite handle, for the reads of hundreds of
+// thousands of rows: values are taken as they are needed, with no value object per column. Numbers
+// and texts convert as QSqlQuery's values would.
+class RawQuery
+{
+public:
+    RawQuery(QSqlDatabase& db, const QString& statement, const QVariantList& values = {})
+    {
+        const QVariant handle = db.driver()->handle();
+        if (qstrcmp(handle.typeName(), "sqlite3*") != 0 || !handle.isValid())
+            throw sql::SqlError("the connection has no SQLite handle");
+        m_db = *static_cast<sqlite3* const*>(handle.constData());
+        const QByteArray text = statement.toUtf8();
+        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
+            fail();
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const QVariant& value = values.at(i);
+            int result = SQLITE_OK;
+            if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
+                result = sqlite3_bind_int64(m_statement, int(i + 1), value.toLongLong());
+            } else {
+                const QByteArray bound = value.toString().toUtf8();
+                result =
+                    sqlite3_bind_text(m_statement, int(i + 1), bound.constData(), int(bound.size()), SQLITE_TRANSIENT);
+            }
+            if (result != SQLITE_OK)
+                fail();
+        }
+    }
+    RawQuery(const RawQuery&) = delete;
+    RawQuery& operator=(const RawQuery&) = delete;
+    ~RawQuery() { sqlite3_finalize(m_statement); }
+
+    bool next()
+    {
+        const int result = sqlite3_step(m_statement);
+        if (result == SQLITE_ROW)
+            return true;
+        if (result != SQLITE_DONE)
+            fail();
+        return false;
+    }
+
+    bool isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+
+    qint64 integer(int column) const
+    {
+        switch (sqlite3_column_type(m_statement, column)) {
+        case SQLITE_INTEGER:
+            return sqlite3_column_int64(m_statement, column);
+        case SQLITE_NULL:
+            return 0;
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(m_statement, column)).toLongLong();
+        default:
+            return text(column).toLongLong();
+        }
+    }
+
+    double real(int column) const
+    {
+        switch (sqlite3_column_type(m_statement, column)) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(m_statement, column);
+        case SQLITE_NULL:
+            return 0;
+        default:
+            return text(column).toDouble();
+        }
+    }
+
+    QString text(int column) const
+    {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+        return bytes ? QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column)) : QString();
+    }
+
+private:
+    [[noreturn]] void fail() const { throw sql::SqlError(sqlite3_errmsg(m_db)); }
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_statement = nullptr;
+};
+
+// The plain local times of a range as day numbers (yyyymmdd), both included.
+std::pair<qint64, qint64> dayNumbers(const std::optional<Days>& range)
 {
     if (!range)
-        return {QStringLiteral("1"), {}};
-    const QString start = isoDay(range->first) + QStringLiteral("T00:00:00.000");
-    const QString end = isoDay(range->last.addDays(1)) + QStringLiteral("T00:00:00.000");
-    const QString clause = QStringLiteral("(%1 >= ? AND %1 < ? AND CASE WHEN %2 THEN %3 >= ? AND %3 < ? ELSE "
-                                          "%1 >= ? AND %1 < ? END)")
-                               .arg(column, zoned(column), epochMs(column));
-    return {clause,
-            {isoDay(range->first.addDays(-1)), isoDay(range->last.addDays(3)), midnightMs(range->first),
-             midnightMs(range->last.addDays(1)), start, end}};
+        return {0, 99'999'999};
+    const auto number = [](const QDate& day) { return qint64(day.year()) * 10000 + day.month() * 100 + day.day(); };
+    return {number(range->first), number(range->last)};
 }
 
-// A text read as a whole number: optional sign and digits, blanks around it ignored; else 0.
-QString wholeNumberOfText(const QString& value)
+QDate dayOfNumber(qint64 number)
 {
-    return QStringLiteral("(CASE WHEN ltrim(trim(%1), '+-') <> '' AND ltrim(trim(%1), '+-') NOT GLOB '*[^0-9]*' "
-                          "AND length(trim(%1)) - length(ltrim(trim(%1), '+-')) <= 1 THEN CAST(trim(%1) AS INTEGER) "
-                          "ELSE 0 END)")
-        .arg(value);
-}
-
-// A text read as a decimal number: optional sign, digits with at most one point, blanks around it
-// ignored; else 0.
-QString decimalOfText(const QString& value)
-{
-    return QStringLiteral("(CASE WHEN ltrim(trim(%1), '+-') GLOB '*[0-9]*' AND ltrim(trim(%1), '+-') NOT GLOB "
-                          "'*[^0-9.]*' AND ltrim(trim(%1), '+-') NOT GLOB '*.*.*' AND length(trim(%1)) - "
-                          "length(ltrim(trim(%1), '+-')) <= 1 THEN CAST(trim(%1) AS REAL) ELSE 0 END)")
-        .arg(value);
-}
-
-// Every line of the orders in range, with the lenient readings of the reports: a quantity number
-// cut toward zero, a quantity text read as a whole number, a total text as a decimal, anything
-// else 0. Lines of orders kept in `order_lines` come from there (their values are well formed);
-// an order whose stored items could not be read into it is read from its JSON text. Per name, the
-// line met first walking newest first is the greatest of (time text, order id, lowest line index),
-// the numbers written at a fixed width so that the text order is that order.
-QString linesStatement(const QString& rangeClause)
-{
-    const QString quantity =
-        QStringLiteral("CASE qt WHEN 'integer' THEN q WHEN 'real' THEN CAST(q AS INTEGER) WHEN 'text' THEN %1 ELSE 0 "
-                       "END")
-            .arg(wholeNumberOfText(QStringLiteral("q")));
-    const QString total =
-        QStringLiteral("CASE tt WHEN 'integer' THEN t WHEN 'real' THEN t WHEN 'text' THEN %1 ELSE 0 END")
-            .arg(decimalOfText(QStringLiteral("t")));
-    return QStringLiteral(
-               "WITH o AS (SELECT id, createdOn FROM orders WHERE %1), "
-               "stored AS (SELECT o.id AS orderId, o.createdOn AS createdOn, x.lineIndex AS lineIndex, "
-               " x.productName AS name, x.quantity AS qty, x.total AS total, "
-               " CASE WHEN x.type <> 'product' THEN (SELECT CASE WHEN json_type(i.items, '$[' || x.lineIndex || "
-               " '].cost') IN ('integer', 'real') THEN json_extract(i.items, '$[' || x.lineIndex || '].cost') END "
-               " FROM orders i WHERE i.id = o.id) END AS cost "
-               " FROM o JOIN order_lines x ON x.orderId = o.id), "
-               "unread AS MATERIALIZED (SELECT o.id AS id, o.createdOn AS createdOn, (SELECT items FROM orders i "
-               " WHERE i.id = o.id) AS items FROM o WHERE NOT EXISTS (SELECT 1 FROM order_lines x WHERE x.orderId "
-               " = o.id)), "
-               "raw AS (SELECT u.id AS orderId, u.createdOn AS createdOn, CAST(j.key AS INTEGER) AS lineIndex, "
-               " CASE WHEN j.type = 'object' THEN j.value END AS v FROM unread u JOIN json_each(CASE WHEN "
-               " json_valid(u.items) AND json_type(u.items) = 'array' THEN u.items ELSE '[]' END) j), "
-               "fields AS (SELECT orderId, createdOn, lineIndex, json_type(v, '$.productName') AS nt, "
-               " json_extract(v, '$.productName') AS n, json_type(v, '$.quantity') AS qt, json_extract(v, "
-               " '$.quantity') AS q, json_type(v, '$.total') AS tt, json_extract(v, '$.total') AS t, "
-               " json_type(v, '$.type') AS yt, json_extract(v, '$.type') AS y, json_type(v, '$.cost') AS ct, "
-               " json_extract(v, '$.cost') AS c FROM raw), "
-               "decoded AS (SELECT orderId, createdOn, lineIndex, CASE WHEN nt IN ('text', 'integer', 'real') THEN "
-               " CAST(n AS TEXT) ELSE '' END AS name, %2 AS qty, %3 AS total, CASE WHEN yt = 'text' AND y <> "
-               " 'product' AND ct IN ('integer', 'real') THEN c END AS cost FROM fields), "
-               "lines AS (SELECT * FROM stored UNION ALL SELECT * FROM decoded) "
-               "SELECT name, SUM(qty), SUM(CAST(ROUND(total * 100) AS INTEGER)), "
-               " SUM(CASE WHEN cost IS NULL THEN qty ELSE 0 END), "
-               " SUM(CASE WHEN cost IS NULL THEN 0 ELSE CAST(ROUND(cost * 100) AS INTEGER) END), "
-               " MAX(createdOn || char(1) || (100000000000000000 + orderId) || char(1) || (2000000000 - lineIndex)) "
-               "FROM lines WHERE name <> '' GROUP BY name")
-        .arg(rangeClause, quantity, total);
+    return QDate(int(number / 10000), int(number / 100 % 100), int(number % 100));
 }
 
 double amount(qint64 cents)
@@ -235,44 +258,104 @@ struct ProductInfo
 // Products by lower-cased name; of two with the same, the later one in the list.
 using ProductIndex = QHash<QString, ProductInfo>;
 
-void readProducts(QSqlDatabase& db, Snapshot& snapshot, ProductIndex& index)
+ProductIndex readProductIndex(QSqlDatabase& db)
 {
-    QSqlQuery query = sql::exec(db, QStringLiteral("SELECT sku, name, category, brand, quantity, salePrice, "
-                                                   "quantityAlert, purchasePrice FROM products ORDER BY id"));
+    ProductIndex index;
+    RawQuery query(
+        db, QStringLiteral("SELECT name, sku, brand, category, quantity, purchasePrice FROM products ORDER BY id"));
+    while (query.next())
+        index.insert(query.text(0).toLower(),
+                     {query.text(1), query.text(2), query.text(3), query.integer(4), query.real(5)});
+    return index;
+}
+
+void readInventory(QSqlDatabase& db, Snapshot& snapshot)
+{
+    RawQuery query(db, QStringLiteral("SELECT sku, name, category, brand, quantity, salePrice, quantityAlert FROM "
+                                      "products ORDER BY id"));
     QSet<QString> seen;
     while (query.next()) {
-        const QString sku = query.value(0).toString();
-        const QString name = query.value(1).toString();
-        const QString category = query.value(2).toString();
-        const QString brand = query.value(3).toString();
-        const qint64 quantity = query.value(4).toLongLong();
-        const double salePrice = query.value(5).toDouble();
-        const qint64 alert = query.value(6).toLongLong();
+        const QString category = query.text(2);
+        const qint64 quantity = query.integer(4);
+        const double salePrice = query.real(5);
+        const qint64 alert = query.integer(6);
         const QString status = quantity <= 0       ? QStringLiteral("Out of Stock")
                                : quantity <= alert ? QStringLiteral("Low Stock")
                                                    : QStringLiteral("In Stock");
         const qint64 valueCents = cents(double(quantity) * salePrice);
-        snapshot.inventory.append({sku, name, category, brand, quantity, salePrice, amount(valueCents), status});
+        snapshot.inventory.append(
+            {query.text(0), query.text(1), category, query.text(3), quantity, salePrice, amount(valueCents), status});
         ++snapshot.inventoryTotalProducts;
         if (quantity > 0 && quantity <= alert)
             ++snapshot.inventoryLowStockCount;
         snapshot.inventoryStockValueCents += valueCents;
-        index.insert(name.toLower(), {sku, brand, category, quantity, query.value(7).toDouble()});
         if (!category.isEmpty() && !seen.contains(category)) {
             seen.insert(category);
             snapshot.categories.append(category);
         }
     }
+}
+
+// An order whose time is not a plain local time (zoned, or of another form): read from the order
+// itself and placed by its instant in local time.
+struct OtherOrder
+{
+    qint64 id = 0;
+    QString number;
+    QVariant customerId;
+    QVariant customerName;
+    qint64 cents = 0;
+    QString payment;
+    QString status;
+    QString createdOn;
+    LocalTimes::Moment time;
+};
+
+QString otherTimes()
+{
+    return QStringLiteral("NOT ") + reportLedger::plainTime(QStringLiteral("createdOn"));
+}
+
+// The other orders in range; every one when no range is set.
+QList<OtherOrder> readOtherOrders(QSqlDatabase& db, const std::optional<Days>& range, LocalTimes& times)
+{
+    QList<OtherOrder> orders;
+    QSqlQuery query = sql::exec(db, QStringLiteral("SELECT id, orderNumber, customerId, customerName, totalAmount, "
+                                                   "paymentMethod, status, createdOn FROM orders WHERE %1")
+                                        .arg(otherTimes()));
+    while (query.next()) {
+        OtherOrder order;
+        order.createdOn = query.value(7).toString();
+        order.time = times.read(order.createdOn);
+        if (range && (!order.time.valid || order.time.day < range->first || order.time.day > range->last))
+            continue;
+        order.id = query.value(0).toLongLong();
+        order.number = query.value(1).toString();
+        order.customerId = query.value(2);
+        order.customerName = query.value(3);
+        order.cents = cents(query.value(4).toDouble());
+        order.payment = query.value(5).toString();
+        order.status = query.value(6).isNull() ? QStringLiteral("pending") : query.value(6).toString();
+        orders.append(order);
+    }
     if (query.lastError().isValid())
         throw sql::SqlError(query.lastError().text().toStdString());
+    return orders;
+}
+
+QString customerKeyOf(const QVariant& customerId, const QVariant& customerName)
+{
+    return !customerId.isNull()     ? QString::number(customerId.toLongLong())
+           : !customerName.isNull() ? customerName.toString()
+                                    : QStringLiteral("walkin");
 }
 
 // Per lower-cased product name, the lines sold in range: the row is named as its line met first
-// walking the orders newest first, and the rows stand in that order.
-void readLines(QSqlDatabase& db, const std::optional<Days>& range, const ProductIndex& products, Snapshot& snapshot)
+// walking the orders newest first, and the rows stand in that order. Plain-time orders come from
+// the day sums per name, the others from their stored lines.
+void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<OtherOrder>& others,
+               const ProductIndex& products, unsigned parts, Snapshot& snapshot)
 {
-    const auto [clause, values] = inRange(QStringLiteral("createdOn"), range);
-    QSqlQuery query = sql::exec(db, linesStatement(clause), values);
     struct Group
     {
         QString name;
@@ -282,22 +365,77 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const Product
         qint64 plainQty = 0;
         qint64 costCents = 0;
     };
-    QHash<QString, Group> groups;
-    while (query.next()) {
-        const QString name = query.value(0).toString();
-        const QString firstSeen = query.value(5).toString();
-        Group& group = groups[name.toLower()];
-        if (group.firstSeen.isEmpty() || firstSeen > group.firstSeen) {
-            group.name = name;
-            group.firstSeen = firstSeen;
+    // Per name number of the day sums first; then every exact name merged under its lower-cased
+    // name, named as the exact name met first.
+    QList<Group> byNameId;
+    const auto [firstDay, lastDay] = dayNumbers(range);
+    {
+        RawQuery query(db,
+                       QStringLiteral("SELECT nameId, qty, cents, plainQty, costCents, lastKey FROM report_day_lines "
+                                      "WHERE day BETWEEN ? AND ? ORDER BY day DESC"),
+                       {firstDay, lastDay});
+        while (query.next()) {
+            const qint64 id = query.integer(0);
+            if (id < 0 || id > std::numeric_limits<int>::max())
+                continue;
+            if (id >= byNameId.size())
+                byNameId.resize(std::max(id + 1, byNameId.size() * 2));
+            Group& group = byNameId[id];
+            // Days come newest first: the first row of a name holds its newest line.
+            if (group.firstSeen.isEmpty())
+                group.firstSeen = query.text(5);
+            group.qty += query.integer(1);
+            group.cents += query.integer(2);
+            group.plainQty += query.integer(3);
+            group.costCents += query.integer(4);
         }
-        group.qty += query.value(1).toLongLong();
-        group.cents += query.value(2).toLongLong();
-        group.plainQty += query.value(3).toLongLong();
-        group.costCents += query.value(4).toLongLong();
     }
-    if (query.lastError().isValid())
-        throw sql::SqlError(query.lastError().text().toStdString());
+    QHash<QString, Group> groups;
+    const auto merge = [&groups](const QString& name, const Group& exact) {
+        Group& group = groups[name.toLower()];
+        if (group.firstSeen.isEmpty() || exact.firstSeen > group.firstSeen) {
+            group.name = name;
+            group.firstSeen = exact.firstSeen;
+        }
+        group.qty += exact.qty;
+        group.cents += exact.cents;
+        group.plainQty += exact.plainQty;
+        group.costCents += exact.costCents;
+    };
+    if (!byNameId.isEmpty()) {
+        RawQuery names(db, QStringLiteral("SELECT id, name FROM report_names"));
+        while (names.next()) {
+            const qint64 id = names.integer(0);
+            if (id >= 0 && id < byNameId.size() && !byNameId.at(id).firstSeen.isEmpty())
+                merge(names.text(1), byNameId.at(id));
+        }
+    }
+    if (!others.isEmpty()) {
+        QSet<qint64> inRange;
+        for (const OtherOrder& order : others)
+            inRange.insert(order.id);
+        QSqlQuery query = sql::exec(
+            db, QStringLiteral("SELECT l.oid, l.name, l.qty, l.cents, l.cost, %1 FROM (%2) l WHERE l.name <> ''")
+                    .arg(reportLedger::lineKey(QStringLiteral("l")),
+                         reportLedger::linesOf(QStringLiteral("(SELECT id AS oid, createdOn AS created, items FROM "
+                                                              "orders WHERE %1)")
+                                                   .arg(otherTimes()))));
+        while (query.next()) {
+            if (!inRange.contains(query.value(0).toLongLong()))
+                continue;
+            Group line;
+            line.firstSeen = query.value(5).toString();
+            line.qty = query.value(2).toLongLong();
+            line.cents = query.value(3).toLongLong();
+            if (query.value(4).isNull())
+                line.plainQty = line.qty;
+            else
+                line.costCents = query.value(4).toLongLong();
+            merge(query.value(1).toString(), line);
+        }
+        if (query.lastError().isValid())
+            throw sql::SqlError(query.lastError().text().toStdString());
+    }
 
     QList<std::pair<QString, const Group*>> ordered;
     for (auto it = groups.cbegin(); it != groups.cend(); ++it)
@@ -305,12 +443,21 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const Product
     std::sort(ordered.begin(), ordered.end(),
               [](const auto& a, const auto& b) { return a.second->firstSeen > b.second->firstSeen; });
     const QString none = QStringLiteral("-");
+    const bool sales = parts & salesLinesPart;
+    const bool profit = parts & profitLinesPart;
+    if (sales)
+        snapshot.sales.reserve(ordered.size());
+    if (profit)
+        snapshot.profitLoss.reserve(ordered.size());
     for (const auto& [key, group] : std::as_const(ordered)) {
         const auto product = products.constFind(key);
         const bool matched = product != products.cend();
-        snapshot.sales.append({matched ? product->sku : none, group->name, matched ? product->brand : none,
-                               matched ? product->category : none, group->qty, amount(group->cents),
-                               matched ? product->quantity : qint64(0)});
+        if (sales)
+            snapshot.sales.append({matched ? product->sku : none, group->name, matched ? product->brand : none,
+                                   matched ? product->category : none, group->qty, amount(group->cents),
+                                   matched ? product->quantity : qint64(0)});
+        if (!profit)
+            continue;
         const double unitCost = matched ? product->purchasePrice : 0;
         const qint64 costCents = cents(unitCost * double(group->plainQty)) + group->costCents;
         const qint64 profitCents = group->cents - costCents;
@@ -321,6 +468,165 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const Product
     }
 }
 
+// The orders' total and count, and how many distinct customers they had.
+void readSalesCards(QSqlDatabase& db, const std::optional<Days>& range, const QList<OtherOrder>& others,
+                    Snapshot& snapshot)
+{
+    const auto [firstDay, lastDay] = dayNumbers(range);
+    QSqlQuery sums = sql::exec(
+        db,
+        QStringLiteral(
+            "SELECT IFNULL(SUM(orders), 0), IFNULL(SUM(cents), 0) FROM report_days WHERE day BETWEEN ? AND ?"),
+        {firstDay, lastDay});
+    if (sums.next()) {
+        snapshot.salesTotalOrders = sums.value(0).toLongLong();
+        snapshot.salesTotalCents = sums.value(1).toLongLong();
+    }
+    QSet<QString> keys;
+    QSqlQuery customers =
+        sql::exec(db, QStringLiteral("SELECT DISTINCT customerKey FROM report_day_customers WHERE day BETWEEN ? AND ?"),
+                  {firstDay, lastDay});
+    while (customers.next())
+        keys.insert(customers.value(0).toString());
+    if (customers.lastError().isValid())
+        throw sql::SqlError(customers.lastError().text().toStdString());
+    for (const OtherOrder& order : others) {
+        ++snapshot.salesTotalOrders;
+        snapshot.salesTotalCents += order.cents;
+        keys.insert(customerKeyOf(order.customerId, order.customerName));
+    }
+    snapshot.salesTotalCustomers = keys.size();
+}
+
+// One row per day with orders, the days in the order first met walking the orders newest first.
+void readDaily(QSqlDatabase& db, const std::optional<Days>& range, const QList<OtherOrder>& others, Snapshot& snapshot)
+{
+    struct Day
+    {
+        qint64 orders = 0;
+        qint64 total = 0;
+        qint64 cash = 0;
+        qint64 card = 0;
+        QString newest;
+    };
+    QHash<QDate, Day> days;
+    const auto [firstDay, lastDay] = dayNumbers(range);
+    QSqlQuery query = sql::exec(db,
+                                QStringLiteral("SELECT day, orders, cents, cashCents, cardCents, lastOn FROM "
+                                               "report_days WHERE day BETWEEN ? AND ?"),
+                                {firstDay, lastDay});
+    while (query.next()) {
+        Day& day = days[dayOfNumber(query.value(0).toLongLong())];
+        day.orders += query.value(1).toLongLong();
+        day.total += query.value(2).toLongLong();
+        day.cash += query.value(3).toLongLong();
+        day.card += query.value(4).toLongLong();
+        day.newest = std::max(day.newest, query.value(5).toString());
+    }
+    if (query.lastError().isValid())
+        throw sql::SqlError(query.lastError().text().toStdString());
+    for (const OtherOrder& order : others) {
+        Day& day = days[order.time.day];
+        ++day.orders;
+        day.total += order.cents;
+        const QString method = order.payment.toLower();
+        if (method.contains(QLatin1String("cash")))
+            day.cash += order.cents;
+        else if (method.contains(QLatin1String("card")))
+            day.card += order.cents;
+        day.newest = std::max(day.newest, order.createdOn);
+    }
+    QList<QDate> ordered = days.keys();
+    std::sort(ordered.begin(), ordered.end(),
+              [&days](const QDate& a, const QDate& b) { return days.value(a).newest > days.value(b).newest; });
+    for (const QDate& date : std::as_const(ordered)) {
+        const Day& day = days.value(date);
+        snapshot.daily.append(
+            {midnightMs(date), dayLabel(date), day.orders, amount(day.total), amount(day.cash), amount(day.card)});
+    }
+}
+
+// The orders in range, newest first, as invoice rows with the paid and outstanding sums.
+void readInvoices(QSqlDatabase& db, const std::optional<Days>& range, const QList<OtherOrder>& others,
+                  LocalTimes& times, Snapshot& snapshot)
+{
+    const QString walkIn = QStringLiteral("Walk in Customer");
+    const auto add = [&](const QString& number, const QVariant& customerName, const LocalTimes::Moment& createdOn,
+                         qint64 totalCents, const QString& payment, const QString& status) {
+        snapshot.invoices.append({number, customerName.isNull() ? walkIn : customerName.toString(), createdOn.ms,
+                                  times.label(createdOn.day), amount(totalCents), payment, status});
+        ++snapshot.invoiceCount;
+        const QString lowerStatus = status.toLower();
+        if (lowerStatus == QLatin1String("completed") || lowerStatus == QLatin1String("paid"))
+            snapshot.invoicePaidCents += totalCents;
+        else
+            snapshot.invoiceOutstandingCents += totalCents;
+    };
+    QString from = QStringLiteral("0");
+    QString to = QStringLiteral("9");
+    if (range) {
+        from = isoDay(range->first);
+        to = isoDay(range->last.addDays(1));
+    }
+    RawQuery query(db,
+                   QStringLiteral("SELECT id, orderNumber, customerName, totalAmount, paymentMethod, status, createdOn "
+                                  "FROM orders WHERE createdOn >= ? AND createdOn < ? AND %1 ORDER BY createdOn DESC")
+                       .arg(reportLedger::plainForm(QStringLiteral("createdOn"))),
+                   {from, to});
+    // The other orders (newest first) go in among them by text and id, as the store lists them.
+    QList<const OtherOrder*> pending;
+    for (const OtherOrder& order : others)
+        pending.append(&order);
+    std::sort(pending.begin(), pending.end(), [](const OtherOrder* a, const OtherOrder* b) {
+        return a->createdOn != b->createdOn ? a->createdOn > b->createdOn : a->id > b->id;
+    });
+    qsizetype next = 0;
+    const auto addOthersBefore = [&](const QString& createdOn, qint64 id) {
+        while (next < pending.size() && (pending.at(next)->createdOn > createdOn ||
+                                         (pending.at(next)->createdOn == createdOn && pending.at(next)->id > id))) {
+            const OtherOrder& order = *pending.at(next++);
+            add(order.number, order.customerName, order.time, order.cents, order.payment, order.status);
+        }
+    };
+    // The time index gives the rows newest first; rows of one time are put in the store's order,
+    // the later row first.
+    struct Row
+    {
+        qint64 id = 0;
+        QString number;
+        QVariant customerName;
+        qint64 cents = 0;
+        QString payment;
+        QString status;
+    };
+    QList<Row> sameTime;
+    QString time;
+    const auto addSameTime = [&] {
+        std::sort(sameTime.begin(), sameTime.end(), [](const Row& a, const Row& b) { return a.id > b.id; });
+        const LocalTimes::Moment moment = times.read(time);
+        for (const Row& row : std::as_const(sameTime)) {
+            addOthersBefore(time, row.id);
+            add(row.number, row.customerName, moment, row.cents, row.payment, row.status);
+        }
+        sameTime.clear();
+    };
+    const QString pendingStatus = QStringLiteral("pending");
+    while (query.next()) {
+        const QString createdOn = query.text(6);
+        // A time of the plain form but no real day is one of the other orders.
+        if (createdOn != time && !reportLedger::isPlainTime(createdOn))
+            continue;
+        if (createdOn != time) {
+            addSameTime();
+            time = createdOn;
+        }
+        sameTime.append({query.integer(0), query.text(1), query.isNull(2) ? QVariant() : QVariant(query.text(2)),
+                         cents(query.real(3)), query.text(4), query.isNull(5) ? pendingStatus : query.text(5)});
+    }
+    addSameTime();
+    addOthersBefore(QString(), std::numeric_limits<qint64>::min());
+}
+
 struct CustomerEntry
 {
     qint64 orders = 0;
@@ -328,83 +634,38 @@ struct CustomerEntry
     qint64 last = 0;
 };
 
-// The orders in range, newest first: invoices, the days, the sales figures and the customers'
-// entries (by name trimmed and lower-cased).
-void readOrders(QSqlDatabase& db, const std::optional<Days>& range, Snapshot& snapshot,
-                QHash<QString, CustomerEntry>& byCustomer)
+// The orders in range per customer name, trimmed and lower-cased.
+QHash<QString, CustomerEntry> readCustomerEntries(QSqlDatabase& db, const std::optional<Days>& range,
+                                                  const QList<OtherOrder>& others, LocalTimes& times)
 {
-    const auto [clause, values] = inRange(QStringLiteral("createdOn"), range);
+    QHash<QString, CustomerEntry> byCustomer;
+    const auto [firstDay, lastDay] = dayNumbers(range);
     QSqlQuery query = sql::exec(db,
-                                QStringLiteral("SELECT orderNumber, customerId, customerName, totalAmount, "
-                                               "paymentMethod, status, createdOn FROM orders WHERE %1 "
-                                               "ORDER BY createdOn DESC, id DESC")
-                                    .arg(clause),
-                                values);
-    struct Day
-    {
-        qint64 orders = 0;
-        qint64 total = 0;
-        qint64 cash = 0;
-        qint64 card = 0;
-    };
-    QHash<QDate, Day> days;
-    // The days in the order first met, walking the orders newest first.
-    QList<QDate> dayList;
-    QSet<QString> customerKeys;
-    LocalTimes times;
-    const QString walkIn = QStringLiteral("Walk in Customer");
+                                QStringLiteral("SELECT customerName, SUM(orders), SUM(cents), MAX(lastOn) FROM "
+                                               "report_day_customers WHERE day BETWEEN ? AND ? AND customerName <> '' "
+                                               "GROUP BY customerName"),
+                                {firstDay, lastDay});
     while (query.next()) {
-        const QString number = query.value(0).toString();
-        const QVariant customerId = query.value(1);
-        const QVariant customerName = query.value(2);
-        const qint64 totalCents = cents(query.value(3).toDouble());
-        const QString payment = query.value(4).toString();
-        const QString status = query.value(5).isNull() ? QStringLiteral("pending") : query.value(5).toString();
-        const LocalTimes::Moment createdOn = times.read(query.value(6).toString());
-        const qint64 ms = createdOn.ms;
-
-        snapshot.invoices.append({number, customerName.isNull() ? walkIn : customerName.toString(), ms,
-                                  times.label(createdOn.day), amount(totalCents), payment, status});
-        const QString lowerStatus = status.toLower();
-        if (lowerStatus == QLatin1String("completed") || lowerStatus == QLatin1String("paid"))
-            snapshot.invoicePaidCents += totalCents;
-        else
-            snapshot.invoiceOutstandingCents += totalCents;
-
-        ++snapshot.salesTotalOrders;
-        snapshot.salesTotalCents += totalCents;
-        customerKeys.insert(!customerId.isNull()     ? QString::number(customerId.toLongLong())
-                            : !customerName.isNull() ? customerName.toString()
-                                                     : QStringLiteral("walkin"));
-
-        if (!days.contains(createdOn.day))
-            dayList.append(createdOn.day);
-        Day& day = days[createdOn.day];
-        ++day.orders;
-        day.total += totalCents;
-        const QString method = payment.toLower();
-        if (method.contains(QLatin1String("cash")))
-            day.cash += totalCents;
-        else if (method.contains(QLatin1String("card")))
-            day.card += totalCents;
-
-        const QString name = customerName.toString().trimmed();
-        if (!name.isEmpty()) {
-            CustomerEntry& entry = byCustomer[name.toLower()];
-            ++entry.orders;
-            entry.cents += totalCents;
-            entry.last = std::max(entry.last, ms);
-        }
+        const QString name = query.value(0).toString().trimmed();
+        if (name.isEmpty())
+            continue;
+        CustomerEntry& entry = byCustomer[name.toLower()];
+        entry.orders += query.value(1).toLongLong();
+        entry.cents += query.value(2).toLongLong();
+        entry.last = std::max(entry.last, times.read(query.value(3).toString()).ms);
     }
     if (query.lastError().isValid())
         throw sql::SqlError(query.lastError().text().toStdString());
-    snapshot.salesTotalCustomers = customerKeys.size();
-
-    for (const QDate& date : std::as_const(dayList)) {
-        const Day& day = days.value(date);
-        snapshot.daily.append(
-            {midnightMs(date), dayLabel(date), day.orders, amount(day.total), amount(day.cash), amount(day.card)});
+    for (const OtherOrder& order : others) {
+        const QString name = order.customerName.toString().trimmed();
+        if (name.isEmpty())
+            continue;
+        CustomerEntry& entry = byCustomer[name.toLower()];
+        ++entry.orders;
+        entry.cents += order.cents;
+        entry.last = std::max(entry.last, order.time.ms);
     }
+    return byCustomer;
 }
 
 bool inDays(const std::optional<Days>& range, const QVariant& stored)
@@ -602,58 +863,163 @@ Snapshot empty()
     return snapshot;
 }
 
-Snapshot read(QSqlDatabase& db, const std::optional<Days>& range)
+unsigned partsOf(ReportType type)
 {
+    switch (type) {
+    case ReportType::sales:
+        return salesLinesPart | salesCardsPart;
+    case ReportType::inventory:
+        return inventoryPart;
+    case ReportType::purchase:
+        return purchasesPart;
+    case ReportType::invoice:
+        return invoicesPart;
+    case ReportType::supplier:
+        return suppliersPart;
+    case ReportType::profitLoss:
+        // The revenue card and the period's purchases note.
+        return profitLinesPart | salesCardsPart | purchasesPart;
+    case ReportType::customers:
+        return customersPart;
+    case ReportType::dailySales:
+        return dailyPart;
+    }
+    return 0;
+}
+
+Snapshot read(QSqlDatabase& db, const std::optional<Days>& range, unsigned parts)
+{
+    // Suppliers are credited from every purchase: both come from one walk of the purchases.
+    if (parts & suppliersPart)
+        parts |= purchasesPart;
     Snapshot snapshot = empty();
-    ProductIndex products;
+    snapshot.parts = parts;
     const Snapshot blank = empty();
-    guarded(
-        snapshot, QStringLiteral("products"), [&] { readProducts(db, snapshot, products); },
-        [&] {
-            snapshot.inventory = blank.inventory;
-            snapshot.inventoryTotalProducts = snapshot.inventoryLowStockCount = snapshot.inventoryStockValueCents = 0;
-            snapshot.categories = blank.categories;
-            products.clear();
-        });
+    LocalTimes times;
+    if (parts & inventoryPart) {
+        guarded(
+            snapshot, QStringLiteral("products"), [&] { readInventory(db, snapshot); },
+            [&] {
+                snapshot.inventory = blank.inventory;
+                snapshot.inventoryTotalProducts = snapshot.inventoryLowStockCount = snapshot.inventoryStockValueCents =
+                    0;
+                snapshot.categories = blank.categories;
+            });
+    }
+    ProductIndex products;
+    const unsigned linesParts = salesLinesPart | profitLinesPart;
+    if (parts & linesParts)
+        guarded(
+            snapshot, QStringLiteral("products"), [&] { products = readProductIndex(db); }, [&] { products.clear(); });
+    const unsigned orderParts = linesParts | salesCardsPart | dailyPart | invoicesPart | customersPart;
     QHash<QString, CustomerEntry> byCustomer;
-    guarded(
-        snapshot, QStringLiteral("orders"),
-        [&] {
-            readOrders(db, range, snapshot, byCustomer);
-            readLines(db, range, products, snapshot);
-        },
-        [&] {
-            for (ReportTable Snapshot::*table :
-                 {&Snapshot::sales, &Snapshot::daily, &Snapshot::invoices, &Snapshot::profitLoss})
-                snapshot.*table = blank.*table;
-            snapshot.salesTotalCents = snapshot.salesTotalOrders = snapshot.salesTotalCustomers = 0;
-            snapshot.invoicePaidCents = snapshot.invoiceOutstandingCents = snapshot.cogsCents = 0;
-            byCustomer.clear();
-        });
+    if (parts & orderParts) {
+        guarded(
+            snapshot, QStringLiteral("orders"),
+            [&] {
+                if (sql::scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM report_dirty_days)")).toBool()) {
+                    sql::TransactionGuard guard(db);
+                    reportLedger::refresh(db);
+                    guard.commit();
+                }
+                const QList<OtherOrder> others = readOtherOrders(db, range, times);
+                if (parts & linesParts)
+                    readLines(db, range, others, products, parts, snapshot);
+                if (parts & salesCardsPart)
+                    readSalesCards(db, range, others, snapshot);
+                if (parts & dailyPart)
+                    readDaily(db, range, others, snapshot);
+                if (parts & invoicesPart)
+                    readInvoices(db, range, others, times, snapshot);
+                if (parts & customersPart)
+                    byCustomer = readCustomerEntries(db, range, others, times);
+            },
+            [&] {
+                for (ReportTable Snapshot::*table :
+                     {&Snapshot::sales, &Snapshot::daily, &Snapshot::invoices, &Snapshot::profitLoss})
+                    snapshot.*table = blank.*table;
+                snapshot.salesTotalCents = snapshot.salesTotalOrders = snapshot.salesTotalCustomers = 0;
+                snapshot.invoiceCount = snapshot.invoicePaidCents = snapshot.invoiceOutstandingCents = 0;
+                snapshot.cogsCents = 0;
+                byCustomer.clear();
+            });
+    }
     QHash<std::pair<qint64, QString>, SupplierSums> sums;
-    guarded(
-        snapshot, QStringLiteral("purchases"), [&] { readPurchases(db, range, snapshot, sums); },
-        [&] {
-            snapshot.purchases = blank.purchases;
-            snapshot.purchaseTotalCount = snapshot.purchaseTotalCents = snapshot.purchaseDueCents = 0;
-            snapshot.supplierTotalPurchasedCents = 0;
-            sums.clear();
-        });
-    guarded(
-        snapshot, QStringLiteral("suppliers"), [&] { creditSuppliers(readSupplierList(db), sums, snapshot); },
-        [&] {
-            snapshot.suppliers = blank.suppliers;
-            snapshot.supplierTotalCount = 0;
-        });
-    guarded(
-        snapshot, QStringLiteral("customers"), [&] { readCustomers(db, byCustomer, snapshot); },
-        [&] {
-            snapshot.customers = blank.customers;
-            snapshot.customersTotalCount = 0;
-        });
-    for (const CustomerEntry& entry : std::as_const(byCustomer))
-        snapshot.customersRevenueCents += entry.cents;
+    if (parts & purchasesPart)
+        guarded(
+            snapshot, QStringLiteral("purchases"), [&] { readPurchases(db, range, snapshot, sums); },
+            [&] {
+                snapshot.purchases = blank.purchases;
+                snapshot.purchaseTotalCount = snapshot.purchaseTotalCents = snapshot.purchaseDueCents = 0;
+                snapshot.supplierTotalPurchasedCents = 0;
+                sums.clear();
+            });
+    if (parts & suppliersPart)
+        guarded(
+            snapshot, QStringLiteral("suppliers"), [&] { creditSuppliers(readSupplierList(db), sums, snapshot); },
+            [&] {
+                snapshot.suppliers = blank.suppliers;
+                snapshot.supplierTotalCount = 0;
+            });
+    if (parts & customersPart) {
+        guarded(
+            snapshot, QStringLiteral("customers"), [&] { readCustomers(db, byCustomer, snapshot); },
+            [&] {
+                snapshot.customers = blank.customers;
+                snapshot.customersTotalCount = 0;
+            });
+        for (const CustomerEntry& entry : std::as_const(byCustomer))
+            snapshot.customersRevenueCents += entry.cents;
+    }
     return snapshot;
+}
+
+void take(Snapshot& into, Snapshot&& from)
+{
+    const unsigned parts = from.parts;
+    if (parts & inventoryPart) {
+        into.inventory = std::move(from.inventory);
+        into.inventoryTotalProducts = from.inventoryTotalProducts;
+        into.inventoryLowStockCount = from.inventoryLowStockCount;
+        into.inventoryStockValueCents = from.inventoryStockValueCents;
+        into.categories = std::move(from.categories);
+    }
+    if (parts & salesLinesPart)
+        into.sales = std::move(from.sales);
+    if (parts & profitLinesPart) {
+        into.profitLoss = std::move(from.profitLoss);
+        into.cogsCents = from.cogsCents;
+    }
+    if (parts & salesCardsPart) {
+        into.salesTotalCents = from.salesTotalCents;
+        into.salesTotalOrders = from.salesTotalOrders;
+        into.salesTotalCustomers = from.salesTotalCustomers;
+    }
+    if (parts & dailyPart)
+        into.daily = std::move(from.daily);
+    if (parts & invoicesPart) {
+        into.invoices = std::move(from.invoices);
+        into.invoiceCount = from.invoiceCount;
+        into.invoicePaidCents = from.invoicePaidCents;
+        into.invoiceOutstandingCents = from.invoiceOutstandingCents;
+    }
+    if (parts & customersPart) {
+        into.customers = std::move(from.customers);
+        into.customersTotalCount = from.customersTotalCount;
+        into.customersRevenueCents = from.customersRevenueCents;
+    }
+    if (parts & purchasesPart) {
+        into.purchases = std::move(from.purchases);
+        into.purchaseTotalCount = from.purchaseTotalCount;
+        into.purchaseTotalCents = from.purchaseTotalCents;
+        into.purchaseDueCents = from.purchaseDueCents;
+    }
+    if (parts & suppliersPart) {
+        into.suppliers = std::move(from.suppliers);
+        into.supplierTotalCount = from.supplierTotalCount;
+        into.supplierTotalPurchasedCents = from.supplierTotalPurchasedCents;
+    }
+    into.parts |= parts;
 }
 
 } // namespace reportReading

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/providers/report_table.h"
+#include "core/providers/report_type.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -20,8 +21,28 @@ struct Days
     QDate last;
 };
 
+// What one read computes; each report needs some of them (`partsOf`).
+enum Part : unsigned {
+    inventoryPart = 1,     // inventory rows, its three figures, the categories
+    salesLinesPart = 2,    // sales rows per product name
+    salesCardsPart = 4,    // the orders' total, count and distinct customers
+    dailyPart = 8,         // the day rows
+    invoicesPart = 16,     // invoice rows, count, paid and outstanding
+    customersPart = 32,    // customer rows, count and revenue
+    purchasesPart = 64,    // purchase rows in range and their figures
+    suppliersPart = 128,   // supplier rows and figures
+    profitLinesPart = 256, // profit-and-loss rows per product name, COGS
+    allParts = 511,
+};
+
+// The parts a report shows: its rows and every figure of its cards and note line.
+unsigned partsOf(ReportType type);
+
 struct Snapshot
 {
+    // The parts this snapshot holds.
+    unsigned parts = 0;
+
     ReportTable sales;
     ReportTable daily;
     ReportTable inventory;
@@ -34,6 +55,7 @@ struct Snapshot
     qint64 salesTotalCents = 0;
     qint64 salesTotalOrders = 0;
     qint64 salesTotalCustomers = 0;
+    qint64 invoiceCount = 0;
     qint64 invoicePaidCents = 0;
     qint64 invoiceOutstandingCents = 0;
     qint64 cogsCents = 0;
@@ -57,8 +79,10 @@ struct Snapshot
 
 // Empty tables with each report's fields.
 Snapshot empty();
-// Reads every report for `range` (every date when none).
-Snapshot read(QSqlDatabase& db, const std::optional<Days>& range);
+// Reads the `parts` for `range` (every date when none). The day sums are brought up to date first.
+Snapshot read(QSqlDatabase& db, const std::optional<Days>& range, unsigned parts);
+// Moves the parts `from` holds into `into`, leaving its other parts as they are.
+void take(Snapshot& into, Snapshot&& from);
 
 // A day as the reports write it: "05 Jan 2026", in English whatever the system's locale.
 QString dayLabel(const QDate& day);

@@ -33,15 +33,23 @@ ReportTable::ReportTable(QStringList fields, const QStringList& searchFields) : 
 
 void ReportTable::append(QVariantList values)
 {
+    // The fields joined first and lower-cased once: one text made per row.
     QString texts;
-    for (int column : std::as_const(m_searchColumns)) {
-        if (!texts.isEmpty() || column != m_searchColumns.first())
+    for (qsizetype i = 0; i < m_searchColumns.size(); ++i) {
+        if (i > 0)
             texts.append(QChar(0));
-        texts.append(values.at(column).toString().toLower());
+        texts.append(values.at(m_searchColumns.at(i)).toString());
     }
-    m_searchTexts.append(std::move(texts));
+    m_searchTexts.append(texts.toLower());
     m_rows.append(std::move(values));
     m_isOrdered = false;
+    m_viewValid = false;
+}
+
+void ReportTable::reserve(qsizetype rows)
+{
+    m_rows.reserve(rows);
+    m_searchTexts.reserve(rows);
 }
 
 QVariant ReportTable::value(qsizetype viewRow, const QString& field) const
@@ -92,6 +100,7 @@ void ReportTable::order(const QString& sortKey, bool ascending)
 {
     if (m_isOrdered && m_orderKey == sortKey && m_orderAscending == ascending)
         return;
+    m_viewValid = false;
     m_ordered.resize(m_rows.size());
     std::iota(m_ordered.begin(), m_ordered.end(), qsizetype(0));
     const qsizetype column = m_fields.indexOf(sortKey);
@@ -126,17 +135,21 @@ void ReportTable::order(const QString& sortKey, bool ascending)
 }
 
 void ReportTable::arrange(const QString& sortKey, bool ascending, const QString& search,
-                          const std::function<bool(const QVariantList&)>& keep)
+                          const std::function<bool(const QVariantList&)>& keep, const QString& keepName)
 {
     order(sortKey, ascending);
-    m_view.clear();
     const bool everyText = search.trimmed().isEmpty();
-    const QString needle = search.toLower();
+    const QString needle = everyText ? QString() : search.toLower();
     // A search holding the separator would match across two fields: such a rare one looks field by
     // field.
     const bool splitNeeded = needle.contains(QChar(0));
-    for (qsizetype index : std::as_const(m_ordered)) {
-        if (keep && !keep(m_rows.at(index)))
+    // Typing on: every row the longer text matches, the shorter one matched, in the same order.
+    const bool narrowing = m_viewValid && keepName == m_viewKeepName && !splitNeeded &&
+                           !m_viewNeedle.contains(QChar(0)) && needle.contains(m_viewNeedle);
+    const QList<qsizetype> from = narrowing ? std::move(m_view) : m_ordered;
+    m_view.clear();
+    for (qsizetype index : from) {
+        if (!narrowing && keep && !keep(m_rows.at(index)))
             continue;
         if (!everyText) {
             const QString& texts = m_searchTexts.at(index);
@@ -145,4 +158,7 @@ void ReportTable::arrange(const QString& sortKey, bool ascending, const QString&
         }
         m_view.append(index);
     }
+    m_viewNeedle = needle;
+    m_viewKeepName = keepName;
+    m_viewValid = true;
 }

@@ -22,6 +22,7 @@ public:
 
     // Adds a row; its values stand in the order of `fields()`.
     void append(QVariantList values);
+    void reserve(qsizetype rows);
 
     const QStringList& fields() const { return m_fields; }
     // Every row, in the order it was computed.
@@ -37,9 +38,11 @@ public:
     QList<QVariantMap> rows() const;
 
     // Orders the rows by `sortKey` (empty: computed order) and keeps those whose search fields
-    // hold `search` ignoring case (a search of blanks keeps every row) and that `keep` accepts.
+    // hold `search` ignoring case (a search of blanks keeps every row) and that `keep` accepts;
+    // `keepName` names what `keep` accepts, so a longer search text with the same order and the
+    // same `keepName` looks only at the rows the shorter one kept.
     void arrange(const QString& sortKey, bool ascending, const QString& search,
-                 const std::function<bool(const QVariantList&)>& keep = nullptr);
+                 const std::function<bool(const QVariantList&)>& keep = nullptr, const QString& keepName = QString());
 
     // Numbers compare by value; anything else by its lower-cased text, code unit by code unit.
     static int compare(const QVariant& a, const QVariant& b);
@@ -61,4 +64,8 @@ private:
     bool m_orderAscending = true;
     bool m_isOrdered = false;
     QList<qsizetype> m_view;
+    // What the view was narrowed by; `m_viewValid` is false until a view was made of the order.
+    QString m_viewNeedle;
+    QString m_viewKeepName;
+    bool m_viewValid = false;
 };

@@ -7,10 +7,16 @@
 #include "core/session_events.h"
 
 #include <QLocale>
+#include <QTimer>
 
 namespace {
 
 using reportReading::Days;
+
+unsigned reportBit(ReportType type)
+{
+    return 1u << unsigned(type);
+}
 
 double amount(qint64 cents)
 {
@@ -52,7 +58,7 @@ ReportsProvider::ReportsProvider(QObject* parent) : QObject(parent), m_snapshot(
 {
     const QDate today = Clock::current().now().toLocalTime().date();
     m_range = rangeOf(today.addDays(-30), today);
-    arrange();
+    arrangeActive();
     connect(&SessionEvents::instance(), &SessionEvents::tenantDataReset, this, &ReportsProvider::resetData);
 }
 
@@ -73,23 +79,67 @@ QCoro::Task<void> ReportsProvider::init()
 
 QCoro::Task<void> ReportsProvider::loadAll()
 {
-    return compute();
+    return reload();
 }
 
 QCoro::Task<void> ReportsProvider::setDateRange(const QDateTime& start, const QDateTime& end)
 {
     m_range = rangeOf(start.date(), end.date());
-    return compute();
+    return reload();
 }
 
-// Every report for the applied range in one job; a newer load or range makes this one write
-// nothing, and only the newest lowers the loading state.
-QCoro::Task<void> ReportsProvider::compute()
+QCoro::Task<void> ReportsProvider::reload()
 {
     m_loads.invalidate();
-    const ResultGuard::Ticket ticket = m_loads.ticket();
-    m_isLoading = true;
+    m_running = 0;
+    m_computing = 0;
+    m_stale = reportReading::allParts;
+    m_failed.clear();
     m_error.reset();
+    return compute(reportReading::partsOf(m_activeReport));
+}
+
+void ReportsProvider::setActiveReport(ReportType type)
+{
+    m_activeReport = type;
+    if (!(m_arranged & reportBit(type)))
+        arrange(type);
+    if (reportReading::partsOf(type) & m_stale & ~m_computing) {
+        // Computed from the event loop: a load that follows at once brings it instead.
+        m_isLoading = true;
+        QTimer::singleShot(0, this, [this] {
+            computeActive();
+            if (m_running == 0 && m_isLoading) {
+                m_isLoading = false;
+                Q_EMIT changed();
+            }
+        });
+    }
+    Q_EMIT changed();
+}
+
+bool ReportsProvider::isCurrent(ReportType type) const
+{
+    return (reportReading::partsOf(type) & m_stale) == 0;
+}
+
+void ReportsProvider::computeActive()
+{
+    const unsigned missing = reportReading::partsOf(m_activeReport) & m_stale & ~m_computing;
+    if (missing == 0)
+        return;
+    auto computing = compute(missing);
+    Q_UNUSED(computing);
+}
+
+// The `parts` for the applied range in one job; a newer load or range makes this one write
+// nothing, and the loading state falls when the last computation of the newest load ends.
+QCoro::Task<void> ReportsProvider::compute(unsigned parts)
+{
+    const ResultGuard::Ticket ticket = m_loads.ticket();
+    ++m_running;
+    m_computing |= parts;
+    m_isLoading = true;
     Q_EMIT changed();
 
     std::optional<Days> days;
@@ -104,29 +154,51 @@ QCoro::Task<void> ReportsProvider::compute()
     try {
         auto opening = DatabaseService::instance().database();
         const DbHandle db = co_await std::move(opening);
-        auto reading = db->run([days](QSqlDatabase& connection) { return reportReading::read(connection, days); });
+        auto reading =
+            db->run([days, parts](QSqlDatabase& connection) { return reportReading::read(connection, days, parts); });
         snapshot = co_await std::move(reading);
     } catch (const std::exception& error) {
         qCWarning(lcDatabase).noquote() << QStringLiteral("❌ ReportsProvider load failed: ") + PosError::textOf(error);
         snapshot = reportReading::empty();
+        snapshot.parts = parts;
         snapshot.failed = {QStringLiteral("products"), QStringLiteral("orders"), QStringLiteral("purchases"),
                            QStringLiteral("suppliers"), QStringLiteral("customers")};
     }
     if (!ticket.isCurrent())
         co_return;
-    m_snapshot = std::move(snapshot);
-    if (!m_snapshot.failed.isEmpty())
-        m_error = QStringLiteral("Could not load: ") + m_snapshot.failed.join(QStringLiteral(", ")) +
+    const unsigned delivered = snapshot.parts;
+    // The lists this load could not read, over all its computations, in load order.
+    for (const QString& name : std::as_const(snapshot.failed))
+        if (!m_failed.contains(name))
+            m_failed.append(name);
+    QStringList failed;
+    for (const char* name : {"products", "orders", "purchases", "suppliers", "customers"})
+        if (m_failed.contains(QLatin1String(name)))
+            failed.append(QLatin1String(name));
+    if (failed.isEmpty())
+        m_error.reset();
+    else
+        m_error = QStringLiteral("Could not load: ") + failed.join(QStringLiteral(", ")) +
                   QStringLiteral(". Please try again.");
-    m_isLoading = false;
-    arrange();
+    reportReading::take(m_snapshot, std::move(snapshot));
+    m_stale &= ~delivered;
+    m_computing &= ~delivered;
+    --m_running;
+    m_isLoading = m_running > 0;
+    for (ReportType type : reportType::all())
+        if (reportReading::partsOf(type) & delivered)
+            m_arranged &= ~reportBit(type);
+    arrangeActive();
+    // The active report may have changed while this one was computed.
+    computeActive();
     Q_EMIT changed();
 }
 
 void ReportsProvider::setSearch(const QString& text)
 {
     m_search = text;
-    arrange();
+    m_arranged = 0;
+    arrangeActive();
     Q_EMIT changed();
 }
 
@@ -138,14 +210,16 @@ void ReportsProvider::setSort(const QString& key)
         m_sortKey = key;
         m_sortAsc = true;
     }
-    arrange();
+    m_arranged = 0;
+    arrangeActive();
     Q_EMIT changed();
 }
 
 void ReportsProvider::setInventoryCategory(const QString& category)
 {
     m_inventoryCategory = category;
-    arrange();
+    m_arranged &= ~reportBit(ReportType::inventory);
+    arrangeActive();
     Q_EMIT changed();
 }
 
@@ -157,65 +231,96 @@ QString ReportsProvider::money(double amount)
     return english.toString(double(cents) / 100.0, 'f', 2);
 }
 
-void ReportsProvider::arrange()
+void ReportsProvider::arrangeActive()
 {
+    if (!(m_arranged & reportBit(m_activeReport)))
+        arrange(m_activeReport);
+}
+
+void ReportsProvider::arrange(ReportType type) const
+{
+    m_arranged |= reportBit(type);
     const QString& key = m_sortKey;
     const bool asc = m_sortAsc;
-    m_snapshot.sales.arrange(key, asc, m_search);
-    m_salesUnitsSold = 0;
-    for (qsizetype i = 0; i < m_snapshot.sales.size(); ++i)
-        m_salesUnitsSold += m_snapshot.sales.row(i).at(4).toLongLong();
-
-    // Without a sort key the days stand newest first.
-    if (key.isEmpty())
-        m_snapshot.daily.arrange(QStringLiteral("date"), false, m_search);
-    else
-        m_snapshot.daily.arrange(key, asc, m_search);
-    qint64 dailyCents = 0;
-    qint64 bestCents = -1;
-    m_dailyBestDay = QStringLiteral("-");
-    for (qsizetype i = 0; i < m_snapshot.daily.size(); ++i) {
-        const qint64 total = reportReading::cents(m_snapshot.daily.row(i).at(3).toDouble());
-        dailyCents += total;
-        if (total > bestCents) {
-            bestCents = total;
-            m_dailyBestDay = m_snapshot.daily.row(i).at(1).toString();
-        }
-    }
-    if (bestCents <= 0)
+    switch (type) {
+    case ReportType::sales:
+        m_snapshot.sales.arrange(key, asc, m_search);
+        m_salesUnitsSold = 0;
+        for (qsizetype i = 0; i < m_snapshot.sales.size(); ++i)
+            m_salesUnitsSold += m_snapshot.sales.row(i).at(4).toLongLong();
+        break;
+    case ReportType::dailySales: {
+        // Without a sort key the days stand newest first.
+        if (key.isEmpty())
+            m_snapshot.daily.arrange(QStringLiteral("date"), false, m_search);
+        else
+            m_snapshot.daily.arrange(key, asc, m_search);
+        qint64 dailyCents = 0;
+        qint64 bestCents = -1;
         m_dailyBestDay = QStringLiteral("-");
-    m_dailyAverage = m_snapshot.daily.size() == 0 ? 0.0 : amount(dailyCents) / double(m_snapshot.daily.size());
-
-    // A category no longer offered counts as "All", as the drop-down shows it.
-    const bool anyCategory =
-        m_inventoryCategory == QLatin1String("All") || !m_snapshot.categories.contains(m_inventoryCategory);
-    const QString category = m_inventoryCategory;
-    m_snapshot.inventory.arrange(key, asc, m_search, [anyCategory, category](const QVariantList& row) {
-        return anyCategory || row.at(2).toString() == category;
-    });
-
-    m_snapshot.invoices.arrange(key, asc, m_search);
-    m_snapshot.profitLoss.arrange(key, asc, m_search);
-    m_snapshot.purchases.arrange(key, asc, m_search);
-    m_snapshot.suppliers.arrange(key, asc, m_search);
-
-    m_snapshot.customers.arrange(key, asc, m_search);
-    qint64 bestSpent = -1;
-    m_topSpender = QStringLiteral("-");
-    for (qsizetype i = 0; i < m_snapshot.customers.size(); ++i) {
-        const qint64 spent = reportReading::cents(m_snapshot.customers.row(i).at(4).toDouble());
-        if (spent > bestSpent) {
-            bestSpent = spent;
-            m_topSpender = m_snapshot.customers.row(i).at(0).toString();
+        for (qsizetype i = 0; i < m_snapshot.daily.size(); ++i) {
+            const qint64 total = reportReading::cents(m_snapshot.daily.row(i).at(3).toDouble());
+            dailyCents += total;
+            if (total > bestCents) {
+                bestCents = total;
+                m_dailyBestDay = m_snapshot.daily.row(i).at(1).toString();
+            }
         }
+        if (bestCents <= 0)
+            m_dailyBestDay = QStringLiteral("-");
+        m_dailyAverage = m_snapshot.daily.size() == 0 ? 0.0 : amount(dailyCents) / double(m_snapshot.daily.size());
+        break;
     }
-    if (bestSpent <= 0)
+    case ReportType::inventory: {
+        // A category no longer offered counts as "All", as the drop-down shows it.
+        const bool anyCategory =
+            m_inventoryCategory == QLatin1String("All") || !m_snapshot.categories.contains(m_inventoryCategory);
+        const QString category = m_inventoryCategory;
+        m_snapshot.inventory.arrange(
+            key, asc, m_search,
+            [anyCategory, category](const QVariantList& row) {
+                return anyCategory || row.at(2).toString() == category;
+            },
+            anyCategory ? QString() : category);
+        break;
+    }
+    case ReportType::invoice:
+        m_snapshot.invoices.arrange(key, asc, m_search);
+        break;
+    case ReportType::profitLoss:
+        m_snapshot.profitLoss.arrange(key, asc, m_search);
+        break;
+    case ReportType::purchase:
+        m_snapshot.purchases.arrange(key, asc, m_search);
+        break;
+    case ReportType::supplier:
+        m_snapshot.suppliers.arrange(key, asc, m_search);
+        break;
+    case ReportType::customers: {
+        m_snapshot.customers.arrange(key, asc, m_search);
+        qint64 bestSpent = -1;
         m_topSpender = QStringLiteral("-");
+        for (qsizetype i = 0; i < m_snapshot.customers.size(); ++i) {
+            const qint64 spent = reportReading::cents(m_snapshot.customers.row(i).at(4).toDouble());
+            if (spent > bestSpent) {
+                bestSpent = spent;
+                m_topSpender = m_snapshot.customers.row(i).at(0).toString();
+            }
+        }
+        if (bestSpent <= 0)
+            m_topSpender = QStringLiteral("-");
+        break;
+    }
+    }
 }
 
 void ReportsProvider::resetData()
 {
     m_loads.invalidate();
+    m_running = 0;
+    m_computing = 0;
+    m_stale = reportReading::allParts;
+    m_failed.clear();
     m_initialized = false;
     m_isLoading = false;
     m_error.reset();
@@ -226,7 +331,8 @@ void ReportsProvider::resetData()
     m_sortAsc = true;
     m_inventoryCategory = QStringLiteral("All");
     m_snapshot = reportReading::empty();
-    arrange();
+    m_arranged = 0;
+    arrangeActive();
     Q_EMIT changed();
 }
 
@@ -407,6 +513,8 @@ QList<QStringList> ReportsProvider::customersExportRows() const
 
 ReportBundle ReportsProvider::reportBundle(ReportType type) const
 {
+    if (!(m_arranged & reportBit(type)))
+        arrange(type);
     ReportBundle bundle;
     bundle.title = reportType::label(type);
     bundle.fileBase = ReportBundle::fileBaseFor(bundle.title);

@@ -20,11 +20,20 @@
 // (date range, search text, sort key and direction, inventory category) and each report's rows and
 // figures.
 //
-// Each report is computed in one job on the database worker, with aggregate statements over the
-// orders' time index and the derived sales lines, when the lists are loaded or the range changes,
-// and kept. A search keystroke or a new sort only narrows or reorders the kept rows; the getters
-// read what is kept and compute nothing. A load overtaken by a newer one writes nothing. Amounts
-// are summed in whole cents; money and dates are written in English whatever the system's locale.
+// Reports are computed on the database worker, from the reports' day sums (see reportLedger) and
+// the lists, and kept; a getter reads what is kept and computes nothing. Only the active report is
+// computed when it is asked for:
+// - `loadAll` and `setDateRange` make every kept report stale and compute the active one (with
+//   what its cards and note need: profit and loss also the sales revenue and the period's
+//   purchases) under `isLoading`;
+// - `setActiveReport` on a stale report computes it in the background under `isLoading` (started
+//   from the event loop, so a `loadAll` or `setDateRange` that follows at once computes it once);
+//   until it arrives its getters give what was kept before;
+// - a load or range change overtakes every computation started before it: those write nothing.
+// A search keystroke, a new sort or a category only narrows or reorders the active report's kept
+// rows; another report is rearranged when it becomes active (or is packed by `reportBundle`).
+// Amounts are summed in whole cents; money and dates are written in English whatever the
+// system's locale.
 class ReportsProvider : public QObject
 {
     Q_OBJECT
@@ -59,9 +68,12 @@ public:
     void setSort(const QString& key);
     void setInventoryCategory(const QString& category);
     // The report on display (a report screen, or the builder's chosen type). Screens name it
-    // before they load, so the provider can give that report its work first.
-    void setActiveReport(ReportType type) { m_activeReport = type; }
+    // before they load: a load computes that report only. A stale report named here is computed
+    // in the background.
+    void setActiveReport(ReportType type);
     ReportType activeReport() const { return m_activeReport; }
+    // The report's rows and figures belong to the applied range and the last load.
+    bool isCurrent(ReportType type) const;
 
     // "1,234.50": grouped thousands, two decimals, a leading minus when negative, no currency sign.
     static QString money(double amount);
@@ -99,7 +111,7 @@ public:
     QList<QVariantMap> invoiceRows() const { return m_snapshot.invoices.rows(); }
     QList<QStringList> invoiceExportRows() const;
     static QStringList invoiceHeaders();
-    qint64 invoiceTotalCount() const { return m_snapshot.salesTotalOrders; }
+    qint64 invoiceTotalCount() const { return m_snapshot.invoiceCount; }
     double invoiceTotalPaid() const;
     double invoiceOutstanding() const;
 
@@ -147,10 +159,15 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QCoro::Task<void> compute();
-    // Narrows and orders every kept report by the shared filters; the figures that follow the
-    // rows are taken again.
-    void arrange();
+    // Makes every kept report stale and computes the active one.
+    QCoro::Task<void> reload();
+    QCoro::Task<void> compute(unsigned parts);
+    // Starts computing what the active report lacks, when nothing under way brings it.
+    void computeActive();
+    // Narrows and orders one kept report by the shared filters and takes the figures that follow
+    // its rows; the arrangement is kept until a filter or its rows change.
+    void arrange(ReportType type) const;
+    void arrangeActive();
     void resetData();
 
     ResultGuard m_loads{this};
@@ -164,9 +181,20 @@ private:
     QString m_inventoryCategory = QStringLiteral("All");
     ReportType m_activeReport = ReportType::sales;
 
-    reportReading::Snapshot m_snapshot;
-    qint64 m_salesUnitsSold = 0;
-    double m_dailyAverage = 0;
-    QString m_dailyBestDay = QStringLiteral("-");
-    QString m_topSpender = QStringLiteral("-");
+    // Parts (reportReading::Part) not computed for the applied range and the last load, and parts
+    // that computations of this load are bringing; how many of those are running.
+    unsigned m_stale = reportReading::allParts;
+    unsigned m_computing = 0;
+    int m_running = 0;
+    // The lists this load could not read.
+    QStringList m_failed;
+
+    // The kept rows; arranging them changes only which rows a getter shows and in what order.
+    mutable reportReading::Snapshot m_snapshot;
+    // Reports (one bit per ReportType) arranged by the current filters.
+    mutable unsigned m_arranged = 0;
+    mutable qint64 m_salesUnitsSold = 0;
+    mutable double m_dailyAverage = 0;
+    mutable QString m_dailyBestDay = QStringLiteral("-");
+    mutable QString m_topSpender = QStringLiteral("-");
 };

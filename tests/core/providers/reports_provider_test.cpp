@@ -134,6 +134,16 @@ QStringList rowsOf(const ReportsProvider& p, const QString& report)
     return joined(p.customersExportRows());
 }
 
+ReportType typeOf(const QString& report)
+{
+    const QHash<QString, ReportType> types = {
+        {QStringLiteral("sales"), ReportType::sales},         {QStringLiteral("daily"), ReportType::dailySales},
+        {QStringLiteral("inventory"), ReportType::inventory}, {QStringLiteral("invoice"), ReportType::invoice},
+        {QStringLiteral("pl"), ReportType::profitLoss},       {QStringLiteral("purchase"), ReportType::purchase},
+        {QStringLiteral("supplier"), ReportType::supplier},   {QStringLiteral("customers"), ReportType::customers}};
+    return types.value(report, ReportType::customers);
+}
+
 QString cardsOf(const ReportsProvider& p, const QString& report)
 {
     const auto m = &ReportsProvider::money;
@@ -185,6 +195,7 @@ protected:
         write(shop());
         await(provider.setDateRange(QDateTime(QDate(2026, 3, 1), QTime(15, 0)),
                                     QDateTime(QDate(2026, 3, 10), QTime(8, 0))));
+        ASSERT_TRUE(openEveryReport(provider));
     }
 
     ReportsProvider provider;
@@ -371,6 +382,8 @@ TEST_F(ReportsProviderTest, EveryReportGivesTheHandComputedRowsAndCards)
             p.setSort(key);
         if (!c.category.isEmpty())
             p.setInventoryCategory(c.category);
+        // The range's load computed the sales report; this one is computed when it is opened.
+        ASSERT_TRUE(openReport(p, typeOf(c.report)));
         EXPECT_EQ(rowsOf(p, c.report), c.rows);
         EXPECT_EQ(cardsOf(p, c.report), c.cards);
         EXPECT_FALSE(p.error().has_value());
@@ -424,6 +437,7 @@ TEST_F(ReportsProviderTest, AListThatCannotBeReadIsNamedAndTheOthersStillLoad)
         sql::exec(connection, QStringLiteral("ALTER TABLE purchases RENAME TO purchases_gone"));
     }));
     await(provider.loadAll());
+    openEveryReport(provider);
     EXPECT_EQ(provider.error(), QStringLiteral("Could not load: purchases, customers. Please try again."));
     EXPECT_EQ(provider.customersTotalCount(), 0);
     EXPECT_EQ(provider.purchaseTotalCount(), 0);

@@ -1,6 +1,8 @@
 #include "core/providers/reports_provider.h"
 
 #include "core/models/date_text.h"
+#include "core/models/order.h"
+#include "core/services/order_service.h"
 #include "support/await.h"
 #include "support/report_shop.h"
 
@@ -24,47 +26,9 @@ QString moneyText(qint64 cents)
     return ReportsProvider::money(double(cents) / 100.0);
 }
 
-qint64 toCents(double value)
-{
-    return std::isfinite(value) ? qint64(std::llround(value * 100.0)) : 0;
-}
-
 QString label(const QDate& day)
 {
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(day, QStringLiteral("dd MMM yyyy"));
-}
-
-// A text read as a whole number: blanks around it, one optional sign, digits.
-qint64 wholeText(const QString& text)
-{
-    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
-    const QString trimmed = text.trimmed();
-    return whole.match(trimmed).hasMatch() ? trimmed.toLongLong() : 0;
-}
-
-double decimalText(const QString& text)
-{
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]*\\.?[0-9]*$"));
-    const QString trimmed = text.trimmed();
-    if (!decimal.match(trimmed).hasMatch() || !trimmed.contains(QRegularExpression(QStringLiteral("[0-9]"))))
-        return 0;
-    return trimmed.toDouble();
-}
-
-qint64 quantityOf(const QJsonValue& value)
-{
-    if (value.isString())
-        return wholeText(value.toString());
-    if (value.isDouble())
-        return qint64(std::trunc(value.toDouble()));
-    return 0;
-}
-
-double totalOf(const QJsonValue& value)
-{
-    if (value.isString())
-        return decimalText(value.toString());
-    return value.isDouble() ? value.toDouble() : 0;
 }
 
 // A row as its export texts, and its sort values by field.
@@ -501,6 +465,19 @@ QStringList texts(const QList<QStringList>& rows)
     return all;
 }
 
+// The orders as the store lists them: newest first by text, then the later row.
+void orderNewestFirst(Shop& shop)
+{
+    shop.orderOrder.clear();
+    for (qsizetype i = 0; i < shop.rows.orders.size(); ++i)
+        shop.orderOrder << i;
+    std::stable_sort(shop.orderOrder.begin(), shop.orderOrder.end(), [&](qsizetype a, qsizetype b) {
+        const QString x = s(shop.rows.orders.at(a), "createdOn");
+        const QString y = s(shop.rows.orders.at(b), "createdOn");
+        return x != y ? x > y : a > b;
+    });
+}
+
 // A shop of awkward rows: names differing in case (ASCII and not), trailing blanks, quantities
 // and totals of every kind, times stored local, in UTC and with offsets, statuses in any case.
 Shop generate()
@@ -622,13 +599,7 @@ Shop generate()
     // The stores' orders: newest first by text, then id; suppliers, customers and purchases the same.
     std::reverse(shop.rows.suppliers.begin(), shop.rows.suppliers.end());
     std::reverse(shop.rows.customers.begin(), shop.rows.customers.end());
-    for (qsizetype i = 0; i < shop.rows.orders.size(); ++i)
-        shop.orderOrder << i;
-    std::stable_sort(shop.orderOrder.begin(), shop.orderOrder.end(), [&](qsizetype a, qsizetype b) {
-        const QString x = s(shop.rows.orders.at(a), "createdOn");
-        const QString y = s(shop.rows.orders.at(b), "createdOn");
-        return x != y ? x > y : a > b;
-    });
+    orderNewestFirst(shop);
     return shop;
 }
 
@@ -663,6 +634,7 @@ TEST(ReportsReferenceWalk, TheKeptReportsEqualAPlainWalkOfTheRules)
     ReportsProvider provider;
     for (const auto& [first, last] : ranges) {
         await(provider.setDateRange(QDateTime(first, QTime(12, 0)), QDateTime(last, QTime(1, 0))));
+        ASSERT_TRUE(openEveryReport(provider));
         ASSERT_FALSE(provider.error().has_value());
         if (first == QDate(2026, 1, 1)) {
             // The generated shop reaches every path: both line sources, zoned times, service costs.
@@ -691,45 +663,54 @@ TEST(ReportsReferenceWalk, TheKeptReportsEqualAPlainWalkOfTheRules)
                         f.sortAsc = sorts.size() % 2 == 1;
                     }
                     const auto [sales, pl] = walkLines(shop, f);
+                    // A report is arranged by the filters when it becomes the one on display.
+                    provider.setActiveReport(ReportType::sales);
                     EXPECT_EQ(texts(provider.salesExportRows()), texts(sales.rows));
                     EXPECT_EQ((QStringList{ReportsProvider::money(provider.salesTotalAmount()),
                                            QString::number(provider.salesTotalOrders()),
                                            QString::number(provider.salesTotalCustomers()),
                                            QString::number(provider.salesUnitsSold())}),
                               sales.cards);
+                    provider.setActiveReport(ReportType::profitLoss);
                     EXPECT_EQ(texts(provider.profitLossExportRows()), texts(pl.rows));
                     EXPECT_EQ((QStringList{ReportsProvider::money(provider.plCogs()),
                                            ReportsProvider::money(provider.plGrossProfit()),
                                            QString::number(provider.plGrossMargin(), 'f', 1) + QLatin1Char('%')}),
                               pl.cards);
                     const auto [daily, invoices, customers] = walkOrders(shop, f);
+                    provider.setActiveReport(ReportType::dailySales);
                     EXPECT_EQ(texts(provider.dailySalesExportRows()), texts(daily.rows));
                     EXPECT_EQ(
                         (QStringList{QString::number(provider.dailySalesDaysCovered()), provider.dailySalesBestDay(),
                                      ReportsProvider::money(provider.dailySalesAveragePerDay())}),
                         daily.cards);
+                    provider.setActiveReport(ReportType::invoice);
                     EXPECT_EQ(texts(provider.invoiceExportRows()), texts(invoices.rows));
                     EXPECT_EQ((QStringList{QString::number(provider.invoiceTotalCount()),
                                            ReportsProvider::money(provider.invoiceTotalPaid()),
                                            ReportsProvider::money(provider.invoiceOutstanding())}),
                               invoices.cards);
+                    provider.setActiveReport(ReportType::customers);
                     EXPECT_EQ(texts(provider.customersExportRows()), texts(customers.rows));
                     EXPECT_EQ((QStringList{QString::number(provider.customersTotalCount()),
                                            ReportsProvider::money(provider.customersTotalRevenue()),
                                            provider.customersTopSpender()}),
                               customers.cards);
                     const Walked inventory = walkInventory(shop, f);
+                    provider.setActiveReport(ReportType::inventory);
                     EXPECT_EQ(texts(provider.inventoryExportRows()), texts(inventory.rows));
                     EXPECT_EQ((QStringList{QString::number(provider.inventoryTotalProducts()),
                                            QString::number(provider.inventoryLowStockCount()),
                                            ReportsProvider::money(provider.inventoryTotalStockValue())}),
                               inventory.cards);
                     const auto [purchases, suppliers] = walkPurchases(shop, f);
+                    provider.setActiveReport(ReportType::purchase);
                     EXPECT_EQ(texts(provider.purchaseExportRows()), texts(purchases.rows));
                     EXPECT_EQ((QStringList{QString::number(provider.purchaseTotalCount()),
                                            ReportsProvider::money(provider.purchaseTotalAmount()),
                                            ReportsProvider::money(provider.purchaseTotalDue())}),
                               purchases.cards);
+                    provider.setActiveReport(ReportType::supplier);
                     EXPECT_EQ(texts(provider.supplierExportRows()), texts(suppliers.rows));
                     EXPECT_EQ((QStringList{QString::number(provider.supplierTotalCount()),
                                            ReportsProvider::money(provider.supplierTotalPurchased())}),
@@ -740,4 +721,78 @@ TEST(ReportsReferenceWalk, TheKeptReportsEqualAPlainWalkOfTheRules)
             }
         }
     }
+}
+
+TEST(ReportsReferenceWalk, AReportOpenedLaterIsComputedForTheFiltersInForce)
+{
+    Shop shop = generate();
+    write(shop.rows);
+    const Filters first{QDate(2026, 2, 1), QDate(2026, 3, 15)};
+    const Filters second{QDate(2026, 3, 1), QDate(2026, 3, 31)};
+    const auto apply = [](ReportsProvider& provider, const Filters& f) {
+        return provider.setDateRange(QDateTime(f.first, QTime(9, 0)), QDateTime(f.last, QTime(9, 0)));
+    };
+
+    // A range applied on the invoices computes them alone; the customers are computed when they
+    // are opened, with the search typed meanwhile.
+    ReportsProvider provider;
+    provider.setActiveReport(ReportType::invoice);
+    await(apply(provider, first));
+    EXPECT_TRUE(provider.isCurrent(ReportType::invoice));
+    EXPECT_FALSE(provider.isCurrent(ReportType::customers));
+    EXPECT_FALSE(provider.isCurrent(ReportType::sales));
+    EXPECT_EQ(texts(provider.invoiceExportRows()), texts(std::get<1>(walkOrders(shop, first)).rows));
+    provider.setSearch(QStringLiteral("ali"));
+    ASSERT_TRUE(openReport(provider, ReportType::customers));
+    Filters searched = first;
+    searched.search = QStringLiteral("ali");
+    EXPECT_EQ(texts(provider.customersExportRows()), texts(std::get<2>(walkOrders(shop, searched)).rows));
+    // Back on the invoices: the search narrows the rows kept for them, nothing is read again.
+    provider.setActiveReport(ReportType::invoice);
+    EXPECT_FALSE(provider.isLoading());
+    EXPECT_EQ(texts(provider.invoiceExportRows()), texts(std::get<1>(walkOrders(shop, searched)).rows));
+
+    // A new range on the customers leaves the other reports stale; the sales report opened next
+    // is computed for the new range.
+    provider.setSearch(QString());
+    provider.setActiveReport(ReportType::customers);
+    await(apply(provider, second));
+    EXPECT_FALSE(provider.isCurrent(ReportType::invoice));
+    ASSERT_TRUE(openReport(provider, ReportType::sales));
+    EXPECT_EQ(texts(provider.salesExportRows()), texts(walkLines(shop, second).first.rows));
+    ASSERT_TRUE(openReport(provider, ReportType::profitLoss));
+    EXPECT_EQ(texts(provider.profitLossExportRows()), texts(walkLines(shop, second).second.rows));
+
+    // Two ranges applied at once: the first, overtaken, writes nothing.
+    auto overtaken = apply(provider, first);
+    auto newest = apply(provider, second);
+    await(std::move(newest));
+    await(std::move(overtaken));
+    EXPECT_FALSE(provider.isLoading());
+    EXPECT_EQ(texts(provider.profitLossExportRows()), texts(walkLines(shop, second).second.rows));
+
+    // A sale stored after the load shows at the next load, in the rows and the cards.
+    OrderService& store = OrderService::instance();
+    await(store.init());
+    QJsonArray items{QJsonObject{{QStringLiteral("productName"), QStringLiteral("Late Tea")},
+                                 {QStringLiteral("quantity"), 3},
+                                 {QStringLiteral("price"), 5},
+                                 {QStringLiteral("lineDiscount"), 0},
+                                 {QStringLiteral("total"), 15}}};
+    const QVariantMap late = order(QStringLiteral("LATE-1"), QStringLiteral("2026-03-20T10:00:00.000"), 15, json(items),
+                                   QStringLiteral("Cash"), QStringLiteral("completed"), QStringLiteral("Ali Khan"));
+    await(store.addOrder(Order::fromMap(late)));
+    const qint64 ordersBefore = provider.salesTotalOrders();
+    provider.setActiveReport(ReportType::sales);
+    EXPECT_EQ(provider.salesTotalOrders(), ordersBefore);
+    await(provider.loadAll());
+    const DbHandle db = await(DatabaseService::instance().database());
+    shop.rows.orders.append(await(db->run([](QSqlDatabase& c) {
+        return sql::select(c, QStringLiteral("SELECT * FROM orders WHERE orderNumber = 'LATE-1'")).first();
+    })));
+    orderNewestFirst(shop);
+    const auto [sales, pl] = walkLines(shop, second);
+    EXPECT_EQ(texts(provider.salesExportRows()), texts(sales.rows));
+    EXPECT_EQ(QString::number(provider.salesTotalOrders()), sales.cards.at(1));
+    EXPECT_EQ(provider.salesTotalOrders(), ordersBefore + 1);
 }

@@ -4,6 +4,7 @@
 #include "core/services/database/sales_ledger.h"
 #include "core/services/database/schema.h"
 #include "core/services/database/sql.h"
+#include "core/services/report_ledger.h"
 
 namespace migrations {
 namespace {
@@ -86,15 +87,20 @@ void makeUserEmailOptional(QSqlDatabase& db)
     }
 }
 
+// Version 5: the reports' day sums of the orders, kept by triggers on `orders` and summed here from
+// the stored orders (see reportLedger).
+void addReportDaySums(QSqlDatabase& db)
+{
+    reportLedger::install(db);
+}
+
 } // namespace
 
 const QList<Step>& steps()
 {
     static const QList<Step> all = {
-        {1, &createShopTables},
-        {2, &addIndexesAndSalesTables},
-        {3, &addShiftCountedCash},
-        {4, &makeUserEmailOptional},
+        {1, &createShopTables},      {2, &addIndexesAndSalesTables}, {3, &addShiftCountedCash},
+        {4, &makeUserEmailOptional}, {5, &addReportDaySums},
     };
     return all;
 }

@@ -237,12 +237,12 @@ TEST(DatabaseServiceTest, NewFileHasEveryDeclaredTableAndTheLatestVersion)
     EXPECT_TRUE(QFile::exists(AppPaths::appDataFile(QStringLiteral("varnekpos.db"))));
     EXPECT_EQ(query(db, QStringLiteral("PRAGMA user_version")).first().first().toInt(), migrations::latestVersion());
 
-    // The shop's twenty-one tables as declared, and the two derived sales tables.
+    // The shop's twenty-one tables as declared, the two derived sales tables and the reports' five.
     const auto tables = declaredTables();
     EXPECT_EQ(tables.size(), 21u);
     const QList<QVariantMap> names =
         query(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name != 'sqlite_sequence'"));
-    EXPECT_EQ(names.size(), 23);
+    EXPECT_EQ(names.size(), 28);
 
     for (const TableColumns& table : tables) {
         SCOPED_TRACE(table.table);
