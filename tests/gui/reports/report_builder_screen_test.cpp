@@ -424,24 +424,26 @@ TEST_F(ReportBuilderScreenTest, AListThatFailsToLoadShowsTheErrorRowAndAWarningI
 {
     report_shop::write(builderShop(2));
     open();
+    // Profit and loss reads the purchases beside the orders: without them the lines still show.
+    chooseReport(QStringLiteral("Profit & Loss"));
     const DbHandle db = await(DatabaseService::instance().database());
     await(db->run([](QSqlDatabase& connection) {
-        sql::exec(connection, QStringLiteral("ALTER TABLE customers RENAME TO customers_gone"));
+        sql::exec(connection, QStringLiteral("ALTER TABLE purchases RENAME TO purchases_gone"));
     }));
-    const QString failure = QStringLiteral("Could not load: customers. Please try again.");
+    const QString failure = QStringLiteral("Could not load: purchases. Please try again.");
     generate();
     EXPECT_EQ(toasts(), QList<Toast>({warning(failure)}));
     EXPECT_TRUE(shown(QStringLiteral("errorRow")));
     EXPECT_EQ(labelText(QStringLiteral("errorText")), failure);
     // What did load is still shown.
-    EXPECT_EQ(labelText(QStringLiteral("resultTitle")), QStringLiteral("Sales Report"));
+    EXPECT_EQ(labelText(QStringLiteral("resultTitle")), QStringLiteral("Profit & Loss"));
     EXPECT_EQ(find<QTableView>(QStringLiteral("resultTable"))->model()->rowCount(), 2);
 
     await(db->run([](QSqlDatabase& connection) {
-        sql::exec(connection, QStringLiteral("ALTER TABLE customers_gone RENAME TO customers"));
+        sql::exec(connection, QStringLiteral("ALTER TABLE purchases_gone RENAME TO purchases"));
     }));
     generate();
-    EXPECT_EQ(toasts(), QList<Toast>({success(QStringLiteral("Sales Report generated • 2 records"))}));
+    EXPECT_EQ(toasts(), QList<Toast>({success(QStringLiteral("Profit & Loss generated • 2 records"))}));
     EXPECT_FALSE(shown(QStringLiteral("errorRow")));
 }
 

@@ -459,7 +459,8 @@ TEST_F(ReportScreenTest, ExportsWriteTheShownRowsAndAnEmptyReportOnlyWarns)
 TEST_F(ReportScreenTest, AListThatFailsToLoadShowsTheErrorRowAboveWhatDidLoad)
 {
     signIn();
-    ReportScreen* screen = open(QStringLiteral("/salesReportScreen"));
+    // Profit and loss reads the purchases beside the orders: without them the lines still show.
+    ReportScreen* screen = open(QStringLiteral("/profitLossReportScreen"));
     EXPECT_EQ(screen->errorText(), QString());
     const DbHandle db = await(DatabaseService::instance().database());
     await(db->run([](QSqlDatabase& connection) {
