@@ -250,6 +250,25 @@ QCoro::Task<void> OrderHistoryModel::readPage(int page)
 
 QCoro::Task<void> OrderHistoryModel::load()
 {
+    return readFromTop(startLoad());
+}
+
+void OrderHistoryModel::loadSoon()
+{
+    const quint64 version = startLoad();
+    QMetaObject::invokeMethod(
+        this,
+        [this, version] {
+            if (version != m_version)
+                return;
+            auto reading = readFromTop(version);
+            Q_UNUSED(reading);
+        },
+        Qt::QueuedConnection);
+}
+
+quint64 OrderHistoryModel::startLoad()
+{
     beginResetModel();
     ++m_version;
     m_pages.clear();
@@ -261,10 +280,13 @@ QCoro::Task<void> OrderHistoryModel::load()
     m_prefixRows = 0;
     m_prefixComplete = false;
     endResetModel();
-    const quint64 version = m_version;
     finishState(true, true, QString());
     Q_EMIT figuresChanged();
+    return m_version;
+}
 
+QCoro::Task<void> OrderHistoryModel::readFromTop(quint64 version)
+{
     QPointer<OrderHistoryModel> self(this);
     const auto dropped = [&self, version] { return !self || self->m_version != version; };
     try {

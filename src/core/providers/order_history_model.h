@@ -71,6 +71,10 @@ public:
     // Reloads from the store: the first page, then the summary. The search is applied again when
     // the summary arrives. A failure keeps the rows of the last load.
     QCoro::Task<void> load();
+    // As `load`, for a screen that does not await it: the model empties and shows loading now, and
+    // the reads start once control is back in the event loop, only if the model is still there and
+    // no later load began. A screen built and closed at once leaves no read waiting behind it.
+    void loadSoon();
     // Lists the orders matching `text` (kept as typed). Before the summary arrives the text is only
     // kept, and applied when it does.
     void setSearch(const QString& text);
@@ -97,6 +101,9 @@ private:
     struct PageRequest;
 
     QCoro::Task<void> readPage(int page);
+    // Empties the model for a new load and marks it loading; answers the load's version.
+    quint64 startLoad();
+    QCoro::Task<void> readFromTop(quint64 version);
     void applySearch();
     void takeIndex(std::shared_ptr<const OrderSummaryIndex> index);
     PageRequest requestFor(int page) const;

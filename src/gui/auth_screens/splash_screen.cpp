@@ -20,12 +20,10 @@
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-#include <qcoro/qcorotimer.h>
-
-#include <chrono>
 #include <cmath>
 
 namespace {
@@ -172,7 +170,11 @@ void SplashScreen::showEvent(QShowEvent* event)
         return;
     m_started = true;
     setupAnimations();
-    checkLogin();
+    // The wait belongs to the screen: a screen closed before it ends leaves nothing waiting.
+    QTimer::singleShot(m_waitMs, this, [this] {
+        auto checking = checkLogin();
+        Q_UNUSED(checking);
+    });
 }
 
 void SplashScreen::resizeEvent(QResizeEvent* event)
@@ -245,11 +247,6 @@ void SplashScreen::place()
 QCoro::Task<void> SplashScreen::checkLogin()
 {
     const QPointer<SplashScreen> self(this);
-    auto waiting = QCoro::sleepFor(std::chrono::milliseconds(m_waitMs));
-    co_await std::move(waiting);
-    if (!self)
-        co_return;
-
     qCInfo(lcUi).noquote() << "🔥 UPDATE CHECK CALLED";
     const QPointer<UpdateService> service = m_updateService ? m_updateService : &UpdateService::instance();
     std::shared_ptr<UpdatePresenter> presenter = m_presenter ? m_presenter : std::make_shared<UpdateDialogs>(window());

@@ -5,10 +5,10 @@
 #include "gui/theme/palette.h"
 
 #include <QAbstractItemView>
+#include <QAbstractListModel>
 #include <QAbstractProxyModel>
 #include <QCompleter>
 #include <QPainter>
-#include <QStandardItemModel>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
 
@@ -65,11 +65,53 @@ public:
     }
 };
 
+// The options as rows, each read from the source when matched or shown: setting a long list costs
+// nothing, and only the rows on screen make their detail.
+class OptionModel : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setSource(AutocompleteField::OptionSource source)
+    {
+        beginResetModel();
+        m_source = std::move(source);
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(m_source.count);
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rowCount())
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return m_source.texts(index.row()).title;
+        case kMatchRole: {
+            const AutocompleteField::Option option = m_source.texts(index.row());
+            return option.title + QLatin1Char('\n') + option.key;
+        }
+        case kDetailRole:
+            return m_source.detail(index.row());
+        default:
+            return {};
+        }
+    }
+
+private:
+    AutocompleteField::OptionSource m_source;
+};
+
 } // namespace
 
 AutocompleteField::AutocompleteField(QWidget* parent)
     : QLineEdit(parent), m_completer(new TitleCompleter(this)), m_model(new QStringListModel(this)),
-      m_options(new QStandardItemModel(this))
+      m_options(new OptionModel(this))
 {
     m_completer->popup()->setItemDelegate(new TwoLineOption(m_completer->popup()));
     m_completer->setModel(m_model);
@@ -95,13 +137,13 @@ AutocompleteField::AutocompleteField(QWidget* parent)
 
 void AutocompleteField::setOptions(const QList<Option>& options)
 {
-    m_options->clear();
-    for (const Option& option : options) {
-        auto* item = new QStandardItem(option.title);
-        item->setData(option.title + QLatin1Char('\n') + option.key, kMatchRole);
-        item->setData(option.detail, kDetailRole);
-        m_options->appendRow(item);
-    }
+    setOptions(OptionSource{options.size(), [options](qsizetype position) { return options.at(position); },
+                            [options](qsizetype position) { return options.at(position).detail; }});
+}
+
+void AutocompleteField::setOptions(OptionSource source)
+{
+    static_cast<OptionModel*>(m_options)->setSource(std::move(source));
     m_completer->setModel(m_options);
     m_completer->setCompletionRole(kMatchRole);
 }

@@ -3,8 +3,10 @@
 #include <QLineEdit>
 #include <QStringList>
 
+#include <functional>
+
+class QAbstractListModel;
 class QCompleter;
-class QStandardItemModel;
 class QStringListModel;
 
 // A text field that proposes the known entries containing what is typed, whatever the case, in a
@@ -26,10 +28,21 @@ public:
         QString key; // the second text an entry is found by
     };
 
+    // Options read when they are matched or shown, for lists too long to copy into the field: the
+    // options are the positions 0 to `count` - 1; `texts` gives an option's title and key (its
+    // detail may stay empty) and is asked while matching, `detail` only for the options on screen.
+    struct OptionSource
+    {
+        qsizetype count = 0;
+        std::function<Option(qsizetype)> texts;
+        std::function<QString(qsizetype)> detail;
+    };
+
     void setEntries(const QStringList& entries);
     QStringList entries() const;
     // Options in place of plain entries; a pick puts the title in the field and tells its position.
     void setOptions(const QList<Option>& options);
+    void setOptions(OptionSource source);
     QCompleter* completer() const { return m_completer; }
 
 Q_SIGNALS:
@@ -40,5 +53,6 @@ Q_SIGNALS:
 private:
     QCompleter* m_completer;
     QStringListModel* m_model;
-    QStandardItemModel* m_options;
+    // The options' model: reads them from the source given, one option at a time.
+    QAbstractListModel* m_options;
 };

@@ -4,9 +4,13 @@
 #include "support/await.h"
 #include "support/dashboard_records.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -156,4 +160,29 @@ TEST_F(OrderHistoryModelTest, ReadsAWholeOrderForItsReceipt)
     EXPECT_EQ(order->orderNumber, QStringLiteral("ORD-R"));
     EXPECT_EQ(order->items.size(), 3);
     EXPECT_EQ(await(OrderHistoryModel::readOrder(id + 100)), std::nullopt);
+}
+
+TEST_F(OrderHistoryModelTest, ALoadStartedSoonShowsLoadingAtOnceAndReadsWhenTheEventLoopRuns)
+{
+    addOrder(QStringLiteral("ORD-1"), QStringLiteral("Sana"), at(2026, 3, 1, 9), 10);
+    addOrder(QStringLiteral("ORD-2"), std::nullopt, at(2026, 3, 2, 9), 5);
+    await(model.load());
+    ASSERT_EQ(model.rowCount(), 2);
+
+    addOrder(QStringLiteral("ORD-3"), std::nullopt, at(2026, 3, 3, 9), 1);
+    model.loadSoon();
+    EXPECT_TRUE(model.isLoading());
+    EXPECT_TRUE(model.isIndexing());
+    EXPECT_EQ(model.rowCount(), 0) << "the old rows went with the start of the load";
+    model.loadSoon(); // a second one before the first started: only the latest reads
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !model.isLoading() && !model.isIndexing(); }, 30000));
+    EXPECT_EQ(model.error(), QString());
+    EXPECT_EQ(model.listedCount(), 3);
+    EXPECT_EQ(listedNumbers(), QStringLiteral("ORD-3,ORD-2,ORD-1"));
+
+    // Gone before its reads started: nothing is left waiting for it.
+    auto closed = std::make_unique<OrderHistoryModel>();
+    closed->loadSoon();
+    closed.reset();
+    QCoreApplication::processEvents();
 }

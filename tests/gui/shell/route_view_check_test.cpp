@@ -1,4 +1,6 @@
 #include "core/models/permission_modules.h"
+#include "core/providers/order_history_model.h"
+#include "gui/dashboard_screen/orders/order_history_screen.h"
 #include "gui/shell/navigator.h"
 #include "gui/shell/route_catalogue.h"
 #include "gui/shell/route_table.h"
@@ -6,6 +8,7 @@
 
 #include <QPointer>
 #include <QStackedWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +136,11 @@ TEST(RouteCatalogue, CatalogueRoutesAskTheViewRightOfTheirModuleWhenTheyOpen)
         EXPECT_EQ(navigator->currentRouteName(), route);
         EXPECT_EQ(ShellSession::lastToastKey(), toastBefore);
     }
+    // The last one, the sales history, loads; its reads end before the test does.
+    auto* history = qobject_cast<OrderHistoryScreen*>(navigator->currentScreen());
+    ASSERT_NE(history, nullptr);
+    EXPECT_TRUE(
+        QTest::qWaitFor([history] { return !history->model().isLoading() && !history->model().isIndexing(); }, 30000));
 
     // The owner needs no rows.
     await(session.users().logout());

@@ -59,6 +59,46 @@ TEST(AutocompleteOptions, MatchTheTitleOrTheSecondTextButNeverAcrossThem)
     EXPECT_EQ(field.text(), "Zed Goods");
 }
 
+TEST(AutocompleteOptions, OptionsFromASourceAreMadeOnlyWhenMatchedOrShown)
+{
+    constexpr qsizetype count = 20000;
+    qsizetype textsAsked = 0;
+    qsizetype detailsAsked = 0;
+    AutocompleteField field;
+    field.setOptions(AutocompleteField::OptionSource{count,
+                                                     [&textsAsked](qsizetype position) {
+                                                         ++textsAsked;
+                                                         return AutocompleteField::Option{
+                                                             QStringLiteral("Item %1").arg(position), QString(),
+                                                             QStringLiteral("SKU-%1").arg(position)};
+                                                     },
+                                                     [&detailsAsked](qsizetype position) {
+                                                         ++detailsAsked;
+                                                         return QStringLiteral("Detail %1").arg(position);
+                                                     }});
+    EXPECT_EQ(textsAsked, 0) << "setting the options reads none of them";
+    EXPECT_EQ(detailsAsked, 0);
+    field.show();
+
+    EXPECT_EQ(proposedTitles(field, QStringLiteral("sku-19999")), QStringList{"Item 19999"});
+    EXPECT_EQ(proposedTitles(field, QStringLiteral("item 1999")),
+              (QStringList{"Item 1999", "Item 19990", "Item 19991", "Item 19992", "Item 19993", "Item 19994",
+                           "Item 19995", "Item 19996", "Item 19997", "Item 19998", "Item 19999"}));
+    EXPECT_EQ(detailsAsked, 0) << "matching never makes a detail";
+
+    QSignalSpy picked(&field, &AutocompleteField::pickedOption);
+    field.setFocus();
+    QTest::keyClicks(&field, QStringLiteral("SKU-1234"));
+    QAbstractItemView* popup = field.completer()->popup();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_LT(detailsAsked, count) << "only the options on screen make their detail";
+    popup->setCurrentIndex(popup->model()->index(0, 0));
+    QTest::keyClick(popup, Qt::Key_Return);
+    ASSERT_EQ(picked.count(), 1);
+    EXPECT_EQ(picked.first().first().toInt(), 1234);
+    EXPECT_EQ(field.text(), "Item 1234");
+}
+
 TEST(DateField, TheCalendarWritesTheTextWithinItsRange)
 {
     DateField field(QStringLiteral("dd/MM/yyyy"), QDate(2020, 1, 1), QDate(2030, 1, 1));

@@ -83,8 +83,7 @@ SideMenu* OrderHistoryScreen::sideMenu() const
 
 void OrderHistoryScreen::reload()
 {
-    auto loading = m_model->load();
-    Q_UNUSED(loading);
+    m_model->loadSoon();
     updateState();
 }
 

@@ -3,7 +3,7 @@
 #include "core/app_notifier.h"
 #include "core/platform/clock.h"
 #include "core/pos_error.h"
-#include "core/services/local_product_service.h"
+#include "core/providers/product_provider.h"
 #include "core/services/local_supplier_service.h"
 #include "core/services/purchase_editor.h"
 #include "gui/theme/palette.h"
@@ -28,6 +28,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <qcoro/qcorosignal.h>
+
 namespace {
 
 const QStringList kStatuses = {QStringLiteral("Pending"), QStringLiteral("Ordered"), QStringLiteral("Received")};
@@ -47,10 +49,10 @@ QString money(double amount)
 
 } // namespace
 
-AddPurchaseDialog::AddPurchaseDialog(QWidget* parent, UserProvider& users, std::optional<Purchase> editing,
-                                     std::function<void()> done)
-    : DimmedDialog(parent, qMax(560, Scaler::w(1000))), m_users(users), m_editing(std::move(editing)),
-      m_done(std::move(done))
+AddPurchaseDialog::AddPurchaseDialog(QWidget* parent, UserProvider& users, ProductProvider& products,
+                                     std::optional<Purchase> editing, std::function<void()> done)
+    : DimmedDialog(parent, qMax(560, Scaler::w(1000))), m_users(users), m_productsHolder(products),
+      m_editing(std::move(editing)), m_done(std::move(done))
 {
     setObjectName(QStringLiteral("addPurchaseDialog"));
     const bool edit = m_editing.has_value();
@@ -228,7 +230,8 @@ QCoro::Task<void> AddPurchaseDialog::loadOptions()
     m_pendingLoads = adding ? 3 : 2;
     if (adding) {
         try {
-            const QString reference = co_await PurchaseEditor::nextReference();
+            auto generating = PurchaseEditor::nextReference();
+            const QString reference = co_await std::move(generating);
             if (self && m_reference->text().isEmpty())
                 m_reference->setText(reference);
         } catch (const std::exception& error) {
@@ -240,8 +243,11 @@ QCoro::Task<void> AddPurchaseDialog::loadOptions()
         --m_pendingLoads;
     }
     try {
-        co_await LocalSupplierService::instance().init();
-        QList<Supplier> suppliers = co_await LocalSupplierService::instance().getAllSuppliers();
+        LocalSupplierService& suppliersStore = LocalSupplierService::instance();
+        auto opening = suppliersStore.init();
+        co_await std::move(opening);
+        auto reading = suppliersStore.getAllSuppliers();
+        QList<Supplier> suppliers = co_await std::move(reading);
         if (!self)
             co_return;
         m_suppliers = std::move(suppliers);
@@ -257,21 +263,41 @@ QCoro::Task<void> AddPurchaseDialog::loadOptions()
     if (!self)
         co_return;
     --m_pendingLoads;
-    try {
-        co_await LocalProductService::instance().init();
-        QList<Product> products = co_await LocalProductService::instance().getAllProducts();
-        if (!self)
-            co_return;
-        m_products = std::move(products);
-        QList<AutocompleteField::Option> options;
-        for (const Product& product : std::as_const(m_products))
-            options.append({product.name, PurchaseEditor::productDetails(product), product.sku});
-        m_product->setOptions(options);
-    } catch (const std::exception& error) {
-        AppNotifier::error(QStringLiteral("Failed to load products: ") + errorMessage(error));
+    auto readying = readyProducts(m_productsHolder);
+    const std::optional<QString> failure = co_await std::move(readying);
+    if (!self)
+        co_return;
+    if (failure)
+        AppNotifier::error(*failure);
+    m_products = m_productsHolder.products();
+    // One option per product, made only when matched or shown: opening costs nothing per product.
+    const QList<Product> listed = m_products;
+    m_product->setOptions(AutocompleteField::OptionSource{
+        listed.size(),
+        [listed](qsizetype position) {
+            const Product& product = listed.at(position);
+            return AutocompleteField::Option{product.name, QString(), product.sku};
+        },
+        [listed](qsizetype position) { return PurchaseEditor::productDetails(listed.at(position)); }});
+    --m_pendingLoads;
+}
+
+QCoro::Task<std::optional<QString>> AddPurchaseDialog::readyProducts(ProductProvider& holder)
+{
+    if (!holder.isLoading() && !holder.products().isEmpty())
+        co_return std::nullopt;
+    if (holder.isLoading()) {
+        // Another screen's load is under way: its list is the one to show.
+        while (holder.isLoading()) {
+            auto changing = qCoro(&holder, &ProductProvider::changed);
+            co_await std::move(changing);
+        }
+    } else {
+        auto loading = holder.loadProducts();
+        co_await std::move(loading);
     }
-    if (self)
-        --m_pendingLoads;
+    std::optional<QString> failure = holder.error();
+    co_return failure;
 }
 
 void AddPurchaseDialog::pickProduct(int position)
@@ -351,7 +377,8 @@ QCoro::Task<void> AddPurchaseDialog::submit()
     QPointer<AddPurchaseDialog> self(this);
     m_submit->setBusy(true);
     const std::function<void()> done = m_done;
-    const PurchaseEditor::SaveOutcome outcome = co_await PurchaseEditor::save(form, m_editing, m_users);
+    auto saving = PurchaseEditor::save(form, m_editing, m_users);
+    const PurchaseEditor::SaveOutcome outcome = co_await std::move(saving);
     if (!outcome.saved) {
         AppNotifier::error(outcome.message);
         if (self)
@@ -367,10 +394,12 @@ QCoro::Task<void> AddPurchaseDialog::submit()
         done();
 }
 
-QCoro::Task<void> AddPurchaseDialog::present(QWidget* parent, UserProvider& users, std::optional<Purchase> editing,
-                                             std::function<void()> done)
+QCoro::Task<void> AddPurchaseDialog::present(QWidget* parent, UserProvider& users, ProductProvider& products,
+                                             std::optional<Purchase> editing, std::function<void()> done)
 {
-    QPointer<AddPurchaseDialog> dialog = new AddPurchaseDialog(parent, users, std::move(editing), std::move(done));
+    QPointer<AddPurchaseDialog> dialog =
+        new AddPurchaseDialog(parent, users, products, std::move(editing), std::move(done));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    co_await AwaitedDialog::open(dialog);
+    auto answering = AwaitedDialog::open(dialog);
+    co_await std::move(answering);
 }

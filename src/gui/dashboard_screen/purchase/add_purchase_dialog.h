@@ -21,6 +21,7 @@ class BusyButton;
 class ChoiceMenu;
 class DateField;
 class FormField;
+class ProductProvider;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -30,13 +31,14 @@ class UserProvider;
 
 // The one dialog in which a purchase is entered or changed. It holds only the form: the reference,
 // the options, the lines, the totals and the save are the purchase editor's. A save closes the
-// dialog and then calls `done`; closing it any other way stores nothing.
+// dialog and then calls `done`; closing it any other way stores nothing. The product options are
+// the products holder's list (loaded first when it holds none), never a read of their own.
 class AddPurchaseDialog : public DimmedDialog
 {
     Q_OBJECT
 
 public:
-    AddPurchaseDialog(QWidget* parent, UserProvider& users, std::optional<Purchase> editing,
+    AddPurchaseDialog(QWidget* parent, UserProvider& users, ProductProvider& products, std::optional<Purchase> editing,
                       std::function<void()> done);
     ~AddPurchaseDialog() override;
 
@@ -67,20 +69,24 @@ public:
     QCoro::Task<void> submit();
 
     // Opens the dialog (window-modal, never a nested loop) and completes when it closes.
-    static QCoro::Task<void> present(QWidget* parent, UserProvider& users, std::optional<Purchase> editing,
-                                     std::function<void()> done);
+    static QCoro::Task<void> present(QWidget* parent, UserProvider& users, ProductProvider& products,
+                                     std::optional<Purchase> editing, std::function<void()> done);
 
 private:
     QCoro::Task<void> loadOptions();
+    // Readies the products holder's list: loads it when it holds none, or waits for the load under
+    // way. Answers what that load failed with; none when the list is there.
+    static QCoro::Task<std::optional<QString>> readyProducts(ProductProvider& holder);
     void showLines();
     void updateTotals();
 
     UserProvider& m_users;
+    ProductProvider& m_productsHolder;
     std::optional<Purchase> m_editing;
     std::function<void()> m_done;
     QList<Supplier> m_suppliers;
+    // The holder's list as the options were made from it (shared, not copied).
     QList<Product> m_products;
-    QList<Product> m_productOptions;
     QList<PurchaseItem> m_lines;
     std::optional<Product> m_selected;
     QString m_statusValue = QStringLiteral("Pending");

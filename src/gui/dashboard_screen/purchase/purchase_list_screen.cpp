@@ -74,7 +74,7 @@ QCoro::Task<void> secondPassOnline(PurchaseProvider* holder)
 } // namespace
 
 PurchaseListScreen::PurchaseListScreen(AppContext& context, QWidget* parent)
-    : QWidget(parent), m_holder(context.purchases()), m_users(context.users())
+    : QWidget(parent), m_holder(context.purchases()), m_users(context.users()), m_products(context.products())
 {
     setObjectName(QStringLiteral("purchaseListScreen"));
     auto* frame = new ManagementFrame;
@@ -245,7 +245,7 @@ void PurchaseListScreen::openAdd()
 void PurchaseListScreen::openDialog(std::optional<Purchase> editing)
 {
     PurchaseProvider* holder = &m_holder;
-    AddPurchaseDialog::present(this, m_users, std::move(editing), [holder] { holder->loadPurchases(); });
+    AddPurchaseDialog::present(this, m_users, m_products, std::move(editing), [holder] { holder->loadPurchases(); });
 }
 
 void PurchaseListScreen::showDetails(const Purchase& purchase)

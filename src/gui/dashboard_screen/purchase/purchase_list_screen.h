@@ -13,6 +13,7 @@
 
 class AppContext;
 class ListScaffold;
+class ProductProvider;
 class PurchaseProvider;
 class RowActionDelegate;
 class UserProvider;
@@ -55,6 +56,7 @@ private:
 
     PurchaseProvider& m_holder;
     UserProvider& m_users;
+    ProductProvider& m_products;
     ListScaffold* m_scaffold = nullptr;
     RowActionDelegate* m_actions = nullptr;
     std::unique_ptr<HeldTableModel<Purchase>> m_model;

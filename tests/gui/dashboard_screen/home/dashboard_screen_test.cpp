@@ -7,10 +7,12 @@
 #include "core/models/product.h"
 #include "core/providers/dashboard_provider.h"
 #include "core/providers/low_stock_provider.h"
+#include "core/providers/order_history_model.h"
 #include "core/services/local_customer_service.h"
 #include "core/services/local_product_service.h"
 #include "core/services/local_settings_service.h"
 #include "core/services/order_service.h"
+#include "gui/dashboard_screen/orders/order_history_screen.h"
 #include "gui/shell/header.h"
 #include "gui/shell/navigator.h"
 #include "gui/shell/route_table.h"
@@ -489,6 +491,12 @@ TEST_F(DashboardScreenTest, ViewAllOpensTheSalesHistoryForTheOwner)
     QTest::mouseClick(content()->findChild<QPushButton*>("viewAllButton"), Qt::LeftButton);
     settle();
     EXPECT_EQ(navigator->stackNames(), QStringList({"/orderHistoryScreen"}));
+    // The history it opened loads; its reads end before the test does.
+    auto* history = qobject_cast<OrderHistoryScreen*>(navigator->currentScreen());
+    ASSERT_NE(history, nullptr);
+    EXPECT_TRUE(
+        QTest::qWaitFor([history] { return !history->model().isLoading() && !history->model().isIndexing(); }, 30000));
+    EXPECT_EQ(history->model().error(), QString());
 }
 
 TEST_F(DashboardScreenTest, Screenshots)

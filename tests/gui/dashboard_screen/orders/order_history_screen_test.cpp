@@ -38,16 +38,23 @@ struct HistoryReceiptsStandIn
     Outcome outcome{Outcome::Kind::Done, {}};
     QStringList calls;
 
+    // The action itself is no coroutine: its closure belongs to the screen and goes with it, while a
+    // held answer may end after the screen has closed. The waiting lives in `answer`, on the stand-in.
     OrderHistoryScreen::ReceiptAction action()
     {
-        return [this](Order order, bool download) -> QCoro::Task<Outcome> {
+        return [this](const Order& order, bool download) {
             calls << (download ? QStringLiteral("download ") : QStringLiteral("print ")) + order.orderNumber;
-            if (hold) {
-                auto waiting = qCoro(&gate, &TestGate::opened);
-                co_await std::move(waiting);
-            }
-            co_return outcome;
+            return answer();
         };
+    }
+
+    QCoro::Task<Outcome> answer()
+    {
+        if (hold) {
+            auto waiting = qCoro(&gate, &TestGate::opened);
+            co_await std::move(waiting);
+        }
+        co_return Outcome(outcome);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "core/providers/product_provider.h"
 #include "core/providers/purchase_provider.h"
 #include "core/services/local_product_service.h"
 #include "core/services/local_purchase_service.h"
@@ -221,6 +222,7 @@ TEST_F(PurchaseScreenTest, ThePurchaseDialogEntersLinesAndSaves)
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(waitUntil([&] { return dialog->isReady(); }));
     EXPECT_EQ(dialog->referenceField()->text(), "PUR-00000001");
+    EXPECT_EQ(app.context.products().products().size(), 1) << "the products holder was loaded for the options";
 
     // Nothing picked yet: the required fields say so.
     click(dialog->submitButton());
@@ -289,4 +291,30 @@ TEST_F(PurchaseScreenTest, AnEditKeepsAStatusOutsideTheChoices)
     EXPECT_TRUE(waitUntil([&] { return openedDialog() == nullptr; }));
     EXPECT_EQ(lastToast(), (Toast{AppNotifType::success, "Purchase updated successfully!"}));
     EXPECT_EQ(await(LocalPurchaseService::instance().getAllPurchases()).first().status, "Backordered");
+}
+
+TEST_F(PurchaseScreenTest, TheProductOptionsAreTheProductsHoldersList)
+{
+    storeProduct(QStringLiteral("Green Tea"), QStringLiteral("GT-17"), 250);
+    signIn();
+    ProductProvider& products = app.context.products();
+    await(products.loadProducts());
+    ASSERT_EQ(products.products().size(), 1);
+    // Stored behind the holder's back: the dialog shows the holder's list, not a read of its own.
+    storeProduct(QStringLiteral("Black Tea"), QStringLiteral("BT-2"), 120);
+    auto* screen = open();
+    screen->openAdd();
+    AddPurchaseDialog* dialog = openedDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return dialog->isReady(); }));
+    QCompleter* completer = dialog->productField()->completer();
+    completer->setCompletionPrefix(QStringLiteral("tea"));
+    QAbstractItemModel* shown = completer->completionModel();
+    ASSERT_EQ(shown->rowCount(), 1);
+    EXPECT_EQ(shown->index(0, 0).data(Qt::DisplayRole).toString(), "Green Tea");
+    EXPECT_EQ(products.products().size(), 1) << "opening the dialog did not reload the holder";
+
+    pickFirstOption(dialog->productField(), QStringLiteral("gt-17"));
+    EXPECT_EQ(dialog->productField()->text(), "Green Tea");
+    EXPECT_EQ(dialog->priceField()->text(), "250.0");
 }
