@@ -523,21 +523,29 @@ QCoro::Task<void> PosOrderList::loadServiceLists(AppContext& context, bool withP
 {
     // The SIM and account balances the service-sale dialog offers; a failure stays in the holder.
     try {
-        ServiceModuleProvider& sims = context.serviceModule();
-        DigitalBankingProvider& accounts = context.digitalBanking();
+        // The holders may go with their context while a step waits (a test's world, a closing
+        // window): each step checks they are still there.
+        QPointer<ServiceModuleProvider> sims(&context.serviceModule());
+        QPointer<DigitalBankingProvider> accounts(&context.digitalBanking());
         if (withPackages) {
-            auto openingSims = sims.init();
+            auto openingSims = sims->init();
             co_await std::move(openingSims);
-            auto openingAccounts = accounts.init();
+            if (!accounts)
+                co_return;
+            auto openingAccounts = accounts->init();
             co_await std::move(openingAccounts);
         }
-        auto loadingSims = sims.loadSims();
+        if (!sims)
+            co_return;
+        auto loadingSims = sims->loadSims();
         co_await std::move(loadingSims);
-        if (withPackages) {
-            auto loadingPackages = sims.loadPackages();
+        if (withPackages && sims) {
+            auto loadingPackages = sims->loadPackages();
             co_await std::move(loadingPackages);
         }
-        auto loadingAccounts = accounts.loadAccounts();
+        if (!accounts)
+            co_return;
+        auto loadingAccounts = accounts->loadAccounts();
         co_await std::move(loadingAccounts);
     } catch (...) {
         qCWarning(lcUi).noquote() << "Failed to load the service lists:" << errorMessage(std::current_exception());
