@@ -19,11 +19,6 @@ struct Restocked
 // and the low-stock screen list the whole table through it.
 Product productOf(const sql::TypedRow& row)
 {
-    const auto optionalReal = [&row](const char* key) -> std::optional<double> {
-        if (row.isNothing(key))
-            return std::nullopt;
-        return row.lenientReal(key);
-    };
     Product product;
     product.id = row.optionalInteger("id");
     product.serverId = row.optionalInteger("serverId");
@@ -35,12 +30,12 @@ Product productOf(const sql::TypedRow& row)
     product.salePrice = row.lenientReal("salePrice");
     if (product.salePrice == 0)
         product.salePrice = row.lenientReal("price");
-    product.margin = optionalReal("margin");
+    product.margin = row.optionalLenientReal("margin");
     product.unit = row.textOr("unit");
     product.quantity = int(row.lenientInteger("quantity"));
     product.createdBy = row.textOr("createdBy");
     product.description = row.optionalText("description");
-    product.discountValue = optionalReal("discountValue");
+    product.discountValue = row.optionalLenientReal("discountValue");
     product.quantityAlert = int(row.lenientInteger("quantityAlert"));
     product.productType = row.textOr("productType", QStringLiteral("product"));
     product.status = int(row.lenientInteger("status"));

@@ -58,11 +58,6 @@ QString TypedRow::textAt(int index) const
     return QString::fromUtf8(text, length);
 }
 
-bool TypedRow::isNothing(const char* key) const
-{
-    return kindAt(columnOf(key)) == SQLITE_NULL;
-}
-
 std::optional<qint64> TypedRow::optionalInteger(const char* key) const
 {
     const int index = columnOf(key);
@@ -96,10 +91,15 @@ QString TypedRow::textOr(const char* key, const QString& fallback) const
 
 double TypedRow::lenientReal(const char* key) const
 {
+    return optionalLenientReal(key).value_or(0);
+}
+
+std::optional<double> TypedRow::optionalLenientReal(const char* key) const
+{
     const int index = columnOf(key);
     switch (kindAt(index)) {
     case SQLITE_NULL:
-        return 0;
+        return std::nullopt;
     case SQLITE_INTEGER:
         return double(sqlite3_column_int64(m_statement, index));
     case SQLITE_FLOAT:

@@ -27,12 +27,12 @@ public:
     // The statement has stepped onto a row (its columns can change when SQLite recompiles it).
     void readColumnNames();
 
-    // NULL or no such column.
-    bool isNothing(const char* key) const;
     std::optional<qint64> optionalInteger(const char* key) const;
     std::optional<QString> optionalText(const char* key) const;
     QString textOr(const char* key, const QString& fallback = {}) const;
     double lenientReal(const char* key) const;
+    // Nothing stays nothing; any other value as lenientReal.
+    std::optional<double> optionalLenientReal(const char* key) const;
     qint64 lenientInteger(const char* key) const;
     std::optional<QDateTime> optionalDate(const char* key) const;
 

@@ -13,7 +13,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// On this virtual machine a thread that has gone to sleep takes 100-250 us to run again once woken,
+// On a virtual machine a thread that has gone to sleep can take 100-250 us to run again once woken,
 // several times the work of a one-row read. Both sides of an awaited job therefore keep checking,
 // for a bounded moment, whether what they wait for has come before they let their event loop sleep:
 // the worker after each job (a screen's reads follow one another), the caller after posting one.

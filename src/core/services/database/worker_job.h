@@ -91,7 +91,8 @@ QObject* homeOfThisThread();
 // Short waits around an awaited job (see worker_job.cpp): the worker stays awake for a moment after
 // a job in case the next one follows at once, and the caller for a moment after posting one in case
 // the answer comes at once, so neither pays a sleeping thread's wake-up on the common short read.
-// Counts the answers posted to one calling thread.
+
+// The number of answers posted to one calling thread so far.
 using AnswerCount = std::shared_ptr<std::atomic<quint64>>;
 // On the caller's thread, before it posts a job: the count the worker raises with the answer.
 AnswerCount callerPosts();
