@@ -7,10 +7,15 @@
 #include "core/platform/app_paths.h"
 #include "core/services/database/database_service.h"
 #include "core/services/database/sql.h"
+#include "core/services/local_product_service.h"
+
+#include <QEventLoop>
+#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -89,6 +94,21 @@ void BM_ReadOne_awaited(benchmark::State& state)
     }
 }
 
+// The same row read as the application reads one product: the product store's typed read on its
+// kept statement.
+void BM_ReadOneProduct_awaited(benchmark::State& state)
+{
+    openService();
+    LocalProductService& store = LocalProductService::instance();
+    QCoro::waitFor(store.init());
+    for (auto _ : state) {
+        const std::optional<Product> product = QCoro::waitFor(store.getProductById(kReadId));
+        if (!product)
+            state.SkipWithError("the seeded product is missing");
+        benchmark::DoNotOptimize(product->salePrice);
+    }
+}
+
 void BM_ReadOne_direct(benchmark::State& state)
 {
     sqlite3* handle = openDirect();
@@ -107,6 +127,33 @@ void BM_ReadOne_direct(benchmark::State& state)
     }
     sqlite3_finalize(statement);
     sqlite3_close(handle);
+}
+
+// Processor time of the whole process (every thread) so far, in milliseconds.
+double processCpuMs()
+{
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// The processor time the process spends while it sits idle for half a second right after an
+// awaited read: the worker's and the caller's short waits for each other end by themselves, so
+// this stays near zero (`idle_cpu_ms` per half second).
+void BM_IdleAfterRead(benchmark::State& state)
+{
+    DbHandle db = openService();
+    double idleMs = 0;
+    for (auto _ : state) {
+        QCoro::waitFor(db->run([](QSqlDatabase& c) { return sql::select(c, QString::fromLatin1(kRead), {kReadId}); }));
+        const double before = processCpuMs();
+        QEventLoop loop;
+        QTimer::singleShot(500, &loop, &QEventLoop::quit);
+        loop.exec();
+        idleMs += processCpuMs() - before;
+    }
+    state.counters["idle_cpu_ms"] = idleMs / double(state.iterations());
 }
 
 constexpr int kBatch = 10000;
@@ -163,6 +210,9 @@ BENCHMARK(BM_InsertOne_awaited)->Name("InsertOne/awaited")->UseRealTime();
 BENCHMARK(BM_InsertOne_direct)->Name("InsertOne/direct")->UseRealTime();
 BENCHMARK(BM_ReadOne_awaited)->Name("ReadOne/awaited")->UseRealTime();
 BENCHMARK(BM_ReadOne_direct)->Name("ReadOne/direct")->UseRealTime();
+BENCHMARK(BM_ReadOneProduct_awaited)->Name("ReadOneProduct/awaited")->UseRealTime();
+BENCHMARK(BM_ReadOne_direct)->Name("ReadOneProduct/direct")->UseRealTime();
+BENCHMARK(BM_IdleAfterRead)->Name("IdleAfterRead")->Iterations(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Batch10k_awaited)->Name("Batch10k/awaited")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Batch10k_direct)->Name("Batch10k/direct")->UseRealTime()->Unit(benchmark::kMillisecond);
 

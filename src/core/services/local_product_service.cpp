@@ -1,6 +1,7 @@
 #include "core/services/local_product_service.h"
 
 #include "core/logging.h"
+#include "core/models/date_text.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -12,6 +13,38 @@ struct Restocked
     QString name;
     int changed = 0;
 };
+
+// A stored product read straight from its row, with the fields and rules of Product::fromMap (a
+// test holds the two readings equal) but no QVariant per column: the catalogue, the point of sale
+// and the low-stock screen list the whole table through it.
+Product productOf(const sql::TypedRow& row)
+{
+    Product product;
+    product.id = row.optionalInteger("id");
+    product.serverId = row.optionalInteger("serverId");
+    product.name = row.textOr("name");
+    product.sku = row.textOr("sku");
+    product.category = row.textOr("category");
+    product.brand = row.textOr("brand");
+    product.purchasePrice = row.lenientReal("purchasePrice");
+    product.salePrice = row.lenientReal("salePrice");
+    if (product.salePrice == 0)
+        product.salePrice = row.lenientReal("price");
+    product.margin = row.optionalLenientReal("margin");
+    product.unit = row.textOr("unit");
+    product.quantity = int(row.lenientInteger("quantity"));
+    product.createdBy = row.textOr("createdBy");
+    product.description = row.optionalText("description");
+    product.discountValue = row.optionalLenientReal("discountValue");
+    product.quantityAlert = int(row.lenientInteger("quantityAlert"));
+    product.productType = row.textOr("productType", QStringLiteral("product"));
+    product.status = int(row.lenientInteger("status"));
+    product.imagePath = row.optionalText("imagePath");
+    const std::optional<QDateTime> createdOn = row.optionalDate("createdOn");
+    product.createdOn = createdOn ? *createdOn : dates::now();
+    product.isSynced = int(row.lenientInteger("isSynced"));
+    return product;
+}
 
 } // namespace
 
@@ -62,18 +95,17 @@ QCoro::Task<int> LocalProductService::removeProduct(qint64 id)
 
 QCoro::Task<QList<Product>> LocalProductService::getAllProducts()
 {
-    return wrapFailure(QStringLiteral("Get all products"), selectRecords<Product>());
+    return wrapFailure(QStringLiteral("Get all products"), readProducts());
 }
 
 QCoro::Task<QList<Product>> LocalProductService::getActiveProducts()
 {
-    return wrapFailure(QStringLiteral("Get active products"),
-                       selectRecords<Product>(QStringLiteral("WHERE status = ?"), {1}));
+    return wrapFailure(QStringLiteral("Get active products"), readProducts(QStringLiteral("WHERE status = ?"), {1}));
 }
 
 QCoro::Task<std::optional<Product>> LocalProductService::getProductById(qint64 id)
 {
-    return wrapFailure(QStringLiteral("Get product"), selectById<Product>(id));
+    return wrapFailure(QStringLiteral("Get product"), readProduct(id));
 }
 
 QCoro::Task<bool> LocalProductService::skuExists(QString sku)
@@ -130,12 +162,12 @@ int LocalProductService::decrementStockIn(QSqlDatabase& db, qint64 id, int sold)
 QCoro::Task<QList<Product>> LocalProductService::getLowStockProducts()
 {
     return wrapFailure(QStringLiteral("Get low stock products"),
-                       selectRecords<Product>(QStringLiteral("WHERE quantity <= quantityAlert AND quantity > 0")));
+                       readProducts(QStringLiteral("WHERE quantity <= quantityAlert AND quantity > 0")));
 }
 
 QCoro::Task<QList<Product>> LocalProductService::getUnsyncedProducts()
 {
-    return selectUnsynced<Product>();
+    return readProducts(QStringLiteral("WHERE isSynced = ?"), {0});
 }
 
 QCoro::Task<void> LocalProductService::updateSyncStatus(qint64 id)
@@ -167,4 +199,20 @@ QCoro::Task<QList<qint64>> LocalProductService::insertEach(QList<Product> produc
     const QList<qint64> ids = co_await std::move(inserting);
     qCDebug(lcStore).noquote() << QStringLiteral("✅ Bulk inserted %1 products").arg(ids.size());
     co_return ids;
+}
+
+QCoro::Task<QList<Product>> LocalProductService::readProducts(QString clause, QVariantList values)
+{
+    auto reading =
+        readTypedRecords(db(), QStringLiteral("SELECT * FROM products ") + clause, std::move(values), &productOf);
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<std::optional<Product>> LocalProductService::readProduct(qint64 id)
+{
+    auto reading = readProducts(QStringLiteral("WHERE id = ?"), {id});
+    const QList<Product> found = co_await std::move(reading);
+    if (found.isEmpty())
+        co_return std::nullopt;
+    co_return std::optional<Product>(found.first());
 }

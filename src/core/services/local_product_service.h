@@ -54,4 +54,7 @@ private:
     QCoro::Task<int> addToStock(qint64 id, int added);
     QCoro::Task<int> takeFromStock(qint64 id, int sold);
     QCoro::Task<QList<qint64>> insertEach(QList<Product> products);
+    // SELECT * FROM products followed by `clause`, each row read straight into a Product.
+    QCoro::Task<QList<Product>> readProducts(QString clause = {}, QVariantList values = {});
+    QCoro::Task<std::optional<Product>> readProduct(qint64 id);
 };

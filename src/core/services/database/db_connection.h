@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/database/sql.h"
+#include "core/services/database/typed_query.h"
 #include "core/services/database/worker_job.h"
 
 #include <QPointer>
@@ -84,6 +85,24 @@ QCoro::Task<QList<Record>> readRecords(const DbHandle& db, QString statement, QV
         QSqlQuery query = sql::prepare(connection, statement);
         sql::run(query, values);
         sql::forEachRow(query, [&records](const rows::Row& row) { records.append(Record::fromMap(row)); });
+        return records;
+    });
+}
+
+// Runs `statement` on the connection's SQLite statement itself and reads each row through
+// `read(const sql::TypedRow&)` straight into a record, on the worker: the typed form of
+// readRecords, for the list reads that are hot paths.
+template <typename Read>
+auto readTypedRecords(const DbHandle& db, QString statement, QVariantList values, Read read)
+    -> QCoro::Task<QList<std::invoke_result_t<Read&, const sql::TypedRow&>>>
+{
+    using Record = std::invoke_result_t<Read&, const sql::TypedRow&>;
+    return db->run([statement = std::move(statement), values = std::move(values), read](QSqlDatabase& connection) {
+        QList<Record> records;
+        sql::TypedQuery query(connection, statement);
+        query.bind(values);
+        while (query.next())
+            records.append(read(query.row()));
         return records;
     });
 }

@@ -6,6 +6,8 @@
 #include <QSqlRecord>
 #include <QStringList>
 
+#include <sqlite3.h>
+
 namespace sql {
 namespace {
 
@@ -47,6 +49,41 @@ void bindAll(QSqlQuery& query, const QVariantList& values)
 thread_local StatementCache* currentCache = nullptr;
 
 } // namespace
+
+StatementCache::~StatementCache()
+{
+    clear();
+}
+
+void StatementCache::clear()
+{
+    m_statements.clear();
+    for (sqlite3_stmt* raw : std::as_const(m_raw))
+        sqlite3_finalize(raw);
+    m_raw.clear();
+    m_cleared = true;
+}
+
+sqlite3_stmt* StatementCache::takeRaw(const QString& statement)
+{
+    return m_raw.take(statement);
+}
+
+void StatementCache::keepRaw(const QString& statement, sqlite3_stmt* raw)
+{
+    if (m_cleared || m_raw.contains(statement)) {
+        sqlite3_finalize(raw);
+        return;
+    }
+    sqlite3_reset(raw);
+    sqlite3_clear_bindings(raw);
+    m_raw.insert(statement, raw);
+}
+
+StatementCache* StatementCache::current()
+{
+    return currentCache;
+}
 
 QSqlQuery& StatementCache::prepared(QSqlDatabase& db, const QString& statement)
 {

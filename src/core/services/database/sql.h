@@ -14,6 +14,8 @@
 #include <optional>
 #include <stdexcept>
 
+struct sqlite3_stmt;
+
 // Statement helpers for jobs running on the database worker. Values are always bound; table and
 // column names come from the code (schema and records' `toMap`), never from input.
 namespace sql {
@@ -32,9 +34,26 @@ enum class Conflict { None, Replace };
 class StatementCache
 {
 public:
+    StatementCache() = default;
+    ~StatementCache();
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+
     // The prepared statement for `statement` on `db`, compiled on first use.
     QSqlQuery& prepared(QSqlDatabase& db, const QString& statement);
-    void clear() { m_statements.clear(); }
+    // Drops every kept statement, ahead of the connection's close: SQLite closes no connection that
+    // still has a statement.
+    void clear();
+
+    // The kept SQLite statement for `statement`, taken out while one query steps it (a nested query
+    // of the same text compiles its own); null when none is kept.
+    sqlite3_stmt* takeRaw(const QString& statement);
+    // Keeps `raw`, reset, for the next query of `statement`; finalizes it instead when one is kept
+    // already or the cache was cleared for the close.
+    void keepRaw(const QString& statement, sqlite3_stmt* raw);
+
+    // The cache of the connection whose job runs on this thread; null outside such a job.
+    static StatementCache* current();
 
     // Makes `cache` the one `prepare` uses on this thread while the scope lasts.
     class Scope
@@ -51,6 +70,8 @@ public:
 
 private:
     QHash<QString, QSqlQuery> m_statements;
+    QHash<QString, sqlite3_stmt*> m_raw;
+    bool m_cleared = false;
 };
 
 // `statement` prepared on `db`: the connection's kept statement when a job of the connection is

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QPromise>
 
+#include <atomic>
+
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 
@@ -86,6 +88,22 @@ template <typename Result> struct JobState
 // An object living in the calling thread, to which the worker posts the resumption.
 QObject* homeOfThisThread();
 
+// Short waits around an awaited job (see worker_job.cpp): the worker stays awake for a moment after
+// a job in case the next one follows at once, and the caller for a moment after posting one in case
+// the answer comes at once, so neither pays a sleeping thread's wake-up on the common short read.
+
+// The number of answers posted to one calling thread so far.
+using AnswerCount = std::shared_ptr<std::atomic<quint64>>;
+// On the caller's thread, before it posts a job: the count the worker raises with the answer.
+AnswerCount callerPosts();
+// On the caller's thread, once the job is queued (or could not be).
+void callerPosted(bool queued);
+// On the caller's thread, when the answer's event runs there.
+void callerAnswered();
+// On the worker, around each job: the job starts, then its answer has been posted.
+void workerStarts();
+void workerAnswered(const AnswerCount& answers);
+
 // Posts the job straight to the worker's event queue and resumes the caller by one event posted
 // back to its own thread: no future, watcher or promise per job, which is most of the cost of a
 // one-row read.
@@ -115,21 +133,25 @@ public:
     {
         m_state->waiting = waiting;
         QPointer<QObject> home(homeOfThisThread());
+        AnswerCount answers = callerPosts();
         const bool queued = m_context && QMetaObject::invokeMethod(
                                              m_context.data(),
-                                             [state = m_state, home]() {
+                                             [state = m_state, home, answers]() {
+                                                 workerStarts();
                                                  state->runJob();
-                                                 if (!home)
-                                                     return;
-                                                 QMetaObject::invokeMethod(
-                                                     home.data(),
-                                                     [state]() {
-                                                         if (!state->abandoned)
-                                                             state->waiting.resume();
-                                                     },
-                                                     Qt::QueuedConnection);
+                                                 if (home)
+                                                     QMetaObject::invokeMethod(
+                                                         home.data(),
+                                                         [state]() {
+                                                             callerAnswered();
+                                                             if (!state->abandoned)
+                                                                 state->waiting.resume();
+                                                         },
+                                                         Qt::QueuedConnection);
+                                                 workerAnswered(answers);
                                              },
                                              Qt::QueuedConnection);
+        callerPosted(queued);
         if (!queued)
             m_state->error = std::make_exception_ptr(std::runtime_error("The database worker is not running"));
         return queued;
