@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -149,11 +151,11 @@ class RawQuery
 {
 public:
     RawQuery(QSqlDatabase& db, const QString& statement, const QVariantList& values = {})
+        : RawQuery(handleOf(db), statement, values)
     {
-        const QVariant handle = db.driver()->handle();
-        if (qstrcmp(handle.typeName(), "sqlite3*") != 0 || !handle.isValid())
-            throw sql::SqlError("the connection has no SQLite handle");
-        m_db = *static_cast<sqlite3* const*>(handle.constData());
+    }
+    RawQuery(sqlite3* db, const QString& statement, const QVariantList& values = {}) : m_db(db)
+    {
         const QByteArray text = statement.toUtf8();
         if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
             fail();
@@ -220,12 +222,84 @@ public:
         return bytes ? QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column)) : QString();
     }
 
+    static sqlite3* handleOf(QSqlDatabase& db)
+    {
+        const QVariant handle = db.driver()->handle();
+        if (qstrcmp(handle.typeName(), "sqlite3*") != 0 || !handle.isValid())
+            throw sql::SqlError("the connection has no SQLite handle");
+        return *static_cast<sqlite3* const*>(handle.constData());
+    }
+
 private:
     [[noreturn]] void fail() const { throw sql::SqlError(sqlite3_errmsg(m_db)); }
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_statement = nullptr;
 };
+
+// A read-only connection of its own to the file of `main`, for a reading thread. The one writer is
+// the database worker, which waits for the reading job: every connection sees the same rows.
+class ReadConnection
+{
+public:
+    explicit ReadConnection(const QByteArray& path)
+    {
+        const int opened =
+            sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (opened != SQLITE_OK) {
+            const std::string message = m_db ? sqlite3_errmsg(m_db) : "the file could not be opened";
+            sqlite3_close(m_db);
+            throw sql::SqlError(message);
+        }
+        sqlite3_busy_timeout(m_db, 5000);
+    }
+    ReadConnection(const ReadConnection&) = delete;
+    ReadConnection& operator=(const ReadConnection&) = delete;
+    ~ReadConnection() { sqlite3_close(m_db); }
+
+    sqlite3* handle() const { return m_db; }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// A long range read in parts at once, newest days first: the first part on the job's connection,
+// each other on a thread with a read-only connection of its own. A range of a few weeks, or a
+// database with no file, is read in one part.
+template <typename Read> auto readInParts(QSqlDatabase& db, const std::optional<Days>& range, Read read)
+{
+    using Result = decltype(read(std::declval<sqlite3*>(), range));
+    sqlite3* main = RawQuery::handleOf(db);
+    const char* file = sqlite3_db_filename(main, "main");
+    const QByteArray path = file ? QByteArray(file) : QByteArray();
+    constexpr qint64 partsAtMost = 3;
+    constexpr qint64 daysAtLeast = 28;
+    const qint64 days = range ? range->first.daysTo(range->last) + 1 : 0;
+    const qint64 count = path.isEmpty() ? 1 : std::clamp(days / daysAtLeast, qint64(1), partsAtMost);
+    std::vector<std::optional<Days>> parts;
+    if (count == 1) {
+        parts.push_back(range);
+    } else {
+        // Newest first; the days split as evenly as they go.
+        QDate last = range->last;
+        for (qint64 i = 0; i < count; ++i) {
+            const qint64 length = (days * (i + 1)) / count - (days * i) / count;
+            parts.push_back(Days{last.addDays(-(length - 1)), last});
+            last = last.addDays(-length);
+        }
+    }
+    std::vector<std::future<Result>> others;
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        others.push_back(std::async(std::launch::async, [&read, &path, part = parts.at(i)] {
+            const ReadConnection connection(path);
+            return read(connection.handle(), part);
+        }));
+    std::vector<Result> results;
+    results.push_back(read(main, parts.front()));
+    for (std::future<Result>& other : others)
+        results.push_back(other.get());
+    return results;
+}
 
 // The plain local times of a range as day numbers (yyyymmdd), both included.
 std::pair<qint64, qint64> dayNumbers(const std::optional<Days>& range)
@@ -367,10 +441,10 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
     };
     // Per name number of the day sums first; then every exact name merged under its lower-cased
     // name, named as the exact name met first.
-    QList<Group> byNameId;
-    const auto [firstDay, lastDay] = dayNumbers(range);
-    {
-        RawQuery query(db,
+    const auto readSums = [](sqlite3* connection, const std::optional<Days>& part) {
+        QList<Group> byNameId;
+        const auto [firstDay, lastDay] = dayNumbers(part);
+        RawQuery query(connection,
                        QStringLiteral("SELECT nameId, qty, cents, plainQty, costCents, lastKey FROM report_day_lines "
                                       "WHERE day BETWEEN ? AND ? ORDER BY day DESC"),
                        {firstDay, lastDay});
@@ -388,6 +462,25 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
             group.cents += query.integer(2);
             group.plainQty += query.integer(3);
             group.costCents += query.integer(4);
+        }
+        return byNameId;
+    };
+    // The parts come newest first: a name's newest line is in the first part that has one.
+    std::vector<QList<Group>> partSums = readInParts(db, range, readSums);
+    QList<Group> byNameId = std::move(partSums.front());
+    for (std::size_t i = 1; i < partSums.size(); ++i) {
+        const QList<Group>& older = partSums.at(i);
+        if (older.size() > byNameId.size())
+            byNameId.resize(older.size());
+        for (qsizetype id = 0; id < older.size(); ++id) {
+            const Group& part = older.at(id);
+            Group& group = byNameId[id];
+            if (group.firstSeen.isEmpty())
+                group.firstSeen = part.firstSeen;
+            group.qty += part.qty;
+            group.cents += part.cents;
+            group.plainQty += part.plainQty;
+            group.costCents += part.costCents;
         }
     }
     QHash<QString, Group> groups;
@@ -562,17 +655,6 @@ void readInvoices(QSqlDatabase& db, const std::optional<Days>& range, const QLis
         else
             snapshot.invoiceOutstandingCents += totalCents;
     };
-    QString from = QStringLiteral("0");
-    QString to = QStringLiteral("9");
-    if (range) {
-        from = isoDay(range->first);
-        to = isoDay(range->last.addDays(1));
-    }
-    RawQuery query(db,
-                   QStringLiteral("SELECT id, orderNumber, customerName, totalAmount, paymentMethod, status, createdOn "
-                                  "FROM orders WHERE createdOn >= ? AND createdOn < ? AND %1 ORDER BY createdOn DESC")
-                       .arg(reportLedger::plainForm(QStringLiteral("createdOn"))),
-                   {from, to});
     // The other orders (newest first) go in among them by text and id, as the store lists them.
     QList<const OtherOrder*> pending;
     for (const OtherOrder& order : others)
@@ -610,18 +692,51 @@ void readInvoices(QSqlDatabase& db, const std::optional<Days>& range, const QLis
         }
         sameTime.clear();
     };
-    const QString pendingStatus = QStringLiteral("pending");
-    while (query.next()) {
-        const QString createdOn = query.text(6);
-        // A time of the plain form but no real day is one of the other orders.
-        if (createdOn != time && !reportLedger::isPlainTime(createdOn))
-            continue;
-        if (createdOn != time) {
-            addSameTime();
-            time = createdOn;
+    struct Fetched
+    {
+        Row row;
+        QString createdOn;
+    };
+    // The orders of the plain form, newest first; the parts' days do not overlap and come newest
+    // first, so one after the other they keep that order.
+    const auto fetch = [](sqlite3* connection, const std::optional<Days>& part) {
+        QString from = QStringLiteral("0");
+        QString to = QStringLiteral("9");
+        if (part) {
+            from = isoDay(part->first);
+            to = isoDay(part->last.addDays(1));
         }
-        sameTime.append({query.integer(0), query.text(1), query.isNull(2) ? QVariant() : QVariant(query.text(2)),
-                         cents(query.real(3)), query.text(4), query.isNull(5) ? pendingStatus : query.text(5)});
+        RawQuery query(
+            connection,
+            QStringLiteral("SELECT id, orderNumber, customerName, totalAmount, paymentMethod, status, createdOn "
+                           "FROM orders WHERE createdOn >= ? AND createdOn < ? AND %1 ORDER BY createdOn DESC")
+                .arg(reportLedger::plainForm(QStringLiteral("createdOn"))),
+            {from, to});
+        const QString pendingStatus = QStringLiteral("pending");
+        QList<Fetched> rows;
+        while (query.next())
+            rows.append({{query.integer(0), query.text(1), query.isNull(2) ? QVariant() : QVariant(query.text(2)),
+                          cents(query.real(3)), query.text(4), query.isNull(5) ? pendingStatus : query.text(5)},
+                         query.text(6)});
+        return rows;
+    };
+    const std::vector<QList<Fetched>> parts = readInParts(db, range, fetch);
+    qsizetype total = 0;
+    for (const QList<Fetched>& rows : parts)
+        total += rows.size();
+    snapshot.invoices.reserve(total + others.size());
+    for (const QList<Fetched>& rows : parts) {
+        for (const Fetched& fetched : rows) {
+            const QString& createdOn = fetched.createdOn;
+            // A time of the plain form but no real day is one of the other orders.
+            if (createdOn != time && !reportLedger::isPlainTime(createdOn))
+                continue;
+            if (createdOn != time) {
+                addSameTime();
+                time = createdOn;
+            }
+            sameTime.append(fetched.row);
+        }
     }
     addSameTime();
     addOthersBefore(QString(), std::numeric_limits<qint64>::min());
