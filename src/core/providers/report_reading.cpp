@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <future>
 #include <limits>
 #include <utility>
@@ -263,6 +264,13 @@ private:
     sqlite3* m_db = nullptr;
 };
 
+// The file of a connection's database; empty for one in memory or a temporary one.
+QByteArray filePathOf(sqlite3* db)
+{
+    const char* file = sqlite3_db_filename(db, "main");
+    return file ? QByteArray(file) : QByteArray();
+}
+
 // A long range read in parts at once, newest days first: the first part on the job's connection,
 // each other on a thread with a read-only connection of its own. A range of a few weeks, or a
 // database with no file, is read in one part.
@@ -270,8 +278,7 @@ template <typename Read> auto readInParts(QSqlDatabase& db, const std::optional<
 {
     using Result = decltype(read(std::declval<sqlite3*>(), range));
     sqlite3* main = RawQuery::handleOf(db);
-    const char* file = sqlite3_db_filename(main, "main");
-    const QByteArray path = file ? QByteArray(file) : QByteArray();
+    const QByteArray path = filePathOf(main);
     constexpr qint64 partsAtMost = 3;
     constexpr qint64 daysAtLeast = 28;
     const qint64 days = range ? range->first.daysTo(range->last) + 1 : 0;
@@ -332,7 +339,7 @@ struct ProductInfo
 // Products by lower-cased name; of two with the same, the later one in the list.
 using ProductIndex = QHash<QString, ProductInfo>;
 
-ProductIndex readProductIndex(QSqlDatabase& db)
+ProductIndex readProductIndex(sqlite3* db)
 {
     ProductIndex index;
     RawQuery query(
@@ -341,6 +348,20 @@ ProductIndex readProductIndex(QSqlDatabase& db)
         index.insert(query.text(0).toLower(),
                      {query.text(1), query.text(2), query.text(3), query.integer(4), query.real(5)});
     return index;
+}
+
+// The product index read beside the job's other reads, on a read-only connection of its own; on
+// the job's connection when asked for (`get`) where the database has no file.
+std::future<ProductIndex> startProductIndex(QSqlDatabase& db)
+{
+    sqlite3* main = RawQuery::handleOf(db);
+    const QByteArray path = filePathOf(main);
+    if (path.isEmpty())
+        return std::async(std::launch::deferred, [main] { return readProductIndex(main); });
+    return std::async(std::launch::async, [path] {
+        const ReadConnection connection(path);
+        return readProductIndex(connection.handle());
+    });
 }
 
 void readInventory(QSqlDatabase& db, Snapshot& snapshot)
@@ -427,8 +448,10 @@ QString customerKeyOf(const QVariant& customerId, const QVariant& customerName)
 // Per lower-cased product name, the lines sold in range: the row is named as its line met first
 // walking the orders newest first, and the rows stand in that order. Plain-time orders come from
 // the day sums per name, the others from their stored lines.
+// `products` is filled by `awaitProducts`, called once the lines are summed.
 void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<OtherOrder>& others,
-               const ProductIndex& products, unsigned parts, Snapshot& snapshot)
+               const ProductIndex& products, const std::function<void()>& awaitProducts, unsigned parts,
+               Snapshot& snapshot)
 {
     struct Group
     {
@@ -530,6 +553,7 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
             throw sql::SqlError(query.lastError().text().toStdString());
     }
 
+    awaitProducts();
     QList<std::pair<QString, const Group*>> ordered;
     for (auto it = groups.cbegin(); it != groups.cend(); ++it)
         ordered.append({it.key(), &it.value()});
@@ -1021,11 +1045,21 @@ Snapshot read(QSqlDatabase& db, const std::optional<Days>& range, unsigned parts
                 snapshot.categories = blank.categories;
             });
     }
+    // The product index is read once the day sums are up to date (a reader would hold their
+    // writing back), beside the orders' reads.
     ProductIndex products;
+    std::future<ProductIndex> productsReading;
+    bool productsTaken = false;
     const unsigned linesParts = salesLinesPart | profitLinesPart;
-    if (parts & linesParts)
+    const auto takeProducts = [&] {
+        productsTaken = true;
         guarded(
-            snapshot, QStringLiteral("products"), [&] { products = readProductIndex(db); }, [&] { products.clear(); });
+            snapshot, QStringLiteral("products"),
+            [&] {
+                products = productsReading.valid() ? productsReading.get() : readProductIndex(RawQuery::handleOf(db));
+            },
+            [&] { products.clear(); });
+    };
     const unsigned orderParts = linesParts | salesCardsPart | dailyPart | invoicesPart | customersPart;
     QHash<QString, CustomerEntry> byCustomer;
     if (parts & orderParts) {
@@ -1037,9 +1071,11 @@ Snapshot read(QSqlDatabase& db, const std::optional<Days>& range, unsigned parts
                     reportLedger::refresh(db);
                     guard.commit();
                 }
+                if (parts & linesParts)
+                    productsReading = startProductIndex(db);
                 const QList<OtherOrder> others = readOtherOrders(db, range, times);
                 if (parts & linesParts)
-                    readLines(db, range, others, products, parts, snapshot);
+                    readLines(db, range, others, products, takeProducts, parts, snapshot);
                 if (parts & salesCardsPart)
                     readSalesCards(db, range, others, snapshot);
                 if (parts & dailyPart)
@@ -1059,6 +1095,9 @@ Snapshot read(QSqlDatabase& db, const std::optional<Days>& range, unsigned parts
                 byCustomer.clear();
             });
     }
+    // Orders that could not be read still name a product list that could not be read.
+    if ((parts & linesParts) && !productsTaken)
+        takeProducts();
     QHash<std::pair<qint64, QString>, SupplierSums> sums;
     if (parts & purchasesPart)
         guarded(
