@@ -92,6 +92,7 @@ void ReportTable::append(std::initializer_list<Cell> values)
     for (const Cell& cell : values)
         m_cells.append(cell);
     ++m_count;
+    m_keyColumn = -1;
     m_isOrdered = false;
     m_viewValid = false;
 }
@@ -151,38 +152,62 @@ void ReportTable::order(const QString& sortKey, bool ascending)
     if (m_isOrdered && m_orderKey == sortKey && m_orderAscending == ascending)
         return;
     m_viewValid = false;
-    m_ordered.resize(m_count);
-    std::iota(m_ordered.begin(), m_ordered.end(), qsizetype(0));
-    const qsizetype column = m_fields.indexOf(sortKey);
+    const qsizetype column = sortKey.isEmpty() ? -1 : m_fields.indexOf(sortKey);
     // A key that names no field leaves every row equal: the computed order stands.
-    if (!sortKey.isEmpty() && column >= 0) {
-        // Every column of a report holds one kind of value: all numbers compare by value, anything
-        // else by its lower-cased text, lower-cased once per sort rather than at each comparison.
-        bool numbers = true;
-        for (qsizetype i = 0; i < m_count && numbers; ++i)
-            numbers = cellAt(i, column).isNumber();
-        if (numbers) {
-            QList<double> keys;
-            keys.reserve(m_count);
-            for (qsizetype i = 0; i < m_count; ++i)
-                keys.append(cellAt(i, column).toDouble());
-            std::stable_sort(m_ordered.begin(), m_ordered.end(), [&](qsizetype a, qsizetype b) {
-                return ascending ? keys.at(a) < keys.at(b) : keys.at(a) > keys.at(b);
-            });
+    if (column < 0) {
+        m_ordered.resize(m_count);
+        std::iota(m_ordered.begin(), m_ordered.end(), qsizetype(0));
+    } else {
+        keepKeys(column);
+        const auto less = [this](qsizetype a, qsizetype b) {
+            return m_keysAreNumbers ? m_numberKeys.at(a) < m_numberKeys.at(b)
+                                    : m_textKeys.at(a).compare(m_textKeys.at(b)) < 0;
+        };
+        if (m_isOrdered && m_orderKey == sortKey) {
+            // The other direction of the same key: the order reversed, and each run of equal keys
+            // reversed back so that equal rows keep their computed order, as a stable sort leaves them.
+            std::reverse(m_ordered.begin(), m_ordered.end());
+            for (qsizetype from = 0; from < m_ordered.size();) {
+                qsizetype to = from + 1;
+                while (to < m_ordered.size() && !less(m_ordered.at(from), m_ordered.at(to)) &&
+                       !less(m_ordered.at(to), m_ordered.at(from)))
+                    ++to;
+                std::reverse(m_ordered.begin() + from, m_ordered.begin() + to);
+                from = to;
+            }
         } else {
-            QStringList keys;
-            keys.reserve(m_count);
-            for (qsizetype i = 0; i < m_count; ++i)
-                keys.append(cellAt(i, column).loweredText());
-            std::stable_sort(m_ordered.begin(), m_ordered.end(), [&](qsizetype a, qsizetype b) {
-                const int result = keys.at(a).compare(keys.at(b));
-                return ascending ? result < 0 : result > 0;
-            });
+            m_ordered.resize(m_count);
+            std::iota(m_ordered.begin(), m_ordered.end(), qsizetype(0));
+            std::stable_sort(m_ordered.begin(), m_ordered.end(),
+                             [&](qsizetype a, qsizetype b) { return ascending ? less(a, b) : less(b, a); });
         }
     }
     m_orderKey = sortKey;
     m_orderAscending = ascending;
     m_isOrdered = true;
+}
+
+void ReportTable::keepKeys(qsizetype column)
+{
+    if (m_keyColumn == column)
+        return;
+    // Every column of a report holds one kind of value: all numbers compare by value, anything
+    // else by its lower-cased text, lower-cased once per column rather than at each comparison.
+    m_numberKeys.clear();
+    m_textKeys.clear();
+    m_keysAreNumbers = true;
+    for (qsizetype i = 0; i < m_count && m_keysAreNumbers; ++i)
+        m_keysAreNumbers = cellAt(i, column).isNumber();
+    if (m_keysAreNumbers) {
+        m_numberKeys.reserve(m_count);
+        for (qsizetype i = 0; i < m_count; ++i)
+            m_numberKeys.append(cellAt(i, column).toDouble());
+    } else {
+        m_textKeys.reserve(m_count);
+        for (qsizetype i = 0; i < m_count; ++i)
+            m_textKeys.append(cellAt(i, column).loweredText());
+    }
+    m_keyColumn = column;
 }
 
 void ReportTable::arrange(const QString& sortKey, bool ascending, const QString& search,

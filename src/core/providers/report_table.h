@@ -99,6 +99,8 @@ public:
 
 private:
     void order(const QString& sortKey, bool ascending);
+    // Makes the sort keys of `column`, kept until a row is added or another column is sorted by.
+    void keepKeys(qsizetype column);
     const Cell& cellAt(qsizetype index, qsizetype column) const { return m_cells.at(index * m_fields.size() + column); }
 
     QStringList m_fields;
@@ -109,6 +111,11 @@ private:
     // Per row, its search fields lower-cased and joined by a NUL, which no typed search holds: one
     // look per row at a keystroke.
     QStringList m_searchTexts;
+
+    qsizetype m_keyColumn = -1;
+    bool m_keysAreNumbers = false;
+    QList<double> m_numberKeys;
+    QStringList m_textKeys;
 
     QList<qsizetype> m_ordered;
     QString m_orderKey;
