@@ -13,8 +13,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <future>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -149,11 +152,11 @@ class RawQuery
 {
 public:
     RawQuery(QSqlDatabase& db, const QString& statement, const QVariantList& values = {})
+        : RawQuery(handleOf(db), statement, values)
     {
-        const QVariant handle = db.driver()->handle();
-        if (qstrcmp(handle.typeName(), "sqlite3*") != 0 || !handle.isValid())
-            throw sql::SqlError("the connection has no SQLite handle");
-        m_db = *static_cast<sqlite3* const*>(handle.constData());
+    }
+    RawQuery(sqlite3* db, const QString& statement, const QVariantList& values = {}) : m_db(db)
+    {
         const QByteArray text = statement.toUtf8();
         if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
             fail();
@@ -220,12 +223,90 @@ public:
         return bytes ? QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column)) : QString();
     }
 
+    static sqlite3* handleOf(QSqlDatabase& db)
+    {
+        const QVariant handle = db.driver()->handle();
+        if (qstrcmp(handle.typeName(), "sqlite3*") != 0 || !handle.isValid())
+            throw sql::SqlError("the connection has no SQLite handle");
+        return *static_cast<sqlite3* const*>(handle.constData());
+    }
+
 private:
     [[noreturn]] void fail() const { throw sql::SqlError(sqlite3_errmsg(m_db)); }
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_statement = nullptr;
 };
+
+// A read-only connection of its own to the file of `main`, for a reading thread. The one writer is
+// the database worker, which waits for the reading job: every connection sees the same rows.
+class ReadConnection
+{
+public:
+    explicit ReadConnection(const QByteArray& path)
+    {
+        const int opened =
+            sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (opened != SQLITE_OK) {
+            const std::string message = m_db ? sqlite3_errmsg(m_db) : "the file could not be opened";
+            sqlite3_close(m_db);
+            throw sql::SqlError(message);
+        }
+        sqlite3_busy_timeout(m_db, 5000);
+    }
+    ReadConnection(const ReadConnection&) = delete;
+    ReadConnection& operator=(const ReadConnection&) = delete;
+    ~ReadConnection() { sqlite3_close(m_db); }
+
+    sqlite3* handle() const { return m_db; }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// The file of a connection's database; empty for one in memory or a temporary one.
+QByteArray filePathOf(sqlite3* db)
+{
+    const char* file = sqlite3_db_filename(db, "main");
+    return file ? QByteArray(file) : QByteArray();
+}
+
+// A long range read in parts at once, newest days first: the first part on the job's connection,
+// each other on a thread with a read-only connection of its own. A range of a few weeks, or a
+// database with no file, is read in one part.
+template <typename Read> auto readInParts(QSqlDatabase& db, const std::optional<Days>& range, Read read)
+{
+    using Result = decltype(read(std::declval<sqlite3*>(), range));
+    sqlite3* main = RawQuery::handleOf(db);
+    const QByteArray path = filePathOf(main);
+    constexpr qint64 partsAtMost = 3;
+    constexpr qint64 daysAtLeast = 28;
+    const qint64 days = range ? range->first.daysTo(range->last) + 1 : 0;
+    const qint64 count = path.isEmpty() ? 1 : std::clamp(days / daysAtLeast, qint64(1), partsAtMost);
+    std::vector<std::optional<Days>> parts;
+    if (count == 1) {
+        parts.push_back(range);
+    } else {
+        // Newest first; the days split as evenly as they go.
+        QDate last = range->last;
+        for (qint64 i = 0; i < count; ++i) {
+            const qint64 length = (days * (i + 1)) / count - (days * i) / count;
+            parts.push_back(Days{last.addDays(-(length - 1)), last});
+            last = last.addDays(-length);
+        }
+    }
+    std::vector<std::future<Result>> others;
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        others.push_back(std::async(std::launch::async, [&read, &path, part = parts.at(i)] {
+            const ReadConnection connection(path);
+            return read(connection.handle(), part);
+        }));
+    std::vector<Result> results;
+    results.push_back(read(main, parts.front()));
+    for (std::future<Result>& other : others)
+        results.push_back(other.get());
+    return results;
+}
 
 // The plain local times of a range as day numbers (yyyymmdd), both included.
 std::pair<qint64, qint64> dayNumbers(const std::optional<Days>& range)
@@ -258,7 +339,7 @@ struct ProductInfo
 // Products by lower-cased name; of two with the same, the later one in the list.
 using ProductIndex = QHash<QString, ProductInfo>;
 
-ProductIndex readProductIndex(QSqlDatabase& db)
+ProductIndex readProductIndex(sqlite3* db)
 {
     ProductIndex index;
     RawQuery query(
@@ -267,6 +348,20 @@ ProductIndex readProductIndex(QSqlDatabase& db)
         index.insert(query.text(0).toLower(),
                      {query.text(1), query.text(2), query.text(3), query.integer(4), query.real(5)});
     return index;
+}
+
+// The product index read beside the job's other reads, on a read-only connection of its own; on
+// the job's connection when asked for (`get`) where the database has no file.
+std::future<ProductIndex> startProductIndex(QSqlDatabase& db)
+{
+    sqlite3* main = RawQuery::handleOf(db);
+    const QByteArray path = filePathOf(main);
+    if (path.isEmpty())
+        return std::async(std::launch::deferred, [main] { return readProductIndex(main); });
+    return std::async(std::launch::async, [path] {
+        const ReadConnection connection(path);
+        return readProductIndex(connection.handle());
+    });
 }
 
 void readInventory(QSqlDatabase& db, Snapshot& snapshot)
@@ -353,8 +448,10 @@ QString customerKeyOf(const QVariant& customerId, const QVariant& customerName)
 // Per lower-cased product name, the lines sold in range: the row is named as its line met first
 // walking the orders newest first, and the rows stand in that order. Plain-time orders come from
 // the day sums per name, the others from their stored lines.
+// `products` is filled by `awaitProducts`, called once the lines are summed.
 void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<OtherOrder>& others,
-               const ProductIndex& products, unsigned parts, Snapshot& snapshot)
+               const ProductIndex& products, const std::function<void()>& awaitProducts, unsigned parts,
+               Snapshot& snapshot)
 {
     struct Group
     {
@@ -367,10 +464,10 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
     };
     // Per name number of the day sums first; then every exact name merged under its lower-cased
     // name, named as the exact name met first.
-    QList<Group> byNameId;
-    const auto [firstDay, lastDay] = dayNumbers(range);
-    {
-        RawQuery query(db,
+    const auto readSums = [](sqlite3* connection, const std::optional<Days>& part) {
+        QList<Group> byNameId;
+        const auto [firstDay, lastDay] = dayNumbers(part);
+        RawQuery query(connection,
                        QStringLiteral("SELECT nameId, qty, cents, plainQty, costCents, lastKey FROM report_day_lines "
                                       "WHERE day BETWEEN ? AND ? ORDER BY day DESC"),
                        {firstDay, lastDay});
@@ -388,6 +485,25 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
             group.cents += query.integer(2);
             group.plainQty += query.integer(3);
             group.costCents += query.integer(4);
+        }
+        return byNameId;
+    };
+    // The parts come newest first: a name's newest line is in the first part that has one.
+    std::vector<QList<Group>> partSums = readInParts(db, range, readSums);
+    QList<Group> byNameId = std::move(partSums.front());
+    for (std::size_t i = 1; i < partSums.size(); ++i) {
+        const QList<Group>& older = partSums.at(i);
+        if (older.size() > byNameId.size())
+            byNameId.resize(older.size());
+        for (qsizetype id = 0; id < older.size(); ++id) {
+            const Group& part = older.at(id);
+            Group& group = byNameId[id];
+            if (group.firstSeen.isEmpty())
+                group.firstSeen = part.firstSeen;
+            group.qty += part.qty;
+            group.cents += part.cents;
+            group.plainQty += part.plainQty;
+            group.costCents += part.costCents;
         }
     }
     QHash<QString, Group> groups;
@@ -437,6 +553,7 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
             throw sql::SqlError(query.lastError().text().toStdString());
     }
 
+    awaitProducts();
     QList<std::pair<QString, const Group*>> ordered;
     for (auto it = groups.cbegin(); it != groups.cend(); ++it)
         ordered.append({it.key(), &it.value()});
@@ -562,17 +679,6 @@ void readInvoices(QSqlDatabase& db, const std::optional<Days>& range, const QLis
         else
             snapshot.invoiceOutstandingCents += totalCents;
     };
-    QString from = QStringLiteral("0");
-    QString to = QStringLiteral("9");
-    if (range) {
-        from = isoDay(range->first);
-        to = isoDay(range->last.addDays(1));
-    }
-    RawQuery query(db,
-                   QStringLiteral("SELECT id, orderNumber, customerName, totalAmount, paymentMethod, status, createdOn "
-                                  "FROM orders WHERE createdOn >= ? AND createdOn < ? AND %1 ORDER BY createdOn DESC")
-                       .arg(reportLedger::plainForm(QStringLiteral("createdOn"))),
-                   {from, to});
     // The other orders (newest first) go in among them by text and id, as the store lists them.
     QList<const OtherOrder*> pending;
     for (const OtherOrder& order : others)
@@ -610,18 +716,51 @@ void readInvoices(QSqlDatabase& db, const std::optional<Days>& range, const QLis
         }
         sameTime.clear();
     };
-    const QString pendingStatus = QStringLiteral("pending");
-    while (query.next()) {
-        const QString createdOn = query.text(6);
-        // A time of the plain form but no real day is one of the other orders.
-        if (createdOn != time && !reportLedger::isPlainTime(createdOn))
-            continue;
-        if (createdOn != time) {
-            addSameTime();
-            time = createdOn;
+    struct Fetched
+    {
+        Row row;
+        QString createdOn;
+    };
+    // The orders of the plain form, newest first; the parts' days do not overlap and come newest
+    // first, so one after the other they keep that order.
+    const auto fetch = [](sqlite3* connection, const std::optional<Days>& part) {
+        QString from = QStringLiteral("0");
+        QString to = QStringLiteral("9");
+        if (part) {
+            from = isoDay(part->first);
+            to = isoDay(part->last.addDays(1));
         }
-        sameTime.append({query.integer(0), query.text(1), query.isNull(2) ? QVariant() : QVariant(query.text(2)),
-                         cents(query.real(3)), query.text(4), query.isNull(5) ? pendingStatus : query.text(5)});
+        RawQuery query(
+            connection,
+            QStringLiteral("SELECT id, orderNumber, customerName, totalAmount, paymentMethod, status, createdOn "
+                           "FROM orders WHERE createdOn >= ? AND createdOn < ? AND %1 ORDER BY createdOn DESC")
+                .arg(reportLedger::plainForm(QStringLiteral("createdOn"))),
+            {from, to});
+        const QString pendingStatus = QStringLiteral("pending");
+        QList<Fetched> rows;
+        while (query.next())
+            rows.append({{query.integer(0), query.text(1), query.isNull(2) ? QVariant() : QVariant(query.text(2)),
+                          cents(query.real(3)), query.text(4), query.isNull(5) ? pendingStatus : query.text(5)},
+                         query.text(6)});
+        return rows;
+    };
+    const std::vector<QList<Fetched>> parts = readInParts(db, range, fetch);
+    qsizetype total = 0;
+    for (const QList<Fetched>& rows : parts)
+        total += rows.size();
+    snapshot.invoices.reserve(total + others.size());
+    for (const QList<Fetched>& rows : parts) {
+        for (const Fetched& fetched : rows) {
+            const QString& createdOn = fetched.createdOn;
+            // A time of the plain form but no real day is one of the other orders.
+            if (createdOn != time && !reportLedger::isPlainTime(createdOn))
+                continue;
+            if (createdOn != time) {
+                addSameTime();
+                time = createdOn;
+            }
+            sameTime.append(fetched.row);
+        }
     }
     addSameTime();
     addOthersBefore(QString(), std::numeric_limits<qint64>::min());
@@ -906,11 +1045,21 @@ Snapshot read(QSqlDatabase& db, const std::optional<Days>& range, unsigned parts
                 snapshot.categories = blank.categories;
             });
     }
+    // The product index is read once the day sums are up to date (a reader would hold their
+    // writing back), beside the orders' reads.
     ProductIndex products;
+    std::future<ProductIndex> productsReading;
+    bool productsTaken = false;
     const unsigned linesParts = salesLinesPart | profitLinesPart;
-    if (parts & linesParts)
+    const auto takeProducts = [&] {
+        productsTaken = true;
         guarded(
-            snapshot, QStringLiteral("products"), [&] { products = readProductIndex(db); }, [&] { products.clear(); });
+            snapshot, QStringLiteral("products"),
+            [&] {
+                products = productsReading.valid() ? productsReading.get() : readProductIndex(RawQuery::handleOf(db));
+            },
+            [&] { products.clear(); });
+    };
     const unsigned orderParts = linesParts | salesCardsPart | dailyPart | invoicesPart | customersPart;
     QHash<QString, CustomerEntry> byCustomer;
     if (parts & orderParts) {
@@ -922,9 +1071,11 @@ Snapshot read(QSqlDatabase& db, const std::optional<Days>& range, unsigned parts
                     reportLedger::refresh(db);
                     guard.commit();
                 }
+                if (parts & linesParts)
+                    productsReading = startProductIndex(db);
                 const QList<OtherOrder> others = readOtherOrders(db, range, times);
                 if (parts & linesParts)
-                    readLines(db, range, others, products, parts, snapshot);
+                    readLines(db, range, others, products, takeProducts, parts, snapshot);
                 if (parts & salesCardsPart)
                     readSalesCards(db, range, others, snapshot);
                 if (parts & dailyPart)
@@ -944,6 +1095,9 @@ Snapshot read(QSqlDatabase& db, const std::optional<Days>& range, unsigned parts
                 byCustomer.clear();
             });
     }
+    // Orders that could not be read still name a product list that could not be read.
+    if ((parts & linesParts) && !productsTaken)
+        takeProducts();
     QHash<std::pair<qint64, QString>, SupplierSums> sums;
     if (parts & purchasesPart)
         guarded(

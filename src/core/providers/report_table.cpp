@@ -25,30 +25,81 @@ QString textOf(const QVariant& value)
 
 } // namespace
 
+QVariant ReportTable::Cell::toVariant() const
+{
+    switch (m_kind) {
+    case Kind::text:
+        return m_text;
+    case Kind::integer:
+        return m_integer;
+    case Kind::real:
+        return m_real;
+    case Kind::none:
+        break;
+    }
+    return {};
+}
+
+QString ReportTable::Cell::toString() const
+{
+    return m_kind == Kind::text ? m_text : toVariant().toString();
+}
+
+qint64 ReportTable::Cell::toLongLong() const
+{
+    return m_kind == Kind::integer ? m_integer : toVariant().toLongLong();
+}
+
+double ReportTable::Cell::toDouble() const
+{
+    switch (m_kind) {
+    case Kind::integer:
+        return double(m_integer);
+    case Kind::real:
+        return m_real;
+    default:
+        return toVariant().toDouble();
+    }
+}
+
+QString ReportTable::Cell::loweredText() const
+{
+    return m_kind == Kind::none ? QStringLiteral("null") : toString().toLower();
+}
+
 ReportTable::ReportTable(QStringList fields, const QStringList& searchFields) : m_fields(std::move(fields))
 {
     for (const QString& field : searchFields)
         m_searchColumns.append(int(m_fields.indexOf(field)));
 }
 
-void ReportTable::append(QVariantList values)
+void ReportTable::append(std::initializer_list<Cell> values)
 {
+    Q_ASSERT(qsizetype(values.size()) == m_fields.size());
     // The fields joined first and lower-cased once: one text made per row.
-    QString texts;
-    for (qsizetype i = 0; i < m_searchColumns.size(); ++i) {
-        if (i > 0)
-            texts.append(QChar(0));
-        texts.append(values.at(m_searchColumns.at(i)).toString());
+    const Cell* cells = values.begin();
+    if (m_searchColumns.size() == 1) {
+        m_searchTexts.append(cells[m_searchColumns.first()].toString().toLower());
+    } else {
+        QString texts;
+        for (qsizetype i = 0; i < m_searchColumns.size(); ++i) {
+            if (i > 0)
+                texts.append(QChar(0));
+            texts.append(cells[m_searchColumns.at(i)].toString());
+        }
+        m_searchTexts.append(std::move(texts).toLower());
     }
-    m_searchTexts.append(texts.toLower());
-    m_rows.append(std::move(values));
+    for (const Cell& cell : values)
+        m_cells.append(cell);
+    ++m_count;
+    m_keyColumn = -1;
     m_isOrdered = false;
     m_viewValid = false;
 }
 
 void ReportTable::reserve(qsizetype rows)
 {
-    m_rows.reserve(rows);
+    m_cells.reserve(rows * m_fields.size());
     m_searchTexts.reserve(rows);
 }
 
@@ -61,7 +112,7 @@ QVariant ReportTable::value(qsizetype viewRow, const QString& field) const
 QVariantMap ReportTable::rowMap(qsizetype viewRow) const
 {
     QVariantMap map;
-    const QVariantList& values = row(viewRow);
+    const Row values = row(viewRow);
     for (qsizetype i = 0; i < m_fields.size(); ++i)
         map.insert(m_fields.at(i), values.at(i));
     return map;
@@ -101,32 +152,34 @@ void ReportTable::order(const QString& sortKey, bool ascending)
     if (m_isOrdered && m_orderKey == sortKey && m_orderAscending == ascending)
         return;
     m_viewValid = false;
-    m_ordered.resize(m_rows.size());
-    std::iota(m_ordered.begin(), m_ordered.end(), qsizetype(0));
-    const qsizetype column = m_fields.indexOf(sortKey);
+    const qsizetype column = sortKey.isEmpty() ? -1 : m_fields.indexOf(sortKey);
     // A key that names no field leaves every row equal: the computed order stands.
-    if (!sortKey.isEmpty() && column >= 0) {
-        // Every column of a report holds one kind of value: all numbers compare by value, anything
-        // else by its lower-cased text, lower-cased once per sort rather than at each comparison.
-        const bool numbers = std::all_of(m_rows.cbegin(), m_rows.cend(),
-                                         [column](const QVariantList& values) { return isNumber(values.at(column)); });
-        if (numbers) {
-            QList<double> keys;
-            keys.reserve(m_rows.size());
-            for (const QVariantList& values : std::as_const(m_rows))
-                keys.append(values.at(column).toDouble());
-            std::stable_sort(m_ordered.begin(), m_ordered.end(), [&](qsizetype a, qsizetype b) {
-                return ascending ? keys.at(a) < keys.at(b) : keys.at(a) > keys.at(b);
-            });
+    if (column < 0) {
+        m_ordered.resize(m_count);
+        std::iota(m_ordered.begin(), m_ordered.end(), qsizetype(0));
+    } else {
+        keepKeys(column);
+        const auto less = [this](qsizetype a, qsizetype b) {
+            return m_keysAreNumbers ? m_numberKeys.at(a) < m_numberKeys.at(b)
+                                    : m_textKeys.at(a).compare(m_textKeys.at(b)) < 0;
+        };
+        if (m_isOrdered && m_orderKey == sortKey) {
+            // The other direction of the same key: the order reversed, and each run of equal keys
+            // reversed back so that equal rows keep their computed order, as a stable sort leaves them.
+            std::reverse(m_ordered.begin(), m_ordered.end());
+            for (qsizetype from = 0; from < m_ordered.size();) {
+                qsizetype to = from + 1;
+                while (to < m_ordered.size() && !less(m_ordered.at(from), m_ordered.at(to)) &&
+                       !less(m_ordered.at(to), m_ordered.at(from)))
+                    ++to;
+                std::reverse(m_ordered.begin() + from, m_ordered.begin() + to);
+                from = to;
+            }
         } else {
-            QStringList keys;
-            keys.reserve(m_rows.size());
-            for (const QVariantList& values : std::as_const(m_rows))
-                keys.append(textOf(values.at(column)));
-            std::stable_sort(m_ordered.begin(), m_ordered.end(), [&](qsizetype a, qsizetype b) {
-                const int result = keys.at(a).compare(keys.at(b));
-                return ascending ? result < 0 : result > 0;
-            });
+            m_ordered.resize(m_count);
+            std::iota(m_ordered.begin(), m_ordered.end(), qsizetype(0));
+            std::stable_sort(m_ordered.begin(), m_ordered.end(),
+                             [&](qsizetype a, qsizetype b) { return ascending ? less(a, b) : less(b, a); });
         }
     }
     m_orderKey = sortKey;
@@ -134,8 +187,31 @@ void ReportTable::order(const QString& sortKey, bool ascending)
     m_isOrdered = true;
 }
 
+void ReportTable::keepKeys(qsizetype column)
+{
+    if (m_keyColumn == column)
+        return;
+    // Every column of a report holds one kind of value: all numbers compare by value, anything
+    // else by its lower-cased text, lower-cased once per column rather than at each comparison.
+    m_numberKeys.clear();
+    m_textKeys.clear();
+    m_keysAreNumbers = true;
+    for (qsizetype i = 0; i < m_count && m_keysAreNumbers; ++i)
+        m_keysAreNumbers = cellAt(i, column).isNumber();
+    if (m_keysAreNumbers) {
+        m_numberKeys.reserve(m_count);
+        for (qsizetype i = 0; i < m_count; ++i)
+            m_numberKeys.append(cellAt(i, column).toDouble());
+    } else {
+        m_textKeys.reserve(m_count);
+        for (qsizetype i = 0; i < m_count; ++i)
+            m_textKeys.append(cellAt(i, column).loweredText());
+    }
+    m_keyColumn = column;
+}
+
 void ReportTable::arrange(const QString& sortKey, bool ascending, const QString& search,
-                          const std::function<bool(const QVariantList&)>& keep, const QString& keepName)
+                          const std::function<bool(const Row&)>& keep, const QString& keepName)
 {
     order(sortKey, ascending);
     const bool everyText = search.trimmed().isEmpty();
@@ -149,7 +225,7 @@ void ReportTable::arrange(const QString& sortKey, bool ascending, const QString&
     const QList<qsizetype> from = narrowing ? std::move(m_view) : m_ordered;
     m_view.clear();
     for (qsizetype index : from) {
-        if (!narrowing && keep && !keep(m_rows.at(index)))
+        if (!narrowing && keep && !keep(computedRow(index)))
             continue;
         if (!everyText) {
             const QString& texts = m_searchTexts.at(index);

@@ -4,34 +4,82 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <QVariantList>
 #include <QVariantMap>
 
 #include <functional>
+#include <initializer_list>
+#include <type_traits>
 
 // The rows of one report as computed for the current range, and the view the screens read: the
 // rows ordered by the shared sort key and narrowed by the search text. The rows are computed once
 // (off the user interface's thread); a keystroke only walks the kept search texts, and a new sort
-// key sorts the positions once.
+// key sorts the positions once. The values of every row stand in one flat list of typed cells: a
+// year of invoices makes no list and no value object per row.
 class ReportTable
 {
 public:
+    // One value of a row: a text, a whole number, a real number, or none.
+    class Cell
+    {
+    public:
+        Cell() = default;
+        Cell(QString text) : m_text(std::move(text)), m_kind(Kind::text) {}
+        template <typename T>
+        requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) Cell(T number)
+            : m_integer(qint64(number)), m_kind(Kind::integer)
+        {
+        }
+        Cell(double number) : m_real(number), m_kind(Kind::real) {}
+
+        bool isNumber() const { return m_kind == Kind::integer || m_kind == Kind::real; }
+        // As the value QVariant the report's rows were written with.
+        QVariant toVariant() const;
+        // A text as it is, a number as QVariant writes it; a missing value as an empty text.
+        QString toString() const;
+        qint64 toLongLong() const;
+        double toDouble() const;
+        // The text sorted and searched by: lower-cased, a missing value as "null".
+        QString loweredText() const;
+
+    private:
+        enum class Kind : quint8 { none, text, integer, real };
+
+        QString m_text;
+        union {
+            qint64 m_integer = 0;
+            double m_real;
+        };
+        Kind m_kind = Kind::none;
+    };
+
+    // A row by index, its cells read by column.
+    class Row
+    {
+    public:
+        Row(const Cell* cells) : m_cells(cells) {}
+        QVariant at(qsizetype column) const { return m_cells[column].toVariant(); }
+        const Cell& cell(qsizetype column) const { return m_cells[column]; }
+
+    private:
+        const Cell* m_cells;
+    };
+
     ReportTable() = default;
     // `searchFields` name the fields a search looks in.
     ReportTable(QStringList fields, const QStringList& searchFields);
 
     // Adds a row; its values stand in the order of `fields()`.
-    void append(QVariantList values);
+    void append(std::initializer_list<Cell> values);
     void reserve(qsizetype rows);
 
     const QStringList& fields() const { return m_fields; }
     // Every row, in the order it was computed.
-    qsizetype computedCount() const { return m_rows.size(); }
-    const QVariantList& computedRow(qsizetype index) const { return m_rows.at(index); }
+    qsizetype computedCount() const { return m_count; }
+    Row computedRow(qsizetype index) const { return Row(m_cells.constData() + index * m_fields.size()); }
 
     // The view: rows kept by the last `arrange`, in its order.
     qsizetype size() const { return m_view.size(); }
-    const QVariantList& row(qsizetype viewRow) const { return m_rows.at(m_view.at(viewRow)); }
+    Row row(qsizetype viewRow) const { return computedRow(m_view.at(viewRow)); }
     // The value of `field` in the view's row; invalid when the report has no such field.
     QVariant value(qsizetype viewRow, const QString& field) const;
     QVariantMap rowMap(qsizetype viewRow) const;
@@ -42,7 +90,7 @@ public:
     // `keepName` names what `keep` accepts, so a longer search text with the same order and the
     // same `keepName` looks only at the rows the shorter one kept.
     void arrange(const QString& sortKey, bool ascending, const QString& search,
-                 const std::function<bool(const QVariantList&)>& keep = nullptr, const QString& keepName = QString());
+                 const std::function<bool(const Row&)>& keep = nullptr, const QString& keepName = QString());
 
     // Numbers compare by value; anything else by its lower-cased text, code unit by code unit.
     static int compare(const QVariant& a, const QVariant& b);
@@ -51,13 +99,23 @@ public:
 
 private:
     void order(const QString& sortKey, bool ascending);
+    // Makes the sort keys of `column`, kept until a row is added or another column is sorted by.
+    void keepKeys(qsizetype column);
+    const Cell& cellAt(qsizetype index, qsizetype column) const { return m_cells.at(index * m_fields.size() + column); }
 
     QStringList m_fields;
     QList<int> m_searchColumns;
-    QList<QVariantList> m_rows;
+    // Row after row, `fields().size()` cells each.
+    QList<Cell> m_cells;
+    qsizetype m_count = 0;
     // Per row, its search fields lower-cased and joined by a NUL, which no typed search holds: one
     // look per row at a keystroke.
     QStringList m_searchTexts;
+
+    qsizetype m_keyColumn = -1;
+    bool m_keysAreNumbers = false;
+    QList<double> m_numberKeys;
+    QStringList m_textKeys;
 
     QList<qsizetype> m_ordered;
     QString m_orderKey;

@@ -29,7 +29,7 @@ ReportsProvider::DateRange rangeOf(const QDate& first, const QDate& last)
     return {QDateTime(first, QTime(0, 0), Qt::LocalTime), QDateTime(last, QTime(23, 59, 59, 999), Qt::LocalTime)};
 }
 
-QString number(const QVariant& value)
+QString number(const ReportTable::Cell& value)
 {
     return QString::number(value.toLongLong());
 }
@@ -247,7 +247,7 @@ void ReportsProvider::arrange(ReportType type) const
         m_snapshot.sales.arrange(key, asc, m_search);
         m_salesUnitsSold = 0;
         for (qsizetype i = 0; i < m_snapshot.sales.size(); ++i)
-            m_salesUnitsSold += m_snapshot.sales.row(i).at(4).toLongLong();
+            m_salesUnitsSold += m_snapshot.sales.row(i).cell(4).toLongLong();
         break;
     case ReportType::dailySales: {
         // Without a sort key the days stand newest first.
@@ -259,11 +259,11 @@ void ReportsProvider::arrange(ReportType type) const
         qint64 bestCents = -1;
         m_dailyBestDay = QStringLiteral("-");
         for (qsizetype i = 0; i < m_snapshot.daily.size(); ++i) {
-            const qint64 total = reportReading::cents(m_snapshot.daily.row(i).at(3).toDouble());
+            const qint64 total = reportReading::cents(m_snapshot.daily.row(i).cell(3).toDouble());
             dailyCents += total;
             if (total > bestCents) {
                 bestCents = total;
-                m_dailyBestDay = m_snapshot.daily.row(i).at(1).toString();
+                m_dailyBestDay = m_snapshot.daily.row(i).cell(1).toString();
             }
         }
         if (bestCents <= 0)
@@ -278,8 +278,8 @@ void ReportsProvider::arrange(ReportType type) const
         const QString category = m_inventoryCategory;
         m_snapshot.inventory.arrange(
             key, asc, m_search,
-            [anyCategory, category](const QVariantList& row) {
-                return anyCategory || row.at(2).toString() == category;
+            [anyCategory, category](const ReportTable::Row& row) {
+                return anyCategory || row.cell(2).toString() == category;
             },
             anyCategory ? QString() : category);
         break;
@@ -301,10 +301,10 @@ void ReportsProvider::arrange(ReportType type) const
         qint64 bestSpent = -1;
         m_topSpender = QStringLiteral("-");
         for (qsizetype i = 0; i < m_snapshot.customers.size(); ++i) {
-            const qint64 spent = reportReading::cents(m_snapshot.customers.row(i).at(4).toDouble());
+            const qint64 spent = reportReading::cents(m_snapshot.customers.row(i).cell(4).toDouble());
             if (spent > bestSpent) {
                 bestSpent = spent;
-                m_topSpender = m_snapshot.customers.row(i).at(0).toString();
+                m_topSpender = m_snapshot.customers.row(i).cell(0).toString();
             }
         }
         if (bestSpent <= 0)
@@ -402,10 +402,10 @@ QStringList ReportsProvider::salesHeaders()
 
 QList<QStringList> ReportsProvider::salesExportRows() const
 {
-    return exportRows(m_snapshot.sales, [](const QVariantList& row) {
-        return QStringList{row.at(0).toString(), row.at(1).toString(), row.at(2).toString(),
-                           row.at(3).toString(), number(row.at(4)),    money(row.at(5).toDouble()),
-                           number(row.at(6))};
+    return exportRows(m_snapshot.sales, [](const ReportTable::Row& row) {
+        return QStringList{row.cell(0).toString(), row.cell(1).toString(), row.cell(2).toString(),
+                           row.cell(3).toString(), number(row.cell(4)),    money(row.cell(5).toDouble()),
+                           number(row.cell(6))};
     });
 }
 
@@ -417,9 +417,9 @@ QStringList ReportsProvider::dailySalesHeaders()
 
 QList<QStringList> ReportsProvider::dailySalesExportRows() const
 {
-    return exportRows(m_snapshot.daily, [](const QVariantList& row) {
-        return QStringList{row.at(1).toString(), number(row.at(2)), money(row.at(3).toDouble()),
-                           money(row.at(4).toDouble()), money(row.at(5).toDouble())};
+    return exportRows(m_snapshot.daily, [](const ReportTable::Row& row) {
+        return QStringList{row.cell(1).toString(), number(row.cell(2)), money(row.cell(3).toDouble()),
+                           money(row.cell(4).toDouble()), money(row.cell(5).toDouble())};
     });
 }
 
@@ -432,10 +432,10 @@ QStringList ReportsProvider::inventoryHeaders()
 
 QList<QStringList> ReportsProvider::inventoryExportRows() const
 {
-    return exportRows(m_snapshot.inventory, [](const QVariantList& row) {
-        return QStringList{row.at(0).toString(),        row.at(1).toString(), row.at(2).toString(),
-                           row.at(3).toString(),        number(row.at(4)),    money(row.at(5).toDouble()),
-                           money(row.at(6).toDouble()), row.at(7).toString()};
+    return exportRows(m_snapshot.inventory, [](const ReportTable::Row& row) {
+        return QStringList{row.cell(0).toString(),        row.cell(1).toString(), row.cell(2).toString(),
+                           row.cell(3).toString(),        number(row.cell(4)),    money(row.cell(5).toDouble()),
+                           money(row.cell(6).toDouble()), row.cell(7).toString()};
     });
 }
 
@@ -447,9 +447,9 @@ QStringList ReportsProvider::invoiceHeaders()
 
 QList<QStringList> ReportsProvider::invoiceExportRows() const
 {
-    return exportRows(m_snapshot.invoices, [](const QVariantList& row) {
-        return QStringList{row.at(0).toString(),        row.at(1).toString(), row.at(3).toString(),
-                           money(row.at(4).toDouble()), row.at(5).toString(), row.at(6).toString()};
+    return exportRows(m_snapshot.invoices, [](const ReportTable::Row& row) {
+        return QStringList{row.cell(0).toString(),        row.cell(1).toString(), row.cell(3).toString(),
+                           money(row.cell(4).toDouble()), row.cell(5).toString(), row.cell(6).toString()};
     });
 }
 
@@ -461,9 +461,10 @@ QStringList ReportsProvider::profitLossHeaders()
 
 QList<QStringList> ReportsProvider::profitLossExportRows() const
 {
-    return exportRows(m_snapshot.profitLoss, [](const QVariantList& row) {
-        return QStringList{row.at(0).toString(),        number(row.at(1)),           money(row.at(2).toDouble()),
-                           money(row.at(3).toDouble()), money(row.at(4).toDouble()), percent(row.at(5).toDouble())};
+    return exportRows(m_snapshot.profitLoss, [](const ReportTable::Row& row) {
+        return QStringList{row.cell(0).toString(),        number(row.cell(1)),
+                           money(row.cell(2).toDouble()), money(row.cell(3).toDouble()),
+                           money(row.cell(4).toDouble()), percent(row.cell(5).toDouble())};
     });
 }
 
@@ -476,10 +477,10 @@ QStringList ReportsProvider::purchaseHeaders()
 
 QList<QStringList> ReportsProvider::purchaseExportRows() const
 {
-    return exportRows(m_snapshot.purchases, [](const QVariantList& row) {
-        return QStringList{row.at(0).toString(),        row.at(1).toString(),        row.at(3).toString(),
-                           money(row.at(4).toDouble()), money(row.at(5).toDouble()), money(row.at(6).toDouble()),
-                           row.at(7).toString()};
+    return exportRows(m_snapshot.purchases, [](const ReportTable::Row& row) {
+        return QStringList{row.cell(0).toString(),        row.cell(1).toString(),        row.cell(3).toString(),
+                           money(row.cell(4).toDouble()), money(row.cell(5).toDouble()), money(row.cell(6).toDouble()),
+                           row.cell(7).toString()};
     });
 }
 
@@ -491,9 +492,9 @@ QStringList ReportsProvider::supplierHeaders()
 
 QList<QStringList> ReportsProvider::supplierExportRows() const
 {
-    return exportRows(m_snapshot.suppliers, [](const QVariantList& row) {
-        return QStringList{row.at(0).toString(), row.at(1).toString(),        row.at(2).toString(),
-                           row.at(3).toString(), money(row.at(4).toDouble()), money(row.at(5).toDouble())};
+    return exportRows(m_snapshot.suppliers, [](const ReportTable::Row& row) {
+        return QStringList{row.cell(0).toString(), row.cell(1).toString(),        row.cell(2).toString(),
+                           row.cell(3).toString(), money(row.cell(4).toDouble()), money(row.cell(5).toDouble())};
     });
 }
 
@@ -505,9 +506,9 @@ QStringList ReportsProvider::customersHeaders()
 
 QList<QStringList> ReportsProvider::customersExportRows() const
 {
-    return exportRows(m_snapshot.customers, [](const QVariantList& row) {
-        return QStringList{row.at(0).toString(), row.at(1).toString(),        row.at(2).toString(),
-                           number(row.at(3)),    money(row.at(4).toDouble()), row.at(6).toString()};
+    return exportRows(m_snapshot.customers, [](const ReportTable::Row& row) {
+        return QStringList{row.cell(0).toString(), row.cell(1).toString(),        row.cell(2).toString(),
+                           number(row.cell(3)),    money(row.cell(4).toDouble()), row.cell(6).toString()};
     });
 }
 

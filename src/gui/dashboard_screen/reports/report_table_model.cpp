@@ -81,7 +81,7 @@ QVariant ReportTableModel::cell(int row, int column, bool detail) const
     const ReportTable& rows = table();
     if (field < 0 || row < 0 || row >= rows.size())
         return {};
-    const QVariant& value = rows.row(row).at(field);
+    const QVariant value = rows.row(row).at(field);
     const ReportScreenConfig::Column& spec = m_columns.at(column);
     if (!detail)
         return ReportScreenConfig::write(spec.format, value);
