@@ -8,6 +8,9 @@
 
 #include <QLocale>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 namespace {
 
@@ -402,11 +405,7 @@ QStringList ReportsProvider::salesHeaders()
 
 QList<QStringList> ReportsProvider::salesExportRows() const
 {
-    return exportRows(m_snapshot.sales, [](const ReportTable::Row& row) {
-        return QStringList{row.cell(0).toString(), row.cell(1).toString(), row.cell(2).toString(),
-                           row.cell(3).toString(), number(row.cell(4)),    money(row.cell(5).toDouble()),
-                           number(row.cell(6))};
-    });
+    return exportRowsOf(ReportType::sales, tableOf(ReportType::sales));
 }
 
 QStringList ReportsProvider::dailySalesHeaders()
@@ -417,10 +416,7 @@ QStringList ReportsProvider::dailySalesHeaders()
 
 QList<QStringList> ReportsProvider::dailySalesExportRows() const
 {
-    return exportRows(m_snapshot.daily, [](const ReportTable::Row& row) {
-        return QStringList{row.cell(1).toString(), number(row.cell(2)), money(row.cell(3).toDouble()),
-                           money(row.cell(4).toDouble()), money(row.cell(5).toDouble())};
-    });
+    return exportRowsOf(ReportType::dailySales, tableOf(ReportType::dailySales));
 }
 
 QStringList ReportsProvider::inventoryHeaders()
@@ -432,11 +428,7 @@ QStringList ReportsProvider::inventoryHeaders()
 
 QList<QStringList> ReportsProvider::inventoryExportRows() const
 {
-    return exportRows(m_snapshot.inventory, [](const ReportTable::Row& row) {
-        return QStringList{row.cell(0).toString(),        row.cell(1).toString(), row.cell(2).toString(),
-                           row.cell(3).toString(),        number(row.cell(4)),    money(row.cell(5).toDouble()),
-                           money(row.cell(6).toDouble()), row.cell(7).toString()};
-    });
+    return exportRowsOf(ReportType::inventory, tableOf(ReportType::inventory));
 }
 
 QStringList ReportsProvider::invoiceHeaders()
@@ -447,10 +439,7 @@ QStringList ReportsProvider::invoiceHeaders()
 
 QList<QStringList> ReportsProvider::invoiceExportRows() const
 {
-    return exportRows(m_snapshot.invoices, [](const ReportTable::Row& row) {
-        return QStringList{row.cell(0).toString(),        row.cell(1).toString(), row.cell(3).toString(),
-                           money(row.cell(4).toDouble()), row.cell(5).toString(), row.cell(6).toString()};
-    });
+    return exportRowsOf(ReportType::invoice, tableOf(ReportType::invoice));
 }
 
 QStringList ReportsProvider::profitLossHeaders()
@@ -461,11 +450,7 @@ QStringList ReportsProvider::profitLossHeaders()
 
 QList<QStringList> ReportsProvider::profitLossExportRows() const
 {
-    return exportRows(m_snapshot.profitLoss, [](const ReportTable::Row& row) {
-        return QStringList{row.cell(0).toString(),        number(row.cell(1)),
-                           money(row.cell(2).toDouble()), money(row.cell(3).toDouble()),
-                           money(row.cell(4).toDouble()), percent(row.cell(5).toDouble())};
-    });
+    return exportRowsOf(ReportType::profitLoss, tableOf(ReportType::profitLoss));
 }
 
 QStringList ReportsProvider::purchaseHeaders()
@@ -477,11 +462,7 @@ QStringList ReportsProvider::purchaseHeaders()
 
 QList<QStringList> ReportsProvider::purchaseExportRows() const
 {
-    return exportRows(m_snapshot.purchases, [](const ReportTable::Row& row) {
-        return QStringList{row.cell(0).toString(),        row.cell(1).toString(),        row.cell(3).toString(),
-                           money(row.cell(4).toDouble()), money(row.cell(5).toDouble()), money(row.cell(6).toDouble()),
-                           row.cell(7).toString()};
-    });
+    return exportRowsOf(ReportType::purchase, tableOf(ReportType::purchase));
 }
 
 QStringList ReportsProvider::supplierHeaders()
@@ -492,10 +473,7 @@ QStringList ReportsProvider::supplierHeaders()
 
 QList<QStringList> ReportsProvider::supplierExportRows() const
 {
-    return exportRows(m_snapshot.suppliers, [](const ReportTable::Row& row) {
-        return QStringList{row.cell(0).toString(), row.cell(1).toString(),        row.cell(2).toString(),
-                           row.cell(3).toString(), money(row.cell(4).toDouble()), money(row.cell(5).toDouble())};
-    });
+    return exportRowsOf(ReportType::supplier, tableOf(ReportType::supplier));
 }
 
 QStringList ReportsProvider::customersHeaders()
@@ -506,13 +484,10 @@ QStringList ReportsProvider::customersHeaders()
 
 QList<QStringList> ReportsProvider::customersExportRows() const
 {
-    return exportRows(m_snapshot.customers, [](const ReportTable::Row& row) {
-        return QStringList{row.cell(0).toString(), row.cell(1).toString(),        row.cell(2).toString(),
-                           number(row.cell(3)),    money(row.cell(4).toDouble()), row.cell(6).toString()};
-    });
+    return exportRowsOf(ReportType::customers, tableOf(ReportType::customers));
 }
 
-ReportBundle ReportsProvider::reportBundle(ReportType type) const
+ReportBundle ReportsProvider::bundleFrame(ReportType type) const
 {
     if (!(m_arranged & reportBit(type)))
         arrange(type);
@@ -525,59 +500,144 @@ ReportBundle ReportsProvider::reportBundle(ReportType type) const
     switch (type) {
     case ReportType::sales:
         bundle.headers = salesHeaders();
-        bundle.rows = salesExportRows();
         bundle.summary =
             summary(m_snapshot.sales.size(), QStringLiteral(" products \u2022 Sales "), salesTotalAmount());
         bundle.numberColumns = {4, 5, 6};
         break;
     case ReportType::inventory:
         bundle.headers = inventoryHeaders();
-        bundle.rows = inventoryExportRows();
         bundle.summary = summary(m_snapshot.inventory.size(), QStringLiteral(" products \u2022 Stock value "),
                                  inventoryTotalStockValue());
         bundle.numberColumns = {4, 5, 6};
         break;
     case ReportType::purchase:
         bundle.headers = purchaseHeaders();
-        bundle.rows = purchaseExportRows();
         bundle.summary =
             summary(purchaseTotalCount(), QStringLiteral(" purchases \u2022 Total "), purchaseTotalAmount());
         bundle.numberColumns = {3, 4, 5};
         break;
     case ReportType::invoice:
         bundle.headers = invoiceHeaders();
-        bundle.rows = invoiceExportRows();
         bundle.summary = summary(invoiceTotalCount(), QStringLiteral(" invoices \u2022 Paid "), invoiceTotalPaid());
         bundle.numberColumns = {3};
         break;
     case ReportType::supplier:
         bundle.headers = supplierHeaders();
-        bundle.rows = supplierExportRows();
         bundle.summary =
             summary(supplierTotalCount(), QStringLiteral(" suppliers \u2022 Purchased "), supplierTotalPurchased());
         bundle.numberColumns = {4, 5};
         break;
     case ReportType::profitLoss:
         bundle.headers = profitLossHeaders();
-        bundle.rows = profitLossExportRows();
         bundle.summary = QStringLiteral("Revenue ") + money(salesTotalAmount()) +
                          QStringLiteral(" \u2022 Gross profit ") + money(salesTotalAmount() - plCogs());
         bundle.numberColumns = {1, 2, 3, 4, 5};
         break;
     case ReportType::customers:
         bundle.headers = customersHeaders();
-        bundle.rows = customersExportRows();
         bundle.summary =
             summary(customersTotalCount(), QStringLiteral(" customers \u2022 Revenue "), customersTotalRevenue());
         bundle.numberColumns = {3, 4};
         break;
     case ReportType::dailySales:
         bundle.headers = dailySalesHeaders();
-        bundle.rows = dailySalesExportRows();
         bundle.summary =
             summary(dailySalesDaysCovered(), QStringLiteral(" days \u2022 Avg/day "), dailySalesAveragePerDay());
         bundle.numberColumns = {1, 2, 3, 4};
         break;
     }
     return bundle;
+}
+
+const ReportTable& ReportsProvider::tableOf(ReportType type) const
+{
+    switch (type) {
+    case ReportType::sales:
+        return m_snapshot.sales;
+    case ReportType::dailySales:
+        return m_snapshot.daily;
+    case ReportType::inventory:
+        return m_snapshot.inventory;
+    case ReportType::invoice:
+        return m_snapshot.invoices;
+    case ReportType::profitLoss:
+        return m_snapshot.profitLoss;
+    case ReportType::purchase:
+        return m_snapshot.purchases;
+    case ReportType::supplier:
+        return m_snapshot.suppliers;
+    case ReportType::customers:
+        break;
+    }
+    return m_snapshot.customers;
+}
+
+QList<QStringList> ReportsProvider::exportRowsOf(ReportType type, const ReportTable& table)
+{
+    switch (type) {
+    case ReportType::sales:
+        return exportRows(table, [](const ReportTable::Row& row) {
+            return QStringList{row.cell(0).toString(), row.cell(1).toString(), row.cell(2).toString(),
+                               row.cell(3).toString(), number(row.cell(4)),    money(row.cell(5).toDouble()),
+                               number(row.cell(6))};
+        });
+    case ReportType::dailySales:
+        return exportRows(table, [](const ReportTable::Row& row) {
+            return QStringList{row.cell(1).toString(), number(row.cell(2)), money(row.cell(3).toDouble()),
+                               money(row.cell(4).toDouble()), money(row.cell(5).toDouble())};
+        });
+    case ReportType::inventory:
+        return exportRows(table, [](const ReportTable::Row& row) {
+            return QStringList{row.cell(0).toString(),        row.cell(1).toString(), row.cell(2).toString(),
+                               row.cell(3).toString(),        number(row.cell(4)),    money(row.cell(5).toDouble()),
+                               money(row.cell(6).toDouble()), row.cell(7).toString()};
+        });
+    case ReportType::invoice:
+        return exportRows(table, [](const ReportTable::Row& row) {
+            return QStringList{row.cell(0).toString(),        row.cell(1).toString(), row.cell(3).toString(),
+                               money(row.cell(4).toDouble()), row.cell(5).toString(), row.cell(6).toString()};
+        });
+    case ReportType::profitLoss:
+        return exportRows(table, [](const ReportTable::Row& row) {
+            return QStringList{row.cell(0).toString(),        number(row.cell(1)),
+                               money(row.cell(2).toDouble()), money(row.cell(3).toDouble()),
+                               money(row.cell(4).toDouble()), percent(row.cell(5).toDouble())};
+        });
+    case ReportType::purchase:
+        return exportRows(table, [](const ReportTable::Row& row) {
+            return QStringList{row.cell(0).toString(),        row.cell(1).toString(),
+                               row.cell(3).toString(),        money(row.cell(4).toDouble()),
+                               money(row.cell(5).toDouble()), money(row.cell(6).toDouble()),
+                               row.cell(7).toString()};
+        });
+    case ReportType::supplier:
+        return exportRows(table, [](const ReportTable::Row& row) {
+            return QStringList{row.cell(0).toString(), row.cell(1).toString(),        row.cell(2).toString(),
+                               row.cell(3).toString(), money(row.cell(4).toDouble()), money(row.cell(5).toDouble())};
+        });
+    case ReportType::customers:
+        return exportRows(table, [](const ReportTable::Row& row) {
+            return QStringList{row.cell(0).toString(), row.cell(1).toString(),        row.cell(2).toString(),
+                               number(row.cell(3)),    money(row.cell(4).toDouble()), row.cell(6).toString()};
+        });
+    }
+    return {};
+}
+
+ReportBundle ReportsProvider::reportBundle(ReportType type) const
+{
+    ReportBundle bundle = bundleFrame(type);
+    bundle.rows = exportRowsOf(type, tableOf(type));
+    return bundle;
+}
+
+QCoro::Task<ReportBundle> ReportsProvider::packReport(ReportType type)
+{
+    ReportBundle bundle = bundleFrame(type);
+    // The copy shares the kept rows and view; a later arrange or load detaches the provider's own,
+    // so the worker reads rows nothing writes to.
+    auto writing = QtConcurrent::run(&ReportsProvider::exportRowsOf, type, ReportTable(tableOf(type)));
+    QList<QStringList> rows = co_await writing;
+    bundle.rows = std::move(rows);
+    co_return bundle;
 }

@@ -154,6 +154,10 @@ public:
     // One report packed as the builder shows and exports it: its title, headers, export rows (as
     // filtered and sorted now), a one-line summary, the file base name and the number columns.
     ReportBundle reportBundle(ReportType type) const;
+    // The same bundle, its rows written on a worker thread from a copy of the report's arranged
+    // rows taken now: a year of invoices packs without holding the window, and filters or loads
+    // that follow do not change what it packs.
+    QCoro::Task<ReportBundle> packReport(ReportType type);
 
 Q_SIGNALS:
     void changed();
@@ -169,6 +173,11 @@ private:
     void arrange(ReportType type) const;
     void arrangeActive();
     void resetData();
+    // The bundle of the arranged report without its rows, and the kept table they are written from.
+    ReportBundle bundleFrame(ReportType type) const;
+    const ReportTable& tableOf(ReportType type) const;
+    // The export rows of `table`'s view, written as `type`'s export writes them; reads `table` only.
+    static QList<QStringList> exportRowsOf(ReportType type, const ReportTable& table);
 
     ResultGuard m_loads{this};
     bool m_initialized = false;

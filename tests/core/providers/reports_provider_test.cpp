@@ -525,3 +525,44 @@ TEST_F(ReportsProviderTest, EveryReportPacksItsTitleRowsSummaryAndFileBase)
               QList<QStringList>{QStringLiteral("B1|Biscuit|Brand B1|Snacks|0|20.00|20").split(u'|')});
     EXPECT_EQ(provider.reportBundle(ReportType::sales).summary, QStringLiteral("1 products \u2022 Sales 1,420.00"));
 }
+
+TEST_F(ReportsProviderTest, PackingOffTheWindowsThreadGivesTheSameBundleAsPackingAtOnce)
+{
+    auto expectSame = [](const ReportBundle& packed, const ReportBundle& direct) {
+        EXPECT_EQ(packed.title, direct.title);
+        EXPECT_EQ(packed.headers, direct.headers);
+        EXPECT_EQ(packed.rows, direct.rows);
+        EXPECT_EQ(packed.summary, direct.summary);
+        EXPECT_EQ(packed.fileBase, direct.fileBase);
+        EXPECT_EQ(packed.numberColumns, direct.numberColumns);
+    };
+    // As loaded, then narrowed and sorted descending by name (a column some reports lack).
+    for (const bool filtered : {false, true}) {
+        if (filtered) {
+            provider.setSearch(QStringLiteral("a"));
+            provider.setSort(QStringLiteral("name"));
+            provider.setSort(QStringLiteral("name"));
+        }
+        for (ReportType type : reportType::all()) {
+            SCOPED_TRACE(reportType::label(type).toStdString() + (filtered ? " filtered" : ""));
+            const ReportBundle direct = provider.reportBundle(type);
+            if (!filtered) {
+                EXPECT_FALSE(direct.rows.isEmpty());
+            }
+            expectSame(await(provider.packReport(type)), direct);
+        }
+    }
+}
+
+TEST_F(ReportsProviderTest, APackUnderWayKeepsTheRowsArrangedWhenItStarted)
+{
+    const ReportBundle before = provider.reportBundle(ReportType::sales);
+    auto packing = provider.packReport(ReportType::sales);
+    // A keystroke and a new sort while the rows are written change the kept view, not the pack.
+    provider.setSearch(QStringLiteral("biscuit"));
+    provider.setSort(QStringLiteral("soldQty"));
+    const ReportBundle packed = await(std::move(packing));
+    EXPECT_EQ(packed.rows, before.rows);
+    EXPECT_EQ(packed.summary, before.summary);
+    EXPECT_EQ(provider.reportBundle(ReportType::sales).rows.size(), 1);
+}

@@ -518,7 +518,12 @@ QCoro::Task<void> ReportBuilderScreen::generate(std::optional<DateRange> range)
     // A newer generation shows its own report; the holder's lists now belong to it.
     if (!self || generation != m_generation)
         co_return;
-    m_bundle = reports.reportBundle(type);
+    // Written on a worker thread: a year of invoices must not hold the window.
+    auto packing = reports.packReport(type);
+    ReportBundle bundle = co_await std::move(packing);
+    if (!self || generation != m_generation)
+        co_return;
+    m_bundle = std::move(bundle);
     m_generated = true;
     showBundle();
     refresh();

@@ -389,15 +389,23 @@ QCoro::Task<void> ReportScreen::generate()
 
 QCoro::Task<void> ReportScreen::exportReport(ExportKind kind)
 {
-    ReportBundle bundle = reports().reportBundle(m_config.type);
+    // What the click asked for is taken now: an export goes on when the screen is left while its
+    // rows are written, and only its messages are dropped.
+    const QPointer<QWidget> page(this);
+    const QString title = m_config.exportTitle;
+    const QString fileBase = m_config.fileBase;
+    const QString subtitle = m_config.periodOnExport ? rangeSubtitle() : QString();
+    // Written on a worker thread: a year of invoices must not hold the window.
+    auto packing = reports().packReport(m_config.type);
+    ReportBundle bundle = co_await std::move(packing);
     if (bundle.rows.isEmpty()) {
-        AppNotifier::warning(kNoRecords);
+        if (page && page->isVisible())
+            AppNotifier::warning(kNoRecords);
         co_return;
     }
-    bundle.title = m_config.exportTitle;
-    bundle.fileBase = m_config.fileBase;
-    const QString subtitle = m_config.periodOnExport ? rangeSubtitle() : QString();
-    auto exporting = reportExport::run(std::move(bundle), kind, subtitle, QPointer<QWidget>(this));
+    bundle.title = title;
+    bundle.fileBase = fileBase;
+    auto exporting = reportExport::run(std::move(bundle), kind, subtitle, page);
     co_await std::move(exporting);
 }
 
