@@ -1,6 +1,8 @@
 #include "gui/dashboard_screen/reports/reports_hub_screen.h"
 
 #include "core/providers/app_context.h"
+#include "core/providers/report_type.h"
+#include "gui/dashboard_screen/reports/report_screens.h"
 #include "gui/shell/header.h"
 #include "gui/shell/navigator.h"
 #include "gui/shell/side_menu.h"
@@ -32,13 +34,13 @@ constexpr QRgb kBrown = 0xFF795548;
 constexpr QRgb kPink = 0xFFE91E63;
 constexpr QRgb kOrange = 0xFFFF9800;
 
+// A report's title and route are its own (`reportType::label`, `reportRoute`); the card adds the rest.
 struct HubReportCard
 {
-    const char* title;
+    ReportType type;
     const char* description;
     const char* icon;
     QRgb colour;
-    const char* route;
 };
 
 struct HubReportSection
@@ -51,35 +53,26 @@ struct HubReportSection
 // The catalogue, in display order; built afresh for every page.
 QList<HubReportSection> catalogue()
 {
-    namespace r = routeNames;
     return {
         {"Sales & Orders",
          "shopping_cart",
          {
-             {"Sales Report", "Product-wise units sold, revenue & stock.", "point_of_sale", palette::teal,
-              r::salesReport},
-             {"Invoice Report", "Every invoice with customer, amount & status.", "receipt_long", kIndigo,
-              r::invoiceReport},
-             {"Daily Sales Summary", "Day-by-day orders, total, cash & card split.", "calendar_month", kBlueGrey,
-              r::dailySalesReport},
-             {"Profit & Loss", "Revenue vs COGS, profit & margin per product.", "trending_up", kGreen,
-              r::profitLossReport},
+             {ReportType::sales, "Product-wise units sold, revenue & stock.", "point_of_sale", palette::teal},
+             {ReportType::invoice, "Every invoice with customer, amount & status.", "receipt_long", kIndigo},
+             {ReportType::dailySales, "Day-by-day orders, total, cash & card split.", "calendar_month", kBlueGrey},
+             {ReportType::profitLoss, "Revenue vs COGS, profit & margin per product.", "trending_up", kGreen},
          }},
         {"Inventory & Purchases",
          "inventory_2",
          {
-             {"Inventory Report", "Stock on hand, value & low-stock status.", "inventory", kDeepPurple,
-              r::inventoryReport},
-             {"Purchase Report", "Purchases with supplier, paid & due amounts.", "local_shipping", kBrown,
-              r::purchaseReport},
+             {ReportType::inventory, "Stock on hand, value & low-stock status.", "inventory", kDeepPurple},
+             {ReportType::purchase, "Purchases with supplier, paid & due amounts.", "local_shipping", kBrown},
          }},
         {"People",
          "groups",
          {
-             {"Customers Report", "Orders, total spent & last order per customer.", "person", kPink,
-              r::customersReport},
-             {"Supplier Report", "Suppliers with total purchased & due amounts.", "handshake", kOrange,
-              r::supplierReport},
+             {ReportType::customers, "Orders, total spent & last order per customer.", "person", kPink},
+             {ReportType::supplier, "Suppliers with total purchased & due amounts.", "handshake", kOrange},
          }},
     };
 }
@@ -187,11 +180,11 @@ private:
 
 QWidget* reportCard(const HubReportCard& entry, std::function<void()> open)
 {
-    const QString title = QString::fromUtf8(entry.title);
+    const QString title = reportType::label(entry.type);
     auto* card = new HubClickableCard(std::move(open));
     card->setObjectName(QStringLiteral("reportCard"));
     card->setProperty("reportTitle", title);
-    card->setProperty("route", QString::fromUtf8(entry.route));
+    card->setProperty("route", reportRoute(entry.type));
     card->setStyleSheet(
         QStringLiteral("QFrame#reportCard { background: %1; border: 1px solid %2; border-radius: %3px; }"
                        "QFrame#reportCard:hover, QFrame#reportCard:focus { border-color: %4; }")
@@ -281,7 +274,7 @@ QWidget* ReportsHubScreen::buildPage()
         block->addWidget(sectionHeader(section));
         QList<QWidget*> cards;
         for (const HubReportCard& entry : section.cards) {
-            const QString route = QString::fromUtf8(entry.route);
+            const QString route = reportRoute(entry.type);
             cards.append(reportCard(entry, [this, route] { open(route); }));
         }
         block->addWidget(new HubCardGrid(cards));
