@@ -2,6 +2,7 @@
 
 #include "core/models/order.h"
 #include "core/services/database/database_service.h"
+#include "core/services/database/migrations.h"
 #include "core/services/database/sql.h"
 #include "core/services/order_service.h"
 #include "support/await.h"
@@ -267,6 +268,7 @@ TEST(ReportLedgerTest, AVersionFourFileGainsTheSumsOfItsStoredOrders)
              {"report_names", "report_days", "report_day_lines", "report_day_customers", "report_dirty_days"})
             sql::exec(c, QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));
         sql::exec(c, QStringLiteral("DROP INDEX orders_otherTimes"));
+        sql::exec(c, QStringLiteral("DROP INDEX orders_invoices"));
         sql::insert(c, QStringLiteral("orders"),
                     orderMap(QStringLiteral("V1"), QStringLiteral("2026-02-01T10:00:00.000"), 12,
                              {line(QStringLiteral("Tea"), 3, 12)}, QStringLiteral("Cash"), QStringLiteral("Ali")));
@@ -280,7 +282,7 @@ TEST(ReportLedgerTest, AVersionFourFileGainsTheSumsOfItsStoredOrders)
     const DbHandle reopened = await(DatabaseService::instance().database());
     EXPECT_EQ(await(reopened->run(
                   [](QSqlDatabase& c) { return sql::scalar(c, QStringLiteral("PRAGMA user_version")).toInt(); })),
-              5);
+              migrations::latestVersion());
     expectSumsEqualTheWalk(reopened);
     EXPECT_EQ(stored(reopened).days, QStringList{QStringLiteral("20260201|2|2000|1200|800|2026-02-01T11:00:00.000")});
 }

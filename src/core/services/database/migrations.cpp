@@ -94,13 +94,22 @@ void addReportDaySums(QSqlDatabase& db)
     reportLedger::install(db);
 }
 
+// Version 6: the invoice report lists a year of orders newest first with six of their columns; an
+// index holding them (and the id, as every index does) is read on its own, without a look into the
+// orders' rows and their lines.
+void addInvoiceIndex(QSqlDatabase& db)
+{
+    sql::exec(db, QStringLiteral("CREATE INDEX orders_invoices ON orders (createdOn, orderNumber, customerName, "
+                                 "totalAmount, paymentMethod, status)"));
+}
+
 } // namespace
 
 const QList<Step>& steps()
 {
     static const QList<Step> all = {
         {1, &createShopTables},      {2, &addIndexesAndSalesTables}, {3, &addShiftCountedCash},
-        {4, &makeUserEmailOptional}, {5, &addReportDaySums},
+        {4, &makeUserEmailOptional}, {5, &addReportDaySums},         {6, &addInvoiceIndex},
     };
     return all;
 }

@@ -206,7 +206,10 @@ QVariant scalar(QSqlDatabase& db, const QString& statement, const QVariantList& 
 
 qint64 insert(QSqlDatabase& db, const QString& table, const QVariantMap& row, Conflict conflict)
 {
-    QSqlQuery query = exec(db, insertStatement(table, row.keys(), conflict), row.values());
+    // The connection's kept statement: an insert into a table with triggers compiles them too, which
+    // costs far more than the insert itself when a fill stores thousands of rows.
+    QSqlQuery query = prepare(db, insertStatement(table, row.keys(), conflict));
+    run(query, row.values());
     return query.lastInsertId().toLongLong();
 }
 

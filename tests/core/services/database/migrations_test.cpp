@@ -175,11 +175,11 @@ TEST(MigrationsTest, ANewFileGoesThroughEveryStep)
     LogCapture log;
     const DbHandle db = await(DatabaseService::instance().database());
     EXPECT_EQ(userVersion(db), migrations::latestVersion());
-    EXPECT_EQ(migrations::latestVersion(), 5);
+    EXPECT_EQ(migrations::latestVersion(), 6);
     EXPECT_EQ(occurrences(log, QStringLiteral("✅ Database initialized (v1 FULL + cash)")), 1);
     EXPECT_EQ(namesOf(db, QStringLiteral("index")),
               QStringList({"customers_createdOn", "generated_barcodes_barcodeValue", "generated_barcodes_productId",
-                           "order_lines_productName", "orders_createdOn", "orders_otherTimes",
+                           "order_lines_productName", "orders_createdOn", "orders_invoices", "orders_otherTimes",
                            "orders_userId_createdOn", "product_sales_rank", "products_lowStock"}));
     EXPECT_TRUE(rowsOf(db, QStringLiteral("orders")).isEmpty());
 }
