@@ -2,13 +2,14 @@
 
 #include "core/logging.h"
 #include "core/models/date_text.h"
+#include "core/services/database/read_connection.h"
 #include "core/services/database/sql.h"
+#include "core/services/database/typed_query.h"
 #include "core/services/report_ledger.h"
 
 #include <QHash>
 #include <QLocale>
 #include <QSet>
-#include <QSqlDriver>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -18,8 +19,6 @@
 #include <limits>
 #include <utility>
 #include <vector>
-
-#include <sqlite3.h>
 
 namespace reportReading {
 namespace {
@@ -145,140 +144,14 @@ private:
     QHash<QDate, QString> m_labels;
 };
 
-// A statement run straight on the connection's SQLite handle, for the reads of hundreds of
-// thousands of rows: values are taken as they are needed, with no value object per column. Numbers
-// and texts convert as QSqlQuery's values would.
-class RawQuery
-{
-public:
-    RawQuery(QSqlDatabase& db, const QString& statement, const QVariantList& values = {})
-        : RawQuery(handleOf(db), statement, values)
-    {
-    }
-    RawQuery(sqlite3* db, const QString& statement, const QVariantList& values = {}) : m_db(db)
-    {
-        const QByteArray text = statement.toUtf8();
-        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
-            fail();
-        for (qsizetype i = 0; i < values.size(); ++i) {
-            const QVariant& value = values.at(i);
-            int result = SQLITE_OK;
-            if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
-                result = sqlite3_bind_int64(m_statement, int(i + 1), value.toLongLong());
-            } else {
-                const QByteArray bound = value.toString().toUtf8();
-                result =
-                    sqlite3_bind_text(m_statement, int(i + 1), bound.constData(), int(bound.size()), SQLITE_TRANSIENT);
-            }
-            if (result != SQLITE_OK)
-                fail();
-        }
-    }
-    RawQuery(const RawQuery&) = delete;
-    RawQuery& operator=(const RawQuery&) = delete;
-    ~RawQuery() { sqlite3_finalize(m_statement); }
-
-    bool next()
-    {
-        const int result = sqlite3_step(m_statement);
-        if (result == SQLITE_ROW)
-            return true;
-        if (result != SQLITE_DONE)
-            fail();
-        return false;
-    }
-
-    bool isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
-
-    qint64 integer(int column) const
-    {
-        switch (sqlite3_column_type(m_statement, column)) {
-        case SQLITE_INTEGER:
-            return sqlite3_column_int64(m_statement, column);
-        case SQLITE_NULL:
-            return 0;
-        case SQLITE_FLOAT:
-            return QVariant(sqlite3_column_double(m_statement, column)).toLongLong();
-        default:
-            return text(column).toLongLong();
-        }
-    }
-
-    double real(int column) const
-    {
-        switch (sqlite3_column_type(m_statement, column)) {
-        case SQLITE_INTEGER:
-        case SQLITE_FLOAT:
-            return sqlite3_column_double(m_statement, column);
-        case SQLITE_NULL:
-            return 0;
-        default:
-            return text(column).toDouble();
-        }
-    }
-
-    QString text(int column) const
-    {
-        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-        return bytes ? QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column)) : QString();
-    }
-
-    static sqlite3* handleOf(QSqlDatabase& db)
-    {
-        const QVariant handle = db.driver()->handle();
-        if (qstrcmp(handle.typeName(), "sqlite3*") != 0 || !handle.isValid())
-            throw sql::SqlError("the connection has no SQLite handle");
-        return *static_cast<sqlite3* const*>(handle.constData());
-    }
-
-private:
-    [[noreturn]] void fail() const { throw sql::SqlError(sqlite3_errmsg(m_db)); }
-
-    sqlite3* m_db = nullptr;
-    sqlite3_stmt* m_statement = nullptr;
-};
-
-// A read-only connection of its own to the file of `main`, for a reading thread. The one writer is
-// the database worker, which waits for the reading job: every connection sees the same rows.
-class ReadConnection
-{
-public:
-    explicit ReadConnection(const QByteArray& path)
-    {
-        const int opened =
-            sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (opened != SQLITE_OK) {
-            const std::string message = m_db ? sqlite3_errmsg(m_db) : "the file could not be opened";
-            sqlite3_close(m_db);
-            throw sql::SqlError(message);
-        }
-        sqlite3_busy_timeout(m_db, 5000);
-    }
-    ReadConnection(const ReadConnection&) = delete;
-    ReadConnection& operator=(const ReadConnection&) = delete;
-    ~ReadConnection() { sqlite3_close(m_db); }
-
-    sqlite3* handle() const { return m_db; }
-
-private:
-    sqlite3* m_db = nullptr;
-};
-
-// The file of a connection's database; empty for one in memory or a temporary one.
-QByteArray filePathOf(sqlite3* db)
-{
-    const char* file = sqlite3_db_filename(db, "main");
-    return file ? QByteArray(file) : QByteArray();
-}
-
 // A long range read in parts at once, newest days first: the first part on the job's connection,
 // each other on a thread with a read-only connection of its own. A range of a few weeks, or a
 // database with no file, is read in one part.
 template <typename Read> auto readInParts(QSqlDatabase& db, const std::optional<Days>& range, Read read)
 {
     using Result = decltype(read(std::declval<sqlite3*>(), range));
-    sqlite3* main = RawQuery::handleOf(db);
-    const QByteArray path = filePathOf(main);
+    sqlite3* main = sql::handleOf(db);
+    const QByteArray path = sql::filePathOf(main);
     constexpr qint64 partsAtMost = 3;
     constexpr qint64 daysAtLeast = 28;
     const qint64 days = range ? range->first.daysTo(range->last) + 1 : 0;
@@ -298,7 +171,7 @@ template <typename Read> auto readInParts(QSqlDatabase& db, const std::optional<
     std::vector<std::future<Result>> others;
     for (std::size_t i = 1; i < parts.size(); ++i)
         others.push_back(std::async(std::launch::async, [&read, &path, part = parts.at(i)] {
-            const ReadConnection connection(path);
+            const sql::ReadConnection connection(path);
             return read(connection.handle(), part);
         }));
     std::vector<Result> results;
@@ -342,11 +215,11 @@ using ProductIndex = QHash<QString, ProductInfo>;
 ProductIndex readProductIndex(sqlite3* db)
 {
     ProductIndex index;
-    RawQuery query(
+    sql::TypedQuery query(
         db, QStringLiteral("SELECT name, sku, brand, category, quantity, purchasePrice FROM products ORDER BY id"));
     while (query.next())
-        index.insert(query.text(0).toLower(),
-                     {query.text(1), query.text(2), query.text(3), query.integer(4), query.real(5)});
+        index.insert(query.row().text(0).toLower(), {query.row().text(1), query.row().text(2), query.row().text(3),
+                                                     query.row().integer(4), query.row().real(5)});
     return index;
 }
 
@@ -354,32 +227,33 @@ ProductIndex readProductIndex(sqlite3* db)
 // the job's connection when asked for (`get`) where the database has no file.
 std::future<ProductIndex> startProductIndex(QSqlDatabase& db)
 {
-    sqlite3* main = RawQuery::handleOf(db);
-    const QByteArray path = filePathOf(main);
+    sqlite3* main = sql::handleOf(db);
+    const QByteArray path = sql::filePathOf(main);
     if (path.isEmpty())
         return std::async(std::launch::deferred, [main] { return readProductIndex(main); });
     return std::async(std::launch::async, [path] {
-        const ReadConnection connection(path);
+        const sql::ReadConnection connection(path);
         return readProductIndex(connection.handle());
     });
 }
 
 void readInventory(QSqlDatabase& db, Snapshot& snapshot)
 {
-    RawQuery query(db, QStringLiteral("SELECT sku, name, category, brand, quantity, salePrice, quantityAlert FROM "
-                                      "products ORDER BY id"));
+    sql::TypedQuery query(db,
+                          QStringLiteral("SELECT sku, name, category, brand, quantity, salePrice, quantityAlert FROM "
+                                         "products ORDER BY id"));
     QSet<QString> seen;
     while (query.next()) {
-        const QString category = query.text(2);
-        const qint64 quantity = query.integer(4);
-        const double salePrice = query.real(5);
-        const qint64 alert = query.integer(6);
+        const QString category = query.row().text(2);
+        const qint64 quantity = query.row().integer(4);
+        const double salePrice = query.row().real(5);
+        const qint64 alert = query.row().integer(6);
         const QString status = quantity <= 0       ? QStringLiteral("Out of Stock")
                                : quantity <= alert ? QStringLiteral("Low Stock")
                                                    : QStringLiteral("In Stock");
         const qint64 valueCents = cents(double(quantity) * salePrice);
-        snapshot.inventory.append(
-            {query.text(0), query.text(1), category, query.text(3), quantity, salePrice, amount(valueCents), status});
+        snapshot.inventory.append({query.row().text(0), query.row().text(1), category, query.row().text(3), quantity,
+                                   salePrice, amount(valueCents), status});
         ++snapshot.inventoryTotalProducts;
         if (quantity > 0 && quantity <= alert)
             ++snapshot.inventoryLowStockCount;
@@ -467,12 +341,12 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
     const auto readSums = [](sqlite3* connection, const std::optional<Days>& part) {
         QList<Group> byNameId;
         const auto [firstDay, lastDay] = dayNumbers(part);
-        RawQuery query(connection,
-                       QStringLiteral("SELECT nameId, qty, cents, plainQty, costCents, lastKey FROM report_day_lines "
-                                      "WHERE day BETWEEN ? AND ? ORDER BY day DESC"),
-                       {firstDay, lastDay});
+        sql::TypedQuery query(connection,
+                              QStringLiteral("SELECT nameId, qty, cents, plainQty, costCents, lastKey FROM "
+                                             "report_day_lines WHERE day BETWEEN ? AND ? ORDER BY day DESC"));
+        query.bind({firstDay, lastDay});
         while (query.next()) {
-            const qint64 id = query.integer(0);
+            const qint64 id = query.row().integer(0);
             if (id < 0 || id > std::numeric_limits<int>::max())
                 continue;
             if (id >= byNameId.size())
@@ -480,11 +354,11 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
             Group& group = byNameId[id];
             // Days come newest first: the first row of a name holds its newest line.
             if (group.firstSeen.isEmpty())
-                group.firstSeen = query.text(5);
-            group.qty += query.integer(1);
-            group.cents += query.integer(2);
-            group.plainQty += query.integer(3);
-            group.costCents += query.integer(4);
+                group.firstSeen = query.row().text(5);
+            group.qty += query.row().integer(1);
+            group.cents += query.row().integer(2);
+            group.plainQty += query.row().integer(3);
+            group.costCents += query.row().integer(4);
         }
         return byNameId;
     };
@@ -519,11 +393,11 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
         group.costCents += exact.costCents;
     };
     if (!byNameId.isEmpty()) {
-        RawQuery names(db, QStringLiteral("SELECT id, name FROM report_names"));
+        sql::TypedQuery names(db, QStringLiteral("SELECT id, name FROM report_names"));
         while (names.next()) {
-            const qint64 id = names.integer(0);
+            const qint64 id = names.row().integer(0);
             if (id >= 0 && id < byNameId.size() && !byNameId.at(id).firstSeen.isEmpty())
-                merge(names.text(1), byNameId.at(id));
+                merge(names.row().text(1), byNameId.at(id));
         }
     }
     if (!others.isEmpty()) {
@@ -730,18 +604,20 @@ void readInvoices(QSqlDatabase& db, const std::optional<Days>& range, const QLis
             from = isoDay(part->first);
             to = isoDay(part->last.addDays(1));
         }
-        RawQuery query(
+        sql::TypedQuery query(
             connection,
             QStringLiteral("SELECT id, orderNumber, customerName, totalAmount, paymentMethod, status, createdOn "
                            "FROM orders WHERE createdOn >= ? AND createdOn < ? AND %1 ORDER BY createdOn DESC")
-                .arg(reportLedger::plainForm(QStringLiteral("createdOn"))),
-            {from, to});
+                .arg(reportLedger::plainForm(QStringLiteral("createdOn"))));
+        query.bind({from, to});
         const QString pendingStatus = QStringLiteral("pending");
         QList<Fetched> rows;
         while (query.next())
-            rows.append({{query.integer(0), query.text(1), query.isNull(2) ? QVariant() : QVariant(query.text(2)),
-                          cents(query.real(3)), query.text(4), query.isNull(5) ? pendingStatus : query.text(5)},
-                         query.text(6)});
+            rows.append(
+                {{query.row().integer(0), query.row().text(1),
+                  query.row().isNull(2) ? QVariant() : QVariant(query.row().text(2)), cents(query.row().real(3)),
+                  query.row().text(4), query.row().isNull(5) ? pendingStatus : query.row().text(5)},
+                 query.row().text(6)});
         return rows;
     };
     const std::vector<QList<Fetched>> parts = readInParts(db, range, fetch);
@@ -1055,9 +931,7 @@ Snapshot read(QSqlDatabase& db, const std::optional<Days>& range, unsigned parts
         productsTaken = true;
         guarded(
             snapshot, QStringLiteral("products"),
-            [&] {
-                products = productsReading.valid() ? productsReading.get() : readProductIndex(RawQuery::handleOf(db));
-            },
+            [&] { products = productsReading.valid() ? productsReading.get() : readProductIndex(sql::handleOf(db)); },
             [&] { products.clear(); });
     };
     const unsigned orderParts = linesParts | salesCardsPart | dailyPart | invoicesPart | customersPart;

@@ -1,31 +1,19 @@
 #include "core/services/database/typed_query.h"
 
+#include "core/services/database/read_connection.h"
 #include "core/services/database/sql.h"
-
-#include <QSqlDriver>
 
 #include <sqlite3.h>
 
 namespace sql {
 namespace {
 
-sqlite3* handleOf(QSqlDatabase& db)
-{
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw SqlError("The connection is not an open SQLite connection");
-    sqlite3* raw = *static_cast<sqlite3* const*>(handle.constData());
-    if (!raw)
-        throw SqlError("The connection is not an open SQLite connection");
-    return raw;
-}
-
-sqlite3_stmt* compile(sqlite3* handle, const QString& text)
+// `flags`: SQLITE_PREPARE_PERSISTENT for a statement that may be kept for the connection's life.
+sqlite3_stmt* compile(sqlite3* handle, const QString& text, unsigned flags)
 {
     const QByteArray utf8 = text.toUtf8();
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v3(handle, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement,
-                           nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v3(handle, utf8.constData(), int(utf8.size()), flags, &statement, nullptr) != SQLITE_OK) {
         const std::string message = sqlite3_errmsg(handle);
         sqlite3_finalize(statement);
         throw SqlError(message);
@@ -38,7 +26,7 @@ sqlite3_stmt* compile(sqlite3* handle, const QString& text)
 sqlite3_stmt* keptOrCompiled(StatementCache* cache, sqlite3* handle, const QString& text)
 {
     sqlite3_stmt* kept = cache ? cache->takeRaw(text) : nullptr;
-    return kept ? kept : compile(handle, text);
+    return kept ? kept : compile(handle, text, SQLITE_PREPARE_PERSISTENT);
 }
 
 } // namespace
@@ -46,6 +34,12 @@ sqlite3_stmt* keptOrCompiled(StatementCache* cache, sqlite3* handle, const QStri
 TypedQuery::TypedQuery(QSqlDatabase& db, const QString& statement)
     : m_text(statement), m_handle(handleOf(db)), m_cache(StatementCache::current()),
       m_statement(keptOrCompiled(m_cache, m_handle, statement)), m_row(m_statement)
+{
+}
+
+TypedQuery::TypedQuery(sqlite3* handle, const QString& statement)
+    : m_text(statement), m_handle(handle), m_cache(nullptr), m_statement(compile(handle, statement, 0)),
+      m_row(m_statement)
 {
 }
 

@@ -23,6 +23,10 @@ class TypedQuery
 {
 public:
     TypedQuery(QSqlDatabase& db, const QString& statement);
+    // On a bare handle (a read-only connection of a reading thread, say): the statement is compiled
+    // for this query alone, never taken from or kept in the worker connection's statements, and
+    // finalized when the query ends.
+    TypedQuery(sqlite3* handle, const QString& statement);
     ~TypedQuery();
     TypedQuery(const TypedQuery&) = delete;
     TypedQuery& operator=(const TypedQuery&) = delete;

@@ -130,6 +130,45 @@ std::optional<QDateTime> TypedRow::optionalDate(const char* key) const
     return dates::parseIso(textAt(index));
 }
 
+bool TypedRow::isNull(int index) const
+{
+    return sqlite3_column_type(m_statement, index) == SQLITE_NULL;
+}
+
+qint64 TypedRow::integer(int index) const
+{
+    switch (sqlite3_column_type(m_statement, index)) {
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(m_statement, index);
+    case SQLITE_NULL:
+        return 0;
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_statement, index)).toLongLong();
+    default:
+        return text(index).toLongLong();
+    }
+}
+
+double TypedRow::real(int index) const
+{
+    switch (sqlite3_column_type(m_statement, index)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_statement, index);
+    case SQLITE_NULL:
+        return 0;
+    default:
+        return text(index).toDouble();
+    }
+}
+
+QString TypedRow::text(int index) const
+{
+    // The text first, then its length: asking for the length first could convert the value twice.
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, index));
+    return bytes ? QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, index)) : QString();
+}
+
 int TypedRow::indexOf(const QString& key) const
 {
     return columnOf(key.toLatin1().constData());

@@ -36,6 +36,14 @@ public:
     qint64 lenientInteger(const char* key) const;
     std::optional<QDateTime> optionalDate(const char* key) const;
 
+    // The column at `index`, for reads of many rows that know their columns' order. Numbers and
+    // texts convert as the driver's values would: a number's text reads as that number, other text
+    // as 0; a real read as an integer rounds; NULL reads 0, or a null string.
+    bool isNull(int index) const;
+    qint64 integer(int index) const;
+    double real(int index) const;
+    QString text(int index) const;
+
     // rows::Columns: the column as the Qt SQLite driver gives it (qint64, double, QString,
     // QByteArray, or a null QString for NULL), for readers without a typed form here.
     int indexOf(const QString& key) const override;

@@ -1,6 +1,7 @@
 #include "core/models/product.h"
 #include "core/services/database/database_service.h"
 #include "core/services/database/db_connection.h"
+#include "core/services/database/read_connection.h"
 #include "core/services/database/sql.h"
 #include "core/services/database/typed_query.h"
 #include "core/services/local_product_service.h"
@@ -13,6 +14,8 @@
 #include <QSqlDriver>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include <sqlite3.h>
 
@@ -244,6 +247,126 @@ TEST_F(TypedQueryTest, AStatementThatFailsGivesSQLitesText)
     EXPECT_EQ(message, QStringLiteral("no such table: no_such_table"));
 }
 
+// The positional readers, for reads of many rows: every kind of stored value converts as the
+// driver's value of it would.
+TEST_F(TypedQueryTest, PositionalReadersConvertEachKindOfValueAsTheDriversValue)
+{
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    constexpr qint64 min = std::numeric_limits<qint64>::min();
+    struct Case
+    {
+        const char* literal;
+        qint64 integer;
+        double real;
+        QString text; // null for NULL
+    };
+    const Case cases[] = {
+        {"42", 42, 42.0, QStringLiteral("42")},
+        {"-7", -7, -7.0, QStringLiteral("-7")},
+        {"0", 0, 0.0, QStringLiteral("0")},
+        {"9223372036854775807", max, double(max), QStringLiteral("9223372036854775807")},
+        {"(-9223372036854775807 - 1)", min, double(min), QStringLiteral("-9223372036854775808")},
+        {"2.5", 3, 2.5, QStringLiteral("2.5")},
+        {"0.1", 0, 0.1, QStringLiteral("0.1")},
+        {"-1234.75", -1235, -1234.75, QStringLiteral("-1234.75")},
+        {"'17'", 17, 17.0, QStringLiteral("17")},
+        {"'-3.75'", 0, -3.75, QStringLiteral("-3.75")},
+        {"'9223372036854775807'", max, double(max), QStringLiteral("9223372036854775807")},
+        {"'12abc'", 0, 0.0, QStringLiteral("12abc")},
+        {"'naïve 🍵 茶 — Çay'", 0, 0.0, QStringLiteral("naïve 🍵 茶 — Çay")},
+        {"''", 0, 0.0, QStringLiteral("")},
+        {"NULL", 0, 0.0, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.literal);
+        struct Reading
+        {
+            bool isNull = false;
+            qint64 integer = 0;
+            double real = 0;
+            QString text;
+            QVariant driver;
+        };
+        const QString statement = QStringLiteral("SELECT %1").arg(QString::fromUtf8(c.literal));
+        const Reading reading = await(db->run([statement](QSqlDatabase& connection) {
+            Reading read;
+            read.driver = sql::selectOne(connection, statement)->first();
+            sql::TypedQuery query(connection, statement);
+            EXPECT_TRUE(query.next());
+            read.isNull = query.row().isNull(0);
+            read.integer = query.row().integer(0);
+            read.real = query.row().real(0);
+            read.text = query.row().text(0);
+            EXPECT_FALSE(query.next());
+            return read;
+        }));
+        EXPECT_EQ(reading.isNull, c.text.isNull());
+        EXPECT_EQ(reading.integer, c.integer);
+        EXPECT_EQ(reading.real, c.real);
+        EXPECT_EQ(reading.text, c.text);
+        EXPECT_EQ(reading.text.isNull(), c.text.isNull());
+        EXPECT_EQ(reading.isNull, reading.driver.isNull());
+        EXPECT_EQ(reading.integer, reading.driver.toLongLong());
+        EXPECT_EQ(reading.real, reading.driver.toDouble());
+    }
+}
+
+// A reading thread's query on a read-only connection of its own to the worker's file: it sees the
+// worker's rows, fails with SQLite's text, and leaves no statement behind to hold the close back.
+TEST_F(TypedQueryTest, AQueryOnAReadOnlyConnectionOfItsOwnReadsWhatTheWorkerWrote)
+{
+    TypedQueryProductRow first;
+    first.sku = QStringLiteral("'A-1'");
+    store(first);
+    TypedQueryProductRow second;
+    second.sku = QStringLiteral("'B-2'");
+    second.name = QStringLiteral("'Çay 🍵'");
+    second.quantity = QStringLiteral("0");
+    store(second);
+    const QByteArray path =
+        await(db->run([](QSqlDatabase& connection) { return sql::filePathOf(sql::handleOf(connection)); }));
+    ASSERT_FALSE(path.isEmpty());
+
+    const sql::ReadConnection connection(path);
+    sqlite3* handle = connection.handle();
+    QStringList seen;
+    {
+        sql::TypedQuery query(handle, QStringLiteral("SELECT sku, name, quantity FROM products WHERE quantity >= ? "
+                                                     "AND sku <> ? ORDER BY id"));
+        query.bind({qint64(0), QStringLiteral("C-3")});
+        while (query.next())
+            seen
+                << QStringLiteral("%1 %2 %3").arg(query.row().text(0), query.row().text(1)).arg(query.row().integer(2));
+    }
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("A-1 Tea 10"), QStringLiteral("B-2 Çay 🍵 0")}));
+    {
+        // Left before its last row.
+        sql::TypedQuery query(handle, QStringLiteral("SELECT sku FROM products ORDER BY id"));
+        ASSERT_TRUE(query.next());
+    }
+
+    const auto failure = [handle](const QString& statement) {
+        try {
+            sql::TypedQuery query(handle, statement);
+            while (query.next()) {
+            }
+            return QStringLiteral("<ran>");
+        } catch (const sql::SqlError& error) {
+            return QString::fromUtf8(error.what());
+        }
+    };
+    EXPECT_EQ(failure(QStringLiteral("SELECT * FROM no_such_table")), QStringLiteral("no such table: no_such_table"));
+    EXPECT_EQ(failure(QStringLiteral("DELETE FROM products")), QStringLiteral("attempt to write a readonly database"));
+    EXPECT_EQ(sqlite3_next_stmt(handle, nullptr), nullptr);
+
+    try {
+        const sql::ReadConnection missing(path + "-missing/store.db");
+        ADD_FAILURE() << "opened a file that does not exist";
+    } catch (const sql::SqlError& error) {
+        EXPECT_STREQ(error.what(), "unable to open database file");
+    }
+}
+
 // The connection keeps its compiled statements for the next job, lets a nested query of the same
 // text compile its own, and finalizes every one of them when it is cleared ahead of the close.
 TEST(TypedQueryStatementsTest, KeptPerConnectionAndFinalizedBeforeTheClose)
@@ -290,6 +413,50 @@ TEST(TypedQueryStatementsTest, KeptPerConnectionAndFinalizedBeforeTheClose)
         EXPECT_FALSE(db.lastError().isValid()) << db.lastError().text().toStdString();
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+// A query on the bare handle of a connection whose statements are kept compiles its own and
+// finalizes it: the kept ones are the connection's alone.
+TEST(TypedQueryStatementsTest, AQueryOnABareHandleKeepsNoStatement)
+{
+    const QString name = QStringLiteral("typed-query-bare");
+    const QString unopened = QStringLiteral("typed-query-unopened");
+    const QString memory = QStringLiteral("typed-query-memory");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QDir(TestEnvironment::homeDir()).filePath(QStringLiteral("bare.db")));
+        ASSERT_TRUE(db.open());
+        sqlite3* handle = sql::handleOf(db);
+        EXPECT_TRUE(sql::filePathOf(handle).endsWith("bare.db"));
+        sql::exec(db, QStringLiteral("CREATE TABLE t (v INTEGER)"));
+        sql::exec(db, QStringLiteral("INSERT INTO t (v) VALUES (1), (2)"));
+
+        sql::StatementCache cache;
+        {
+            const sql::StatementCache::Scope scope(&cache);
+            QList<qint64> seen;
+            {
+                sql::TypedQuery query(handle, QStringLiteral("SELECT v FROM t ORDER BY v"));
+                while (query.next())
+                    seen << query.row().integer(0);
+            }
+            EXPECT_EQ(seen, (QList<qint64>{1, 2}));
+            EXPECT_EQ(sqlite3_next_stmt(handle, nullptr), nullptr);
+        }
+        db.close();
+        EXPECT_FALSE(db.lastError().isValid()) << db.lastError().text().toStdString();
+
+        QSqlDatabase closed = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), unopened);
+        EXPECT_THROW(sql::handleOf(closed), sql::SqlError);
+        QSqlDatabase inMemory = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), memory);
+        inMemory.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(inMemory.open());
+        EXPECT_TRUE(sql::filePathOf(sql::handleOf(inMemory)).isEmpty());
+        inMemory.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    QSqlDatabase::removeDatabase(unopened);
+    QSqlDatabase::removeDatabase(memory);
 }
 
 } // namespace
