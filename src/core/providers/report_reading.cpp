@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QSet>
+#include <QThreadPool>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -188,6 +190,47 @@ std::pair<qint64, qint64> dayNumbers(const std::optional<Days>& range)
         return {0, 99'999'999};
     const auto number = [](const QDate& day) { return qint64(day.year()) * 10000 + day.month() * 100 + day.day(); };
     return {number(range->first), number(range->last)};
+}
+
+// Work over [0, count) split in up to four pieces, each on a thread of its own (the first on this
+// one), for the long walks that follow a read; a short walk stays in one piece. The results come in
+// the pieces' order.
+template <typename Work> auto inPieces(qsizetype count, Work work)
+{
+    using Result = decltype(work(qsizetype(0), qsizetype(0)));
+    constexpr qsizetype piecesAtMost = 4;
+    constexpr qsizetype rowsAtLeast = 1'000;
+    const qsizetype pieces = std::clamp(count / rowsAtLeast, qsizetype(1), piecesAtMost);
+    const auto bound = [count, pieces](qsizetype piece) { return count * piece / pieces; };
+    std::vector<std::future<Result>> others;
+    for (qsizetype piece = 1; piece < pieces; ++piece)
+        others.push_back(std::async(
+            std::launch::async, [&work, first = bound(piece), last = bound(piece + 1)] { return work(first, last); }));
+    std::vector<Result> results;
+    results.push_back(work(0, bound(1)));
+    for (std::future<Result>& other : others)
+        results.push_back(other.get());
+    return results;
+}
+
+// Destroys `value` on a pool thread: a big structure of many small allocations takes a while to
+// free, and nothing waits for that.
+template <typename T> void disposeAside(T&& value)
+{
+    QThreadPool::globalInstance()->start([dead = std::forward<T>(value)] { Q_UNUSED(dead); });
+}
+
+// `list` sorted by `less`, its pieces sorted at once and then merged; for orders without ties.
+template <typename T, typename Less> void sortInPieces(QList<T>& list, Less less)
+{
+    T* const items = list.data();
+    const std::vector<std::pair<qsizetype, qsizetype>> pieces =
+        inPieces(list.size(), [items, &less](qsizetype first, qsizetype last) {
+            std::sort(items + first, items + last, less);
+            return std::pair(first, last);
+        });
+    for (std::size_t i = 1; i < pieces.size(); ++i)
+        std::inplace_merge(items, items + pieces.at(i).first, items + pieces.at(i).second, less);
 }
 
 QDate dayOfNumber(qint64 number)
@@ -381,6 +424,7 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
         }
     }
     QHash<QString, Group> groups;
+    groups.reserve(byNameId.size());
     const auto merge = [&groups](const QString& name, const Group& exact) {
         Group& group = groups[name.toLower()];
         if (group.firstSeen.isEmpty() || exact.firstSeen > group.firstSeen) {
@@ -429,34 +473,55 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
 
     awaitProducts();
     QList<std::pair<QString, const Group*>> ordered;
+    ordered.reserve(groups.size());
     for (auto it = groups.cbegin(); it != groups.cend(); ++it)
         ordered.append({it.key(), &it.value()});
-    std::sort(ordered.begin(), ordered.end(),
-              [](const auto& a, const auto& b) { return a.second->firstSeen > b.second->firstSeen; });
+    // Newest first; no two names share a first line, so the order is the same however it is sorted.
+    sortInPieces(ordered, [](const auto& a, const auto& b) { return a.second->firstSeen > b.second->firstSeen; });
+
+    // The rows of each piece of the order on a thread of its own, then joined in order.
     const QString none = QStringLiteral("-");
     const bool sales = parts & salesLinesPart;
     const bool profit = parts & profitLinesPart;
-    if (sales)
-        snapshot.sales.reserve(ordered.size());
-    if (profit)
-        snapshot.profitLoss.reserve(ordered.size());
-    for (const auto& [key, group] : std::as_const(ordered)) {
-        const auto product = products.constFind(key);
-        const bool matched = product != products.cend();
+    struct Piece
+    {
+        ReportTable sales;
+        ReportTable profitLoss;
+        qint64 cogsCents = 0;
+    };
+    const std::vector<Piece> pieces = inPieces(ordered.size(), [&](qsizetype first, qsizetype last) {
+        Piece piece{snapshot.sales, snapshot.profitLoss, 0};
         if (sales)
-            snapshot.sales.append({matched ? product->sku : none, group->name, matched ? product->brand : none,
-                                   matched ? product->category : none, group->qty, amount(group->cents),
-                                   matched ? product->quantity : qint64(0)});
-        if (!profit)
-            continue;
-        const double unitCost = matched ? product->purchasePrice : 0;
-        const qint64 costCents = cents(unitCost * double(group->plainQty)) + group->costCents;
-        const qint64 profitCents = group->cents - costCents;
-        const double margin = group->cents > 0 ? double(profitCents) / double(group->cents) * 100.0 : 0.0;
-        snapshot.profitLoss.append(
-            {group->name, group->qty, amount(group->cents), amount(costCents), amount(profitCents), margin});
-        snapshot.cogsCents += costCents;
+            piece.sales.reserve(last - first);
+        if (profit)
+            piece.profitLoss.reserve(last - first);
+        for (qsizetype i = first; i < last; ++i) {
+            const auto& [key, group] = ordered.at(i);
+            const auto product = products.constFind(key);
+            const bool matched = product != products.cend();
+            if (sales)
+                piece.sales.append({matched ? product->sku : none, group->name, matched ? product->brand : none,
+                                    matched ? product->category : none, group->qty, amount(group->cents),
+                                    matched ? product->quantity : qint64(0)});
+            if (!profit)
+                continue;
+            const double unitCost = matched ? product->purchasePrice : 0;
+            const qint64 costCents = cents(unitCost * double(group->plainQty)) + group->costCents;
+            const qint64 profitCents = group->cents - costCents;
+            const double margin = group->cents > 0 ? double(profitCents) / double(group->cents) * 100.0 : 0.0;
+            piece.profitLoss.append(
+                {group->name, group->qty, amount(group->cents), amount(costCents), amount(profitCents), margin});
+            piece.cogsCents += costCents;
+        }
+        return piece;
+    });
+    for (const Piece& piece : pieces) {
+        snapshot.sales.append(piece.sales, 0, piece.sales.computedCount());
+        snapshot.profitLoss.append(piece.profitLoss, 0, piece.profitLoss.computedCount());
+        snapshot.cogsCents += piece.cogsCents;
     }
+    // Hundreds of thousands of texts made on several threads: freed beside the rest of the read.
+    disposeAside(std::make_tuple(std::move(partSums), std::move(byNameId), std::move(groups), std::move(ordered)));
 }
 
 // The orders' total and count, and how many distinct customers they had.
@@ -537,67 +602,46 @@ void readDaily(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
     }
 }
 
+// An empty table of invoice rows.
+ReportTable invoiceTable()
+{
+    return ReportTable({QStringLiteral("invoiceNo"), QStringLiteral("customer"), QStringLiteral("date"),
+                        QStringLiteral("dateLabel"), QStringLiteral("amount"), QStringLiteral("payment"),
+                        QStringLiteral("status")},
+                       {QStringLiteral("invoiceNo"), QStringLiteral("customer"), QStringLiteral("status")});
+}
+
+// "completed" and "paid", in any case. Lower-casing never shortens a text, nor makes one of these
+// two from a longer one, so only texts of their lengths are lower-cased.
+bool isPaid(const QString& status)
+{
+    if (status.size() != 9 && status.size() != 4)
+        return false;
+    const QString lower = status.toLower();
+    return lower == QLatin1String("completed") || lower == QLatin1String("paid");
+}
+
+// The invoice rows of one part of the range, made on the part's own thread.
+struct InvoicePart
+{
+    ReportTable rows = invoiceTable();
+    qint64 paidCents = 0;
+    qint64 outstandingCents = 0;
+    // Per row, its stored time and id, kept when other orders go in among the rows.
+    QStringList times;
+    QList<qint64> ids;
+};
+
 // The orders in range, newest first, as invoice rows with the paid and outstanding sums.
 void readInvoices(QSqlDatabase& db, const std::optional<Days>& range, const QList<OtherOrder>& others,
                   LocalTimes& times, Snapshot& snapshot)
 {
     const QString walkIn = QStringLiteral("Walk in Customer");
-    const auto add = [&](const QString& number, const QVariant& customerName, const LocalTimes::Moment& createdOn,
-                         qint64 totalCents, const QString& payment, const QString& status) {
-        snapshot.invoices.append({number, customerName.isNull() ? walkIn : customerName.toString(), createdOn.ms,
-                                  times.label(createdOn.day), amount(totalCents), payment, status});
-        ++snapshot.invoiceCount;
-        const QString lowerStatus = status.toLower();
-        if (lowerStatus == QLatin1String("completed") || lowerStatus == QLatin1String("paid"))
-            snapshot.invoicePaidCents += totalCents;
-        else
-            snapshot.invoiceOutstandingCents += totalCents;
-    };
-    // The other orders (newest first) go in among them by text and id, as the store lists them.
-    QList<const OtherOrder*> pending;
-    for (const OtherOrder& order : others)
-        pending.append(&order);
-    std::sort(pending.begin(), pending.end(), [](const OtherOrder* a, const OtherOrder* b) {
-        return a->createdOn != b->createdOn ? a->createdOn > b->createdOn : a->id > b->id;
-    });
-    qsizetype next = 0;
-    const auto addOthersBefore = [&](const QString& createdOn, qint64 id) {
-        while (next < pending.size() && (pending.at(next)->createdOn > createdOn ||
-                                         (pending.at(next)->createdOn == createdOn && pending.at(next)->id > id))) {
-            const OtherOrder& order = *pending.at(next++);
-            add(order.number, order.customerName, order.time, order.cents, order.payment, order.status);
-        }
-    };
-    // The time index gives the rows newest first; rows of one time are put in the store's order,
-    // the later row first.
-    struct Row
-    {
-        qint64 id = 0;
-        QString number;
-        QVariant customerName;
-        qint64 cents = 0;
-        QString payment;
-        QString status;
-    };
-    QList<Row> sameTime;
-    QString time;
-    const auto addSameTime = [&] {
-        std::sort(sameTime.begin(), sameTime.end(), [](const Row& a, const Row& b) { return a.id > b.id; });
-        const LocalTimes::Moment moment = times.read(time);
-        for (const Row& row : std::as_const(sameTime)) {
-            addOthersBefore(time, row.id);
-            add(row.number, row.customerName, moment, row.cents, row.payment, row.status);
-        }
-        sameTime.clear();
-    };
-    struct Fetched
-    {
-        Row row;
-        QString createdOn;
-    };
-    // The orders of the plain form, newest first; the parts' days do not overlap and come newest
-    // first, so one after the other they keep that order.
-    const auto fetch = [](sqlite3* connection, const std::optional<Days>& part) {
+    const bool keepKeys = !others.isEmpty();
+    // The orders of the plain form, newest first and, of one time, the later row first, as the
+    // store lists them (the invoice index holds the id after the time); the parts' days do not
+    // overlap and come newest first, so one after the other they keep that order.
+    const auto fetch = [&walkIn, keepKeys](sqlite3* connection, const std::optional<Days>& part) {
         QString from = QStringLiteral("0");
         QString to = QStringLiteral("9");
         if (part) {
@@ -607,39 +651,82 @@ void readInvoices(QSqlDatabase& db, const std::optional<Days>& range, const QLis
         sql::TypedQuery query(
             connection,
             QStringLiteral("SELECT id, orderNumber, customerName, totalAmount, paymentMethod, status, createdOn "
-                           "FROM orders WHERE createdOn >= ? AND createdOn < ? AND %1 ORDER BY createdOn DESC")
+                           "FROM orders WHERE createdOn >= ? AND createdOn < ? AND %1 "
+                           "ORDER BY createdOn DESC, id DESC")
                 .arg(reportLedger::plainForm(QStringLiteral("createdOn"))));
         query.bind({from, to});
         const QString pendingStatus = QStringLiteral("pending");
-        QList<Fetched> rows;
-        while (query.next())
-            rows.append(
-                {{query.row().integer(0), query.row().text(1),
-                  query.row().isNull(2) ? QVariant() : QVariant(query.row().text(2)), cents(query.row().real(3)),
-                  query.row().text(4), query.row().isNull(5) ? pendingStatus : query.row().text(5)},
-                 query.row().text(6)});
-        return rows;
-    };
-    const std::vector<QList<Fetched>> parts = readInParts(db, range, fetch);
-    qsizetype total = 0;
-    for (const QList<Fetched>& rows : parts)
-        total += rows.size();
-    snapshot.invoices.reserve(total + others.size());
-    for (const QList<Fetched>& rows : parts) {
-        for (const Fetched& fetched : rows) {
-            const QString& createdOn = fetched.createdOn;
-            // A time of the plain form but no real day is one of the other orders.
-            if (createdOn != time && !reportLedger::isPlainTime(createdOn))
-                continue;
+        InvoicePart result;
+        LocalTimes partTimes;
+        QString time;
+        bool plain = false;
+        LocalTimes::Moment moment;
+        QString label;
+        while (query.next()) {
+            const sql::TypedRow& row = query.row();
+            const QString createdOn = row.text(6);
             if (createdOn != time) {
-                addSameTime();
                 time = createdOn;
+                // A time of the plain form but no real day is one of the other orders.
+                plain = reportLedger::isPlainTime(time);
+                if (plain) {
+                    moment = partTimes.read(time);
+                    label = partTimes.label(moment.day);
+                }
             }
-            sameTime.append(fetched.row);
+            if (!plain)
+                continue;
+            const qint64 totalCents = cents(row.real(3));
+            QString status = row.isNull(5) ? pendingStatus : row.text(5);
+            (isPaid(status) ? result.paidCents : result.outstandingCents) += totalCents;
+            result.rows.append({row.text(1), row.isNull(2) ? walkIn : row.text(2), moment.ms, label, amount(totalCents),
+                                row.text(4), std::move(status)});
+            if (keepKeys) {
+                result.times.append(time);
+                result.ids.append(row.integer(0));
+            }
         }
+        return result;
+    };
+    const std::vector<InvoicePart> parts = readInParts(db, range, fetch);
+
+    // The other orders (newest first) go in among them by text and id, as the store lists them.
+    QList<const OtherOrder*> pending;
+    for (const OtherOrder& order : others)
+        pending.append(&order);
+    std::sort(pending.begin(), pending.end(), [](const OtherOrder* a, const OtherOrder* b) {
+        return a->createdOn != b->createdOn ? a->createdOn > b->createdOn : a->id > b->id;
+    });
+    qsizetype next = 0;
+    const auto comesFirst = [&pending, &next](const QString& createdOn, qint64 id) {
+        return next < pending.size() && (pending.at(next)->createdOn > createdOn ||
+                                         (pending.at(next)->createdOn == createdOn && pending.at(next)->id > id));
+    };
+    const auto addOthersBefore = [&](const QString& createdOn, qint64 id) {
+        while (comesFirst(createdOn, id)) {
+            const OtherOrder& order = *pending.at(next++);
+            snapshot.invoices.append(
+                {order.number, order.customerName.isNull() ? walkIn : order.customerName.toString(), order.time.ms,
+                 times.label(order.time.day), amount(order.cents), order.payment, order.status});
+            (isPaid(order.status) ? snapshot.invoicePaidCents : snapshot.invoiceOutstandingCents) += order.cents;
+        }
+    };
+    for (const InvoicePart& part : parts) {
+        snapshot.invoicePaidCents += part.paidCents;
+        snapshot.invoiceOutstandingCents += part.outstandingCents;
+        const qsizetype count = part.rows.computedCount();
+        qsizetype taken = 0;
+        for (qsizetype i = 0; keepKeys && i < count; ++i) {
+            if (!comesFirst(part.times.at(i), part.ids.at(i)))
+                continue;
+            snapshot.invoices.append(part.rows, taken, i - taken);
+            taken = i;
+            addOthersBefore(part.times.at(i), part.ids.at(i));
+        }
+        snapshot.invoices.append(part.rows, taken, count - taken);
     }
-    addSameTime();
     addOthersBefore(QString(), std::numeric_limits<qint64>::min());
+    snapshot.invoiceCount = snapshot.invoices.computedCount();
 }
 
 struct CustomerEntry
@@ -855,10 +942,7 @@ Snapshot empty()
          QStringLiteral("quantity"), QStringLiteral("salePrice"), QStringLiteral("stockValue"),
          QStringLiteral("status")},
         {QStringLiteral("sku"), QStringLiteral("name"), QStringLiteral("category"), QStringLiteral("brand")});
-    snapshot.invoices = ReportTable(
-        {QStringLiteral("invoiceNo"), QStringLiteral("customer"), QStringLiteral("date"), QStringLiteral("dateLabel"),
-         QStringLiteral("amount"), QStringLiteral("payment"), QStringLiteral("status")},
-        {QStringLiteral("invoiceNo"), QStringLiteral("customer"), QStringLiteral("status")});
+    snapshot.invoices = invoiceTable();
     snapshot.profitLoss = ReportTable({QStringLiteral("name"), QStringLiteral("qty"), QStringLiteral("revenue"),
                                        QStringLiteral("cost"), QStringLiteral("profit"), QStringLiteral("margin")},
                                       {QStringLiteral("name")});
@@ -999,6 +1083,7 @@ Snapshot read(QSqlDatabase& db, const std::optional<Days>& range, unsigned parts
         for (const CustomerEntry& entry : std::as_const(byCustomer))
             snapshot.customersRevenueCents += entry.cents;
     }
+    disposeAside(std::move(products));
     return snapshot;
 }
 

@@ -97,6 +97,26 @@ void ReportTable::append(std::initializer_list<Cell> values)
     m_viewValid = false;
 }
 
+void ReportTable::append(const ReportTable& from, qsizetype first, qsizetype count)
+{
+    Q_ASSERT(from.m_fields == m_fields && first >= 0 && first + count <= from.m_count);
+    if (count <= 0)
+        return;
+    const qsizetype width = m_fields.size();
+    if (m_count == 0 && first == 0 && count == from.m_count) {
+        // The first rows taken whole: shared, not copied.
+        m_cells = from.m_cells;
+        m_searchTexts = from.m_searchTexts;
+    } else {
+        m_cells.append(from.m_cells.mid(first * width, count * width));
+        m_searchTexts.append(from.m_searchTexts.mid(first, count));
+    }
+    m_count += count;
+    m_keyColumn = -1;
+    m_isOrdered = false;
+    m_viewValid = false;
+}
+
 void ReportTable::reserve(qsizetype rows)
 {
     m_cells.reserve(rows * m_fields.size());

@@ -71,6 +71,9 @@ public:
     // Adds a row; its values stand in the order of `fields()`.
     void append(std::initializer_list<Cell> values);
     void reserve(qsizetype rows);
+    // Adds `count` computed rows of `from`, a table of the same fields, from its row `first`: rows
+    // made on other threads join without being searched and lower-cased again.
+    void append(const ReportTable& from, qsizetype first, qsizetype count);
 
     const QStringList& fields() const { return m_fields; }
     // Every row, in the order it was computed.

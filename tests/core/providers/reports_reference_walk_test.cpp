@@ -480,7 +480,9 @@ void orderNewestFirst(Shop& shop)
 
 // A shop of awkward rows: names differing in case (ASCII and not), trailing blanks, quantities
 // and totals of every kind, times stored local, in UTC and with offsets, statuses in any case.
-Shop generate()
+// `spread` > 0 makes each line's name one of `spread` numbered variants of the name it picks, for a
+// shop of thousands of names.
+Shop generate(int spread = 0)
 {
     QRandomGenerator random(20260318);
     const auto pick = [&random](const QStringList& from) { return from.at(random.bounded(int(from.size()))); };
@@ -500,8 +502,12 @@ Shop generate()
         for (int l = 0; l < lines; ++l) {
             QJsonObject line{{QStringLiteral("price"), 1}, {QStringLiteral("lineDiscount"), 0}};
             const int shape = random.bounded(10);
-            if (shape != 0)
-                line.insert(QStringLiteral("productName"), shape == 1 ? QString() : pick(names));
+            if (shape != 0) {
+                QString name = shape == 1 ? QString() : pick(names);
+                if (spread > 0 && !name.isEmpty())
+                    name += QStringLiteral(" %1").arg(random.bounded(spread));
+                line.insert(QStringLiteral("productName"), name);
+            }
             const int q = random.bounded(12);
             const QJsonValue quantities[] = {QJsonValue(random.bounded(1, 9)),
                                              QJsonValue(2.7),
@@ -795,4 +801,38 @@ TEST(ReportsReferenceWalk, AReportOpenedLaterIsComputedForTheFiltersInForce)
     EXPECT_EQ(texts(provider.salesExportRows()), texts(sales.rows));
     EXPECT_EQ(QString::number(provider.salesTotalOrders()), sales.cards.at(1));
     EXPECT_EQ(provider.salesTotalOrders(), ordersBefore + 1);
+}
+
+TEST(ReportsReferenceWalk, ThousandsOfNamesGiveTheRowsOfAPlainWalk)
+{
+    // Enough names that the rows are made in several pieces at once.
+    Shop shop = generate(1000);
+    write(shop.rows);
+    std::reverse(shop.rows.purchases.begin(), shop.rows.purchases.end());
+    const QDate first(2026, 1, 1);
+    const QDate last(2026, 4, 30);
+
+    ReportsProvider provider;
+    await(provider.setDateRange(QDateTime(first, QTime(12, 0)), QDateTime(last, QTime(1, 0))));
+    ASSERT_TRUE(openEveryReport(provider));
+    ASSERT_FALSE(provider.error().has_value());
+    EXPECT_GT(provider.salesTable().computedCount(), 3000);
+    for (const QStringList& sorts : QList<QStringList>{{}, {QStringLiteral("name")}}) {
+        SCOPED_TRACE(sorts.join(QLatin1Char(',')).toStdString());
+        Filters f{first, last, QString(), sorts, QStringLiteral("All")};
+        if (!sorts.isEmpty()) {
+            provider.setSort(sorts.first());
+            f.sortKey = sorts.first();
+            f.sortAsc = true;
+        }
+        const auto [sales, pl] = walkLines(shop, f);
+        provider.setActiveReport(ReportType::sales);
+        EXPECT_EQ(texts(provider.salesExportRows()), texts(sales.rows));
+        provider.setActiveReport(ReportType::profitLoss);
+        EXPECT_EQ(texts(provider.profitLossExportRows()), texts(pl.rows));
+        EXPECT_EQ(
+            (QStringList{ReportsProvider::money(provider.plCogs()), ReportsProvider::money(provider.plGrossProfit()),
+                         QString::number(provider.plGrossMargin(), 'f', 1) + QLatin1Char('%')}),
+            pl.cards);
+    }
 }

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QSqlError>
 
+#include <sqlite3.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,6 +112,10 @@ DatabaseService& DatabaseService::instance()
 
 DatabaseService::DatabaseService()
 {
+    // Before SQLite starts (the first connection starts it): no process-wide count of its memory,
+    // which every allocation of every connection would otherwise update under one lock, and the
+    // reports read on several connections at once. Refused, harmlessly, once SQLite has started.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     m_thread.setObjectName(QStringLiteral("varnek-database"));
     m_worker = new QObject;
     m_worker->moveToThread(&m_thread);

@@ -99,7 +99,7 @@ void addReportDaySums(QSqlDatabase& db)
 // orders' rows and their lines.
 void addInvoiceIndex(QSqlDatabase& db)
 {
-    sql::exec(db, QStringLiteral("CREATE INDEX orders_invoices ON orders (createdOn, orderNumber, customerName, "
+    sql::exec(db, QStringLiteral("CREATE INDEX orders_invoices ON orders (createdOn, id, orderNumber, customerName, "
                                  "totalAmount, paymentMethod, status)"));
 }
 
