@@ -12,6 +12,7 @@
 #include "core/providers/reports_provider.h"
 #include "core/services/database/database_service.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <qcoro/qcorotask.h>
@@ -139,6 +140,33 @@ void BM_ReportsSort(benchmark::State& state)
     state.counters["peak_rss_mb"] = bench::memoryMegabytes("VmHWM");
 }
 
+// One tap on the header of another column of the invoices, alternating the customer and the
+// amount, whose keys are not kept: "tap" times the call alone (what the window waits for),
+// "applied" also the wait until the sorted view is shown.
+void BM_ReportsSortNewColumn(benchmark::State& state)
+{
+    ReportsProvider& reports = openedInvoices();
+    const bool untilApplied = state.range(0) == 1;
+    const auto awaitApplied = [&reports] {
+        while (reports.isSorting())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    };
+    int i = 0;
+    for (auto _ : state) {
+        reports.setSort((++i % 2) ? QStringLiteral("customer") : QStringLiteral("amount"));
+        if (untilApplied) {
+            awaitApplied();
+        } else {
+            state.PauseTiming();
+            awaitApplied();
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(reports.invoiceTable().size());
+    }
+    state.SetLabel(untilApplied ? "applied" : "tap");
+    state.counters["peak_rss_mb"] = bench::memoryMegabytes("VmHWM");
+}
+
 // The statements each report's reading runs, as bare statements; ?1 and ?2 are the year's first
 // and last day (yyyymmdd), ?3 and ?4 the texts of its first day and the day after it.
 QList<const char*> bareStatements(ReportType type)
@@ -242,6 +270,11 @@ BENCHMARK(BM_ReportOpenYearDirect)
 BENCHMARK(BM_ReportGenerate)->Name("ReportGenerate")->DenseRange(0, 7)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportsKeystroke)->Name("ReportsKeystroke")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportsSort)->Name("ReportsSort")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportsSortNewColumn)
+    ->Name("ReportsSortNewColumn")
+    ->DenseRange(0, 1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -171,35 +171,31 @@ void ReportTable::order(const QString& sortKey, bool ascending)
 {
     if (m_isOrdered && m_orderKey == sortKey && m_orderAscending == ascending)
         return;
+    if (needsSort(sortKey)) {
+        takeOrder(sorted(sortKey, ascending));
+        return;
+    }
     m_viewValid = false;
-    const qsizetype column = sortKey.isEmpty() ? -1 : m_fields.indexOf(sortKey);
-    // A key that names no field leaves every row equal: the computed order stands.
-    if (column < 0) {
+    if (columnOf(sortKey) < 0) {
+        // A key that names no field leaves every row equal: the computed order stands.
         m_ordered.resize(m_count);
         std::iota(m_ordered.begin(), m_ordered.end(), qsizetype(0));
     } else {
-        keepKeys(column);
+        // The other direction of the kept key (whose sort keys are kept with it): the order
+        // reversed, and each run of equal keys reversed back so that equal rows keep their computed
+        // order, as a stable sort leaves them.
         const auto less = [this](qsizetype a, qsizetype b) {
             return m_keysAreNumbers ? m_numberKeys.at(a) < m_numberKeys.at(b)
                                     : m_textKeys.at(a).compare(m_textKeys.at(b)) < 0;
         };
-        if (m_isOrdered && m_orderKey == sortKey) {
-            // The other direction of the same key: the order reversed, and each run of equal keys
-            // reversed back so that equal rows keep their computed order, as a stable sort leaves them.
-            std::reverse(m_ordered.begin(), m_ordered.end());
-            for (qsizetype from = 0; from < m_ordered.size();) {
-                qsizetype to = from + 1;
-                while (to < m_ordered.size() && !less(m_ordered.at(from), m_ordered.at(to)) &&
-                       !less(m_ordered.at(to), m_ordered.at(from)))
-                    ++to;
-                std::reverse(m_ordered.begin() + from, m_ordered.begin() + to);
-                from = to;
-            }
-        } else {
-            m_ordered.resize(m_count);
-            std::iota(m_ordered.begin(), m_ordered.end(), qsizetype(0));
-            std::stable_sort(m_ordered.begin(), m_ordered.end(),
-                             [&](qsizetype a, qsizetype b) { return ascending ? less(a, b) : less(b, a); });
+        std::reverse(m_ordered.begin(), m_ordered.end());
+        for (qsizetype from = 0; from < m_ordered.size();) {
+            qsizetype to = from + 1;
+            while (to < m_ordered.size() && !less(m_ordered.at(from), m_ordered.at(to)) &&
+                   !less(m_ordered.at(to), m_ordered.at(from)))
+                ++to;
+            std::reverse(m_ordered.begin() + from, m_ordered.begin() + to);
+            from = to;
         }
     }
     m_orderKey = sortKey;
@@ -207,27 +203,78 @@ void ReportTable::order(const QString& sortKey, bool ascending)
     m_isOrdered = true;
 }
 
-void ReportTable::keepKeys(qsizetype column)
+bool ReportTable::needsSort(const QString& sortKey) const
 {
-    if (m_keyColumn == column)
-        return;
-    // Every column of a report holds one kind of value: all numbers compare by value, anything
-    // else by its lower-cased text, lower-cased once per column rather than at each comparison.
-    m_numberKeys.clear();
-    m_textKeys.clear();
-    m_keysAreNumbers = true;
-    for (qsizetype i = 0; i < m_count && m_keysAreNumbers; ++i)
-        m_keysAreNumbers = cellAt(i, column).isNumber();
-    if (m_keysAreNumbers) {
-        m_numberKeys.reserve(m_count);
-        for (qsizetype i = 0; i < m_count; ++i)
-            m_numberKeys.append(cellAt(i, column).toDouble());
+    return columnOf(sortKey) >= 0 && !(m_isOrdered && m_orderKey == sortKey);
+}
+
+bool ReportTable::holdsRowsOf(const ReportTable& other) const
+{
+    return m_count == other.m_count && m_cells.constData() == other.m_cells.constData() && m_fields == other.m_fields;
+}
+
+ReportTable::Order ReportTable::sorted(const QString& sortKey, bool ascending) const
+{
+    Order made;
+    made.m_cells = m_cells;
+    made.m_count = m_count;
+    made.m_key = sortKey;
+    made.m_ascending = ascending;
+    made.m_column = columnOf(sortKey);
+    made.m_ordered.resize(m_count);
+    std::iota(made.m_ordered.begin(), made.m_ordered.end(), qsizetype(0));
+    // A key that names no field leaves every row equal: the computed order stands.
+    const qsizetype column = made.m_column;
+    if (column < 0)
+        return made;
+    if (m_keyColumn == column) {
+        made.m_keysAreNumbers = m_keysAreNumbers;
+        made.m_numberKeys = m_numberKeys;
+        made.m_textKeys = m_textKeys;
     } else {
-        m_textKeys.reserve(m_count);
-        for (qsizetype i = 0; i < m_count; ++i)
-            m_textKeys.append(cellAt(i, column).loweredText());
+        // Every column of a report holds one kind of value: all numbers compare by value, anything
+        // else by its lower-cased text, lower-cased once per column rather than at each comparison.
+        made.m_keysAreNumbers = true;
+        for (qsizetype i = 0; i < m_count && made.m_keysAreNumbers; ++i)
+            made.m_keysAreNumbers = cellAt(i, column).isNumber();
+        if (made.m_keysAreNumbers) {
+            made.m_numberKeys.reserve(m_count);
+            for (qsizetype i = 0; i < m_count; ++i)
+                made.m_numberKeys.append(cellAt(i, column).toDouble());
+        } else {
+            made.m_textKeys.reserve(m_count);
+            for (qsizetype i = 0; i < m_count; ++i)
+                made.m_textKeys.append(cellAt(i, column).loweredText());
+        }
     }
-    m_keyColumn = column;
+    const bool numbers = made.m_keysAreNumbers;
+    const QList<double>& numberKeys = made.m_numberKeys;
+    const QStringList& textKeys = made.m_textKeys;
+    const auto less = [&](qsizetype a, qsizetype b) {
+        return numbers ? numberKeys.at(a) < numberKeys.at(b) : textKeys.at(a).compare(textKeys.at(b)) < 0;
+    };
+    std::stable_sort(made.m_ordered.begin(), made.m_ordered.end(),
+                     [&](qsizetype a, qsizetype b) { return ascending ? less(a, b) : less(b, a); });
+    return made;
+}
+
+bool ReportTable::takeOrder(Order order)
+{
+    if (order.m_count != m_count || order.m_cells.constData() != m_cells.constData() ||
+        (m_isOrdered && m_orderKey == order.m_key))
+        return false;
+    if (order.m_column >= 0) {
+        m_keyColumn = order.m_column;
+        m_keysAreNumbers = order.m_keysAreNumbers;
+        m_numberKeys = std::move(order.m_numberKeys);
+        m_textKeys = std::move(order.m_textKeys);
+    }
+    m_ordered = std::move(order.m_ordered);
+    m_orderKey = std::move(order.m_key);
+    m_orderAscending = order.m_ascending;
+    m_isOrdered = true;
+    m_viewValid = false;
+    return true;
 }
 
 void ReportTable::arrange(const QString& sortKey, bool ascending, const QString& search,

@@ -95,6 +95,44 @@ public:
     void arrange(const QString& sortKey, bool ascending, const QString& search,
                  const std::function<bool(const Row&)>& keep = nullptr, const QString& keepName = QString());
 
+    // The rows ordered by one key, made from a copy of the table (the copy shares the rows and is
+    // only read, so a worker thread may make it) and kept by the table with `takeOrder`.
+    class Order
+    {
+    public:
+        const QString& key() const { return m_key; }
+
+    private:
+        friend class ReportTable;
+        // The rows it orders: shared with the table it was made from, so that table's rows are
+        // known by their data while this lives.
+        QList<Cell> m_cells;
+        qsizetype m_count = 0;
+        QString m_key;
+        bool m_ascending = true;
+        qsizetype m_column = -1;
+        bool m_keysAreNumbers = false;
+        QList<double> m_numberKeys;
+        QStringList m_textKeys;
+        QList<qsizetype> m_ordered;
+    };
+
+    // True when ordering by `sortKey` sorts the rows anew: the key names a field and the rows are
+    // not ordered by it in either direction (the other direction only reverses the kept order).
+    bool needsSort(const QString& sortKey) const;
+    // The key and direction of the kept order; none while the rows were never ordered.
+    bool isOrdered() const { return m_isOrdered; }
+    const QString& orderKey() const { return m_orderKey; }
+    bool orderAscending() const { return m_orderAscending; }
+    // True when `other` holds these very rows (a copy of this table, or this table a copy of it).
+    bool holdsRowsOf(const ReportTable& other) const;
+    // Sorts the rows by `sortKey` as `arrange` does, the table left as it is; safe on a worker
+    // thread over a copy nobody writes to.
+    Order sorted(const QString& sortKey, bool ascending) const;
+    // Keeps `order` as the table's order when it was made of these rows and the rows are not
+    // already ordered by its key; the view stands until the next `arrange`. True when kept.
+    bool takeOrder(Order order);
+
     // Numbers compare by value; anything else by its lower-cased text, code unit by code unit.
     static int compare(const QVariant& a, const QVariant& b);
     // True when `search`, trimmed, is empty, or when one of `loweredTexts` holds it lower-cased.
@@ -102,8 +140,7 @@ public:
 
 private:
     void order(const QString& sortKey, bool ascending);
-    // Makes the sort keys of `column`, kept until a row is added or another column is sorted by.
-    void keepKeys(qsizetype column);
+    qsizetype columnOf(const QString& sortKey) const { return sortKey.isEmpty() ? -1 : m_fields.indexOf(sortKey); }
     const Cell& cellAt(qsizetype index, qsizetype column) const { return m_cells.at(index * m_fields.size() + column); }
 
     QStringList m_fields;
@@ -115,6 +152,8 @@ private:
     // look per row at a keystroke.
     QStringList m_searchTexts;
 
+    // The sort keys of the kept order's column, kept until a row is added or another column is
+    // sorted by.
     qsizetype m_keyColumn = -1;
     bool m_keysAreNumbers = false;
     QList<double> m_numberKeys;

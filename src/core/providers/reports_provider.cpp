@@ -6,6 +6,7 @@
 #include "core/services/database/database_service.h"
 #include "core/session_events.h"
 
+#include <QFutureWatcher>
 #include <QLocale>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -104,8 +105,13 @@ QCoro::Task<void> ReportsProvider::reload()
 
 void ReportsProvider::setActiveReport(ReportType type)
 {
+    // The report on display named again keeps waiting for a sort under way; another one, or this
+    // one again after another, is arranged at once.
+    const bool again = type == m_activeReport;
     m_activeReport = type;
-    if (!(m_arranged & reportBit(type)))
+    if (again)
+        arrangeActive();
+    else if (!(m_arranged & reportBit(type)))
         arrange(type);
     if (reportReading::partsOf(type) & m_stale & ~m_computing) {
         // Computed from the event loop: a load that follows at once brings it instead.
@@ -214,8 +220,65 @@ void ReportsProvider::setSort(const QString& key)
         m_sortAsc = true;
     }
     m_arranged = 0;
+    const auto [sortKey, ascending] = sortOf(m_activeReport);
+    const ReportTable& table = tableOf(m_activeReport);
+    if (table.computedCount() >= kBackgroundSortRows && table.isOrdered() && table.needsSort(sortKey))
+        sortInBackground(m_activeReport, sortKey, ascending);
     arrangeActive();
     Q_EMIT changed();
+}
+
+void ReportsProvider::sortInBackground(ReportType type, const QString& key, bool ascending)
+{
+    const ReportTable& table = tableOf(type);
+    if (m_pendingSort && m_pendingSort->type == type && m_pendingSort->key == key &&
+        table.holdsRowsOf(m_pendingSort->rows))
+        return;
+    const quint64 serial = ++m_sortSerial;
+    m_pendingSort = PendingSort{type, key, table, serial};
+    // The watcher reports from the event loop, never from within this call, and goes with the
+    // provider.
+    auto* watcher = new QFutureWatcher<ReportTable::Order>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, type, serial] {
+        watcher->deleteLater();
+        takeSorted(type, serial, watcher->result());
+    });
+    // The copy shares the kept rows, which nothing writes to once computed; the worker only reads it.
+    watcher->setFuture(
+        QtConcurrent::run([rows = ReportTable(table), key, ascending] { return rows.sorted(key, ascending); }));
+}
+
+void ReportsProvider::takeSorted(ReportType type, quint64 serial, ReportTable::Order order)
+{
+    const bool ended = m_pendingSort && m_pendingSort->serial == serial;
+    if (ended)
+        m_pendingSort.reset();
+    // Rows replaced meanwhile, another key asked for, or the report sorted at once by a bundle or
+    // an export: nothing is written.
+    const bool kept = sortOf(type).first == order.key() && keptTable(type).takeOrder(std::move(order));
+    // Arranged by the search, category and direction in force now.
+    const bool shown = kept && type == m_activeReport && !(m_arranged & reportBit(type));
+    if (shown)
+        arrange(type);
+    if (ended || shown)
+        Q_EMIT changed();
+}
+
+bool ReportsProvider::sortIsComing(ReportType type) const
+{
+    if (!m_pendingSort || m_pendingSort->type != type)
+        return false;
+    const ReportTable& table = tableOf(type);
+    return m_pendingSort->key == sortOf(type).first && table.holdsRowsOf(m_pendingSort->rows) && table.isOrdered() &&
+           table.needsSort(m_pendingSort->key);
+}
+
+std::pair<QString, bool> ReportsProvider::sortOf(ReportType type) const
+{
+    // Without a sort key the days stand newest first.
+    if (type == ReportType::dailySales && m_sortKey.isEmpty())
+        return {QStringLiteral("date"), false};
+    return {m_sortKey, m_sortAsc};
 }
 
 void ReportsProvider::setInventoryCategory(const QString& category)
@@ -236,15 +299,35 @@ QString ReportsProvider::money(double amount)
 
 void ReportsProvider::arrangeActive()
 {
-    if (!(m_arranged & reportBit(m_activeReport)))
-        arrange(m_activeReport);
+    if (m_arranged & reportBit(m_activeReport))
+        return;
+    if (sortIsComing(m_activeReport)) {
+        // Until the sort under way ends, the search and category narrow the order shown now; the
+        // report stays to be arranged.
+        const ReportTable& table = tableOf(m_activeReport);
+        const QString shownKey = table.orderKey();
+        arrangeBy(m_activeReport, shownKey, table.orderAscending());
+        return;
+    }
+    arrange(m_activeReport);
 }
 
 void ReportsProvider::arrange(ReportType type) const
 {
     m_arranged |= reportBit(type);
-    const QString& key = m_sortKey;
-    const bool asc = m_sortAsc;
+    const auto [key, ascending] = sortOf(type);
+    arrangeBy(type, key, ascending);
+}
+
+const ReportTable& ReportsProvider::arrangedTable(ReportType type) const
+{
+    if (!(m_arranged & reportBit(type)))
+        arrange(type);
+    return tableOf(type);
+}
+
+void ReportsProvider::arrangeBy(ReportType type, const QString& key, bool asc) const
+{
     switch (type) {
     case ReportType::sales:
         m_snapshot.sales.arrange(key, asc, m_search);
@@ -253,11 +336,7 @@ void ReportsProvider::arrange(ReportType type) const
             m_salesUnitsSold += m_snapshot.sales.row(i).cell(4).toLongLong();
         break;
     case ReportType::dailySales: {
-        // Without a sort key the days stand newest first.
-        if (key.isEmpty())
-            m_snapshot.daily.arrange(QStringLiteral("date"), false, m_search);
-        else
-            m_snapshot.daily.arrange(key, asc, m_search);
+        m_snapshot.daily.arrange(key, asc, m_search);
         qint64 dailyCents = 0;
         qint64 bestCents = -1;
         m_dailyBestDay = QStringLiteral("-");
@@ -334,6 +413,7 @@ void ReportsProvider::resetData()
     m_sortAsc = true;
     m_inventoryCategory = QStringLiteral("All");
     m_snapshot = reportReading::empty();
+    m_pendingSort.reset();
     m_arranged = 0;
     arrangeActive();
     Q_EMIT changed();
@@ -405,7 +485,7 @@ QStringList ReportsProvider::salesHeaders()
 
 QList<QStringList> ReportsProvider::salesExportRows() const
 {
-    return exportRowsOf(ReportType::sales, tableOf(ReportType::sales));
+    return exportRowsOf(ReportType::sales, arrangedTable(ReportType::sales));
 }
 
 QStringList ReportsProvider::dailySalesHeaders()
@@ -416,7 +496,7 @@ QStringList ReportsProvider::dailySalesHeaders()
 
 QList<QStringList> ReportsProvider::dailySalesExportRows() const
 {
-    return exportRowsOf(ReportType::dailySales, tableOf(ReportType::dailySales));
+    return exportRowsOf(ReportType::dailySales, arrangedTable(ReportType::dailySales));
 }
 
 QStringList ReportsProvider::inventoryHeaders()
@@ -428,7 +508,7 @@ QStringList ReportsProvider::inventoryHeaders()
 
 QList<QStringList> ReportsProvider::inventoryExportRows() const
 {
-    return exportRowsOf(ReportType::inventory, tableOf(ReportType::inventory));
+    return exportRowsOf(ReportType::inventory, arrangedTable(ReportType::inventory));
 }
 
 QStringList ReportsProvider::invoiceHeaders()
@@ -439,7 +519,7 @@ QStringList ReportsProvider::invoiceHeaders()
 
 QList<QStringList> ReportsProvider::invoiceExportRows() const
 {
-    return exportRowsOf(ReportType::invoice, tableOf(ReportType::invoice));
+    return exportRowsOf(ReportType::invoice, arrangedTable(ReportType::invoice));
 }
 
 QStringList ReportsProvider::profitLossHeaders()
@@ -450,7 +530,7 @@ QStringList ReportsProvider::profitLossHeaders()
 
 QList<QStringList> ReportsProvider::profitLossExportRows() const
 {
-    return exportRowsOf(ReportType::profitLoss, tableOf(ReportType::profitLoss));
+    return exportRowsOf(ReportType::profitLoss, arrangedTable(ReportType::profitLoss));
 }
 
 QStringList ReportsProvider::purchaseHeaders()
@@ -462,7 +542,7 @@ QStringList ReportsProvider::purchaseHeaders()
 
 QList<QStringList> ReportsProvider::purchaseExportRows() const
 {
-    return exportRowsOf(ReportType::purchase, tableOf(ReportType::purchase));
+    return exportRowsOf(ReportType::purchase, arrangedTable(ReportType::purchase));
 }
 
 QStringList ReportsProvider::supplierHeaders()
@@ -473,7 +553,7 @@ QStringList ReportsProvider::supplierHeaders()
 
 QList<QStringList> ReportsProvider::supplierExportRows() const
 {
-    return exportRowsOf(ReportType::supplier, tableOf(ReportType::supplier));
+    return exportRowsOf(ReportType::supplier, arrangedTable(ReportType::supplier));
 }
 
 QStringList ReportsProvider::customersHeaders()
@@ -484,7 +564,7 @@ QStringList ReportsProvider::customersHeaders()
 
 QList<QStringList> ReportsProvider::customersExportRows() const
 {
-    return exportRowsOf(ReportType::customers, tableOf(ReportType::customers));
+    return exportRowsOf(ReportType::customers, arrangedTable(ReportType::customers));
 }
 
 ReportBundle ReportsProvider::bundleFrame(ReportType type) const
@@ -549,7 +629,7 @@ ReportBundle ReportsProvider::bundleFrame(ReportType type) const
     return bundle;
 }
 
-const ReportTable& ReportsProvider::tableOf(ReportType type) const
+ReportTable& ReportsProvider::keptTable(ReportType type) const
 {
     switch (type) {
     case ReportType::sales:

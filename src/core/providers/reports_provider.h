@@ -15,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <optional>
+#include <utility>
 
 // The state holder behind the eight report screens and the report builder: the filters they share
 // (date range, search text, sort key and direction, inventory category) and each report's rows and
@@ -32,6 +33,11 @@
 // - a load or range change overtakes every computation started before it: those write nothing.
 // A search keystroke, a new sort or a category only narrows or reorders the active report's kept
 // rows; another report is rearranged when it becomes active (or is packed by `reportBundle`).
+// The first sort of a big report by a new column runs on a worker thread, from a copy of its rows
+// (`isSorting`): until it ends the report shows the order it had, narrowed by what is typed
+// meanwhile, and the sort key and direction read as asked. Its result is kept only while the rows
+// are the same and the key is still wanted; whatever needs the final rows at once (a bundle, a
+// pack, an export, another report named and this one again) sorts them then.
 // Amounts are summed in whole cents; money and dates are written in English whatever the
 // system's locale.
 class ReportsProvider : public QObject
@@ -47,7 +53,12 @@ public:
 
     explicit ReportsProvider(QObject* parent = nullptr);
 
+    // A report of at least this many rows sorts by a new column on a worker thread.
+    static constexpr qsizetype kBackgroundSortRows = 20000;
+
     bool isLoading() const { return m_isLoading; }
+    // A sort by a new column runs on a worker thread (never for a load: see `isLoading`).
+    bool isSorting() const { return m_pendingSort.has_value(); }
     const std::optional<QString>& error() const { return m_error; }
     const std::optional<DateRange>& range() const { return m_range; }
     const QString& search() const { return m_search; }
@@ -171,11 +182,24 @@ private:
     // Narrows and orders one kept report by the shared filters and takes the figures that follow
     // its rows; the arrangement is kept until a filter or its rows change.
     void arrange(ReportType type) const;
+    // Narrows and orders `type` by `key` and `ascending` and takes its figures.
+    void arrangeBy(ReportType type, const QString& key, bool ascending) const;
     void arrangeActive();
+    // The key and direction `type` is ordered by under the shared sort.
+    std::pair<QString, bool> sortOf(ReportType type) const;
+    // Sorts `type`'s rows by `key` on a worker thread, unless that sort is already under way.
+    void sortInBackground(ReportType type, const QString& key, bool ascending);
+    // Keeps the order a worker made when it still fits, and shows it when `type` is on display.
+    void takeSorted(ReportType type, quint64 serial, ReportTable::Order order);
+    // True while `type` waits for the sort under way by its current key, of its current rows.
+    bool sortIsComing(ReportType type) const;
+    // The report's kept table, arranged by the current filters.
+    const ReportTable& arrangedTable(ReportType type) const;
     void resetData();
     // The bundle of the arranged report without its rows, and the kept table they are written from.
     ReportBundle bundleFrame(ReportType type) const;
-    const ReportTable& tableOf(ReportType type) const;
+    const ReportTable& tableOf(ReportType type) const { return keptTable(type); }
+    ReportTable& keptTable(ReportType type) const;
     // The export rows of `table`'s view, written as `type`'s export writes them; reads `table` only.
     static QList<QStringList> exportRowsOf(ReportType type, const ReportTable& table);
 
@@ -206,4 +230,16 @@ private:
     mutable double m_dailyAverage = 0;
     mutable QString m_dailyBestDay = QStringLiteral("-");
     mutable QString m_topSpender = QStringLiteral("-");
+
+    // The last sort started on a worker thread, until its result arrives: the report, the key and
+    // a copy of the rows it sorts (which keeps them known while the provider's own may be replaced).
+    struct PendingSort
+    {
+        ReportType type;
+        QString key;
+        ReportTable rows;
+        quint64 serial = 0;
+    };
+    std::optional<PendingSort> m_pendingSort;
+    quint64 m_sortSerial = 0;
 };

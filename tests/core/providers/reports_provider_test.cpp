@@ -6,6 +6,10 @@
 #include "support/report_shop.h"
 
 #include <QLocale>
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -565,4 +569,250 @@ TEST_F(ReportsProviderTest, APackUnderWayKeepsTheRowsArrangedWhenItStarted)
     EXPECT_EQ(packed.rows, before.rows);
     EXPECT_EQ(packed.summary, before.summary);
     EXPECT_EQ(provider.reportBundle(ReportType::sales).rows.size(), 1);
+}
+
+TEST_F(ReportsProviderTest, ASmallReportSortsByANewColumnAtOnce)
+{
+    ASSERT_TRUE(openReport(provider, ReportType::invoice));
+    provider.setSort(QStringLiteral("customer"));
+    EXPECT_FALSE(provider.isSorting());
+    QStringList customers;
+    for (qsizetype i = 0; i < provider.invoiceTable().size(); ++i)
+        customers.append(provider.invoiceTable().row(i).cell(1).toString());
+    EXPECT_EQ(customers,
+              (QStringList{QStringLiteral("Ali Khan"), QStringLiteral("ALI KHAN "), QStringLiteral("Walk in Customer"),
+                           QStringLiteral("Walk in Customer"), QStringLiteral("Zed ")}));
+}
+
+namespace {
+
+// More invoices than a report sorts at once, over 1 to 10 March 2026; customers (in either case)
+// and amounts repeat.
+Rows bigInvoiceShop(const QString& prefix)
+{
+    Rows rows;
+    const int count = int(ReportsProvider::kBackgroundSortRows) + 500;
+    const QStringList names = {QStringLiteral("Ali Khan"), QStringLiteral("ali khan"), QStringLiteral("Sara"),
+                               QStringLiteral("Zed"), QStringLiteral("BILAL")};
+    const QStringList statuses = {QStringLiteral("completed"), QStringLiteral("pending"), QStringLiteral("PAID")};
+    for (int i = 0; i < count; ++i) {
+        const QTime time = QTime(0, 0).addSecs((i * 37) % 86400);
+        const QString createdOn = QStringLiteral("2026-03-%1T%2")
+                                      .arg(1 + i % 10, 2, 10, QLatin1Char('0'))
+                                      .arg(time.toString(QStringLiteral("HH:mm:ss.zzz")));
+        const QVariant customer = i % 6 == 5 ? QVariant() : QVariant(names.at(i % 5));
+        rows.orders.append(order(prefix + QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), createdOn,
+                                 double((i * 7919) % 400) / 4.0, QStringLiteral("[]"), QStringLiteral("Cash"),
+                                 statuses.at(i % 3), customer));
+    }
+    return rows;
+}
+
+QStringList invoiceNumbers(const ReportsProvider& p)
+{
+    QStringList numbers;
+    for (qsizetype i = 0; i < p.invoiceTable().size(); ++i)
+        numbers.append(p.invoiceTable().row(i).cell(0).toString());
+    return numbers;
+}
+
+// What arranging at once gives: a provider of its own with the filters set before it loads.
+struct SettledInvoices
+{
+    QStringList numbers;
+    QList<QStringList> exportRows;
+};
+
+SettledInvoices settledInvoices(const ReportsProvider& like, const QString& key, bool ascending, const QString& search)
+{
+    ReportsProvider fresh;
+    fresh.setActiveReport(ReportType::invoice);
+    fresh.setSearch(search);
+    if (!key.isEmpty()) {
+        fresh.setSort(key);
+        if (!ascending)
+            fresh.setSort(key);
+    }
+    await(fresh.setDateRange(like.range()->start, like.range()->end));
+    EXPECT_FALSE(fresh.isSorting());
+    return {invoiceNumbers(fresh), fresh.invoiceExportRows()};
+}
+
+// Runs the event loop until the sort under way has ended (its result kept or dropped).
+bool awaitBackgroundSort(ReportsProvider& p)
+{
+    QEventLoop loop;
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    QObject::connect(&p, &ReportsProvider::changed, &loop, [&] {
+        if (!p.isSorting())
+            loop.quit();
+    });
+    if (p.isSorting())
+        loop.exec();
+    return !p.isSorting();
+}
+
+// Keeps every thread of the shared worker pool busy until released: work started meanwhile waits.
+class HeldWorkerPool
+{
+public:
+    HeldWorkerPool()
+    {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        m_count = pool->maxThreadCount();
+        for (int i = 0; i < m_count; ++i) {
+            pool->start([started = m_started, gate = m_gate] {
+                started->release();
+                gate->acquire();
+            });
+        }
+        m_started->acquire(m_count);
+    }
+    HeldWorkerPool(const HeldWorkerPool&) = delete;
+    HeldWorkerPool& operator=(const HeldWorkerPool&) = delete;
+    ~HeldWorkerPool() { release(); }
+
+    void release()
+    {
+        m_gate->release(m_count);
+        m_count = 0;
+    }
+
+private:
+    std::shared_ptr<QSemaphore> m_started = std::make_shared<QSemaphore>();
+    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>();
+    int m_count = 0;
+};
+
+class ReportsProviderBigTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        write(bigInvoiceShop(QStringLiteral("INV")));
+        provider.setActiveReport(ReportType::invoice);
+        await(provider.setDateRange(QDateTime(QDate(2026, 3, 1), QTime(0, 0)),
+                                    QDateTime(QDate(2026, 3, 10), QTime(0, 0))));
+        ASSERT_TRUE(openReport(provider, ReportType::invoice));
+        ASSERT_GE(provider.invoiceTable().computedCount(), ReportsProvider::kBackgroundSortRows);
+    }
+
+    ReportsProvider provider;
+};
+
+} // namespace
+
+TEST_F(ReportsProviderBigTest, TheFirstSortByANewColumnRunsOnAWorkerAndEndsAsSortingAtOnce)
+{
+    struct Step
+    {
+        QString key;
+        bool ascending;
+        bool inBackground;
+    };
+    // A text column, its other direction (reversed at once), a number column, then the text one
+    // again (its keys were dropped for the numbers').
+    const QList<Step> steps = {{QStringLiteral("customer"), true, true},
+                               {QStringLiteral("customer"), false, false},
+                               {QStringLiteral("amount"), true, true},
+                               {QStringLiteral("customer"), true, true}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE((step.key + (step.ascending ? " ascending" : " descending")).toStdString());
+        const QStringList settled = settledInvoices(provider, step.key, step.ascending, QString()).numbers;
+        const QStringList before = invoiceNumbers(provider);
+        provider.setSort(step.key);
+        EXPECT_EQ(provider.sortKey(), step.key);
+        EXPECT_EQ(provider.sortAsc(), step.ascending);
+        EXPECT_FALSE(provider.isLoading());
+        EXPECT_EQ(provider.isSorting(), step.inBackground);
+        if (step.inBackground) {
+            EXPECT_EQ(invoiceNumbers(provider), before);
+            ASSERT_TRUE(awaitBackgroundSort(provider));
+        }
+        EXPECT_EQ(invoiceNumbers(provider), settled);
+    }
+}
+
+TEST_F(ReportsProviderBigTest, KeystrokesAndAFlipDuringTheSortAreHonoured)
+{
+    const QStringList shownByAli = settledInvoices(provider, QString(), true, QStringLiteral("ali")).numbers;
+    const QStringList shownByAliK = settledInvoices(provider, QString(), true, QStringLiteral("ali k")).numbers;
+    const QStringList settled =
+        settledInvoices(provider, QStringLiteral("customer"), false, QStringLiteral("ali k")).numbers;
+    ASSERT_FALSE(settled.isEmpty());
+
+    provider.setSort(QStringLiteral("customer"));
+    ASSERT_TRUE(provider.isSorting());
+    // Typing narrows the order shown before, and sorts nothing at once.
+    provider.setSearch(QStringLiteral("ali"));
+    EXPECT_TRUE(provider.isSorting());
+    EXPECT_EQ(invoiceNumbers(provider), shownByAli);
+    provider.setSort(QStringLiteral("customer"));
+    EXPECT_FALSE(provider.sortAsc());
+    provider.setSearch(QStringLiteral("ali k"));
+    EXPECT_TRUE(provider.isSorting());
+    EXPECT_EQ(invoiceNumbers(provider), shownByAliK);
+
+    ASSERT_TRUE(awaitBackgroundSort(provider));
+    EXPECT_EQ(invoiceNumbers(provider), settled);
+}
+
+TEST_F(ReportsProviderBigTest, ALoadReplacingTheRowsDuringTheSortLeavesTheLateOrderUnwritten)
+{
+    const qsizetype before = provider.invoiceTable().computedCount();
+    {
+        // The sort waits for a worker until the load has replaced the rows.
+        HeldWorkerPool held;
+        provider.setSort(QStringLiteral("amount"));
+        ASSERT_TRUE(provider.isSorting());
+        write(bigInvoiceShop(QStringLiteral("NEW")));
+        await(provider.loadAll());
+        EXPECT_TRUE(provider.isSorting());
+        EXPECT_EQ(provider.invoiceTable().computedCount(), 2 * before);
+    }
+    const QStringList arrangedByTheLoad = invoiceNumbers(provider);
+    ASSERT_TRUE(awaitBackgroundSort(provider));
+    EXPECT_EQ(invoiceNumbers(provider), arrangedByTheLoad);
+    EXPECT_EQ(provider.sortKey(), QStringLiteral("amount"));
+    EXPECT_EQ(invoiceNumbers(provider), settledInvoices(provider, QStringLiteral("amount"), true, QString()).numbers);
+}
+
+TEST_F(ReportsProviderBigTest, WhatNeedsTheFinalRowsDuringTheSortSortsThemAtOnce)
+{
+    const QString search = QStringLiteral("a");
+    const SettledInvoices byCustomer = settledInvoices(provider, QStringLiteral("customer"), false, search);
+    const SettledInvoices byAmount = settledInvoices(provider, QStringLiteral("amount"), true, search);
+    const SettledInvoices byDate = settledInvoices(provider, QStringLiteral("date"), true, search);
+    const SettledInvoices byCustomerAscending = settledInvoices(provider, QStringLiteral("customer"), true, search);
+
+    // A bundle, under a search typed meanwhile and the other direction asked for.
+    provider.setSort(QStringLiteral("customer"));
+    provider.setSort(QStringLiteral("customer"));
+    provider.setSearch(search);
+    ASSERT_TRUE(provider.isSorting());
+    EXPECT_EQ(provider.reportBundle(ReportType::invoice).rows, byCustomer.exportRows);
+    EXPECT_EQ(invoiceNumbers(provider), byCustomer.numbers);
+    ASSERT_TRUE(awaitBackgroundSort(provider));
+    EXPECT_EQ(invoiceNumbers(provider), byCustomer.numbers);
+
+    // A pack.
+    provider.setSort(QStringLiteral("amount"));
+    ASSERT_TRUE(provider.isSorting());
+    EXPECT_EQ(await(provider.packReport(ReportType::invoice)).rows, byAmount.exportRows);
+    ASSERT_TRUE(awaitBackgroundSort(provider));
+    EXPECT_EQ(invoiceNumbers(provider), byAmount.numbers);
+
+    // An export, and another report named then this one again.
+    provider.setSort(QStringLiteral("date"));
+    ASSERT_TRUE(provider.isSorting());
+    EXPECT_EQ(provider.invoiceExportRows(), byDate.exportRows);
+    provider.setSort(QStringLiteral("amount"));
+    provider.setSort(QStringLiteral("date"));
+    provider.setSort(QStringLiteral("customer"));
+    ASSERT_TRUE(provider.isSorting());
+    provider.setActiveReport(ReportType::dailySales);
+    provider.setActiveReport(ReportType::invoice);
+    EXPECT_EQ(invoiceNumbers(provider), byCustomerAscending.numbers);
+    ASSERT_TRUE(awaitBackgroundSort(provider));
+    EXPECT_EQ(invoiceNumbers(provider), byCustomerAscending.numbers);
 }
