@@ -1,10 +1,12 @@
 // The cost of running every statement on the database worker and awaiting it, measured against the
 // same statements run directly on a sqlite3 handle in this process, both on the shop-scale
-// database (100,000 products, 650,000 orders).
+// database (100,000 products, 650,000 orders). Beside them, a takeover on that database: the
+// clearing of every row, and the first report read on the emptied file.
 #include "bench_support.h"
 #include "shop_seed.h"
 
 #include "core/platform/app_paths.h"
+#include "core/providers/reports_provider.h"
 #include "core/services/database/database_service.h"
 #include "core/services/database/sql.h"
 #include "core/services/local_product_service.h"
@@ -16,6 +18,8 @@
 
 #include <sqlite3.h>
 #include <sys/resource.h>
+
+#include <memory>
 
 namespace {
 
@@ -204,6 +208,52 @@ void BM_Batch10k_direct(benchmark::State& state)
     sqlite3_close(handle);
 }
 
+// A fresh copy of the shop file as the application's database, opened: what each takeover run
+// starts from, prepared outside the timed part.
+void freshShop()
+{
+    bench::useShopDatabase(kScale);
+    QCoro::waitFor(DatabaseService::instance().database());
+}
+
+// Another account takes over the machine: every row of the shop file is cleared in one
+// transaction (650,000 orders among them).
+void BM_TakeoverClear(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshShop();
+        state.ResumeTiming();
+        QCoro::waitFor(DatabaseService::instance().clearAllData());
+    }
+}
+
+// The first report read after the takeover's clear: the daily sales of the seed's last year
+// opened on the emptied file, with whatever the clear left for the read to sum again.
+void BM_TakeoverFirstReport(benchmark::State& state)
+{
+    std::unique_ptr<ReportsProvider> reports;
+    for (auto _ : state) {
+        state.PauseTiming();
+        reports.reset();
+        freshShop();
+        QCoro::waitFor(DatabaseService::instance().clearAllData());
+        reports = std::make_unique<ReportsProvider>();
+        state.ResumeTiming();
+        reports->setActiveReport(ReportType::dailySales);
+        QCoro::waitFor(reports->setDateRange(QDateTime(kScale.lastDay.addYears(-1).addDays(1), QTime(0, 0)),
+                                             QDateTime(kScale.lastDay, QTime(0, 0))));
+        if (!reports->isCurrent(ReportType::dailySales) || reports->error()) {
+            state.SkipWithError("the report was not read");
+            break;
+        }
+        if (reports->dailySalesTable().computedCount() != 0) {
+            state.SkipWithError("the report of the emptied file is not empty");
+            break;
+        }
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_InsertOne_awaited)->Name("InsertOne/awaited")->UseRealTime();
@@ -215,6 +265,12 @@ BENCHMARK(BM_ReadOne_direct)->Name("ReadOneProduct/direct")->UseRealTime();
 BENCHMARK(BM_IdleAfterRead)->Name("IdleAfterRead")->Iterations(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Batch10k_awaited)->Name("Batch10k/awaited")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Batch10k_direct)->Name("Batch10k/direct")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TakeoverClear)->Name("TakeoverClear")->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TakeoverFirstReport)
+    ->Name("TakeoverFirstReport")
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -89,6 +89,56 @@ void build(QSqlDatabase& db, const QString& where, const QVariantList& values)
     sql::exec(db, QStringLiteral("DROP TABLE temp.report_build_lines"));
 }
 
+// The tables of the ledger, and its triggers by name.
+const char* const kTables[] = {"report_days", "report_day_lines", "report_day_customers", "report_names",
+                               "report_dirty_days"};
+const char* const kTriggers[] = {"report_orders_insert", "report_orders_replace", "report_orders_delete",
+                                 "report_orders_update"};
+
+// The statements creating the triggers that keep the sums in step with `orders`.
+QStringList triggerStatements()
+{
+    const QString newRow = QStringLiteral("NEW");
+    const QString newDay = dayNumber(QStringLiteral("NEW.createdOn"));
+    const QString newLines =
+        linesOf(QStringLiteral("(SELECT NEW.id AS oid, NEW.createdOn AS created, NEW.items AS items)"));
+    return {
+        // A new order adds to its day.
+        QStringLiteral(
+            "CREATE TRIGGER report_orders_insert AFTER INSERT ON orders WHEN %1 BEGIN "
+            "INSERT INTO report_days (day, orders, cents, cashCents, cardCents, lastOn) VALUES (%2, 1, %3, %4, %5, "
+            "NEW.createdOn) ON CONFLICT (day) DO UPDATE SET orders = orders + 1, cents = cents + excluded.cents, "
+            "cashCents = cashCents + excluded.cashCents, cardCents = cardCents + excluded.cardCents, "
+            "lastOn = MAX(lastOn, excluded.lastOn); "
+            "INSERT INTO report_day_customers (day, customerKey, customerName, orders, cents, lastOn) VALUES (%2, %6, "
+            "IFNULL(NEW.customerName, ''), 1, %3, NEW.createdOn) ON CONFLICT (day, customerKey, customerName) DO "
+            "UPDATE SET orders = orders + 1, cents = cents + excluded.cents, lastOn = MAX(lastOn, excluded.lastOn); "
+            "INSERT OR IGNORE INTO report_names (name) SELECT l.name FROM (%7) l WHERE l.name <> ''; "
+            "INSERT INTO report_day_lines (day, nameId, qty, cents, plainQty, costCents, lastKey) SELECT %2, n.id, "
+            "SUM(l.qty), SUM(l.cents), SUM(CASE WHEN l.cost IS NULL THEN l.qty ELSE 0 END), SUM(IFNULL(l.cost, 0)), "
+            "MAX(%8) FROM (%7) l JOIN report_names n ON n.name = l.name WHERE l.name <> '' GROUP BY n.id "
+            "ON CONFLICT (day, nameId) DO UPDATE SET qty = qty + excluded.qty, cents = cents + excluded.cents, "
+            "plainQty = plainQty + excluded.plainQty, costCents = costCents + excluded.costCents, "
+            "lastKey = MAX(lastKey, excluded.lastKey); END")
+            .arg(plainTime(QStringLiteral("NEW.createdOn")), newDay, orderCents(newRow), cashCents(newRow),
+                 cardCents(newRow), customerKey(newRow), newLines, lineKey(QStringLiteral("l"))),
+        // A row about to be replaced (same id or order number): its day is summed again.
+        QStringLiteral("CREATE TRIGGER report_orders_replace BEFORE INSERT ON orders BEGIN "
+                       "INSERT OR IGNORE INTO report_dirty_days (day) SELECT %1 FROM orders o WHERE (o.orderNumber "
+                       "= NEW.orderNumber OR o.id = NEW.id) AND %2; END")
+            .arg(dayNumber(QStringLiteral("o.createdOn")), plainTime(QStringLiteral("o.createdOn"))),
+        QStringLiteral("CREATE TRIGGER report_orders_delete AFTER DELETE ON orders WHEN %1 BEGIN "
+                       "INSERT OR IGNORE INTO report_dirty_days (day) VALUES (%2); END")
+            .arg(plainTime(QStringLiteral("OLD.createdOn")), dayNumber(QStringLiteral("OLD.createdOn"))),
+        QStringLiteral("CREATE TRIGGER report_orders_update AFTER UPDATE OF id, createdOn, items, totalAmount, "
+                       "paymentMethod, customerId, customerName ON orders BEGIN "
+                       "INSERT OR IGNORE INTO report_dirty_days (day) SELECT %1 WHERE %2; "
+                       "INSERT OR IGNORE INTO report_dirty_days (day) SELECT %3 WHERE %4; END")
+            .arg(dayNumber(QStringLiteral("OLD.createdOn")), plainTime(QStringLiteral("OLD.createdOn")), newDay,
+                 plainTime(QStringLiteral("NEW.createdOn"))),
+    };
+}
+
 } // namespace
 
 QString plainForm(const QString& column)
@@ -195,47 +245,7 @@ void install(QSqlDatabase& db)
     for (const QString& statement : tables)
         sql::exec(db, statement);
 
-    const QString newRow = QStringLiteral("NEW");
-    const QString newDay = dayNumber(QStringLiteral("NEW.createdOn"));
-    const QString newLines =
-        linesOf(QStringLiteral("(SELECT NEW.id AS oid, NEW.createdOn AS created, NEW.items AS items)"));
-    const QStringList triggers = {
-        // A new order adds to its day.
-        QStringLiteral(
-            "CREATE TRIGGER report_orders_insert AFTER INSERT ON orders WHEN %1 BEGIN "
-            "INSERT INTO report_days (day, orders, cents, cashCents, cardCents, lastOn) VALUES (%2, 1, %3, %4, %5, "
-            "NEW.createdOn) ON CONFLICT (day) DO UPDATE SET orders = orders + 1, cents = cents + excluded.cents, "
-            "cashCents = cashCents + excluded.cashCents, cardCents = cardCents + excluded.cardCents, "
-            "lastOn = MAX(lastOn, excluded.lastOn); "
-            "INSERT INTO report_day_customers (day, customerKey, customerName, orders, cents, lastOn) VALUES (%2, %6, "
-            "IFNULL(NEW.customerName, ''), 1, %3, NEW.createdOn) ON CONFLICT (day, customerKey, customerName) DO "
-            "UPDATE SET orders = orders + 1, cents = cents + excluded.cents, lastOn = MAX(lastOn, excluded.lastOn); "
-            "INSERT OR IGNORE INTO report_names (name) SELECT l.name FROM (%7) l WHERE l.name <> ''; "
-            "INSERT INTO report_day_lines (day, nameId, qty, cents, plainQty, costCents, lastKey) SELECT %2, n.id, "
-            "SUM(l.qty), SUM(l.cents), SUM(CASE WHEN l.cost IS NULL THEN l.qty ELSE 0 END), SUM(IFNULL(l.cost, 0)), "
-            "MAX(%8) FROM (%7) l JOIN report_names n ON n.name = l.name WHERE l.name <> '' GROUP BY n.id "
-            "ON CONFLICT (day, nameId) DO UPDATE SET qty = qty + excluded.qty, cents = cents + excluded.cents, "
-            "plainQty = plainQty + excluded.plainQty, costCents = costCents + excluded.costCents, "
-            "lastKey = MAX(lastKey, excluded.lastKey); END")
-            .arg(plainTime(QStringLiteral("NEW.createdOn")), newDay, orderCents(newRow), cashCents(newRow),
-                 cardCents(newRow), customerKey(newRow), newLines, lineKey(QStringLiteral("l"))),
-        // A row about to be replaced (same id or order number): its day is summed again.
-        QStringLiteral("CREATE TRIGGER report_orders_replace BEFORE INSERT ON orders BEGIN "
-                       "INSERT OR IGNORE INTO report_dirty_days (day) SELECT %1 FROM orders o WHERE (o.orderNumber "
-                       "= NEW.orderNumber OR o.id = NEW.id) AND %2; END")
-            .arg(dayNumber(QStringLiteral("o.createdOn")), plainTime(QStringLiteral("o.createdOn"))),
-        QStringLiteral("CREATE TRIGGER report_orders_delete AFTER DELETE ON orders WHEN %1 BEGIN "
-                       "INSERT OR IGNORE INTO report_dirty_days (day) VALUES (%2); END")
-            .arg(plainTime(QStringLiteral("OLD.createdOn")), dayNumber(QStringLiteral("OLD.createdOn"))),
-        QStringLiteral("CREATE TRIGGER report_orders_update AFTER UPDATE OF id, createdOn, items, totalAmount, "
-                       "paymentMethod, customerId, customerName ON orders BEGIN "
-                       "INSERT OR IGNORE INTO report_dirty_days (day) SELECT %1 WHERE %2; "
-                       "INSERT OR IGNORE INTO report_dirty_days (day) SELECT %3 WHERE %4; END")
-            .arg(dayNumber(QStringLiteral("OLD.createdOn")), plainTime(QStringLiteral("OLD.createdOn")), newDay,
-                 plainTime(QStringLiteral("NEW.createdOn"))),
-    };
-    for (const QString& statement : triggers)
-        sql::exec(db, statement);
+    createTriggers(db);
 
     build(db, QStringLiteral("1"), {});
 }
@@ -254,6 +264,24 @@ void refresh(QSqlDatabase& db)
               {day.toString(Qt::ISODate), day.addDays(1).toString(Qt::ISODate)});
     }
     sql::exec(db, QStringLiteral("DELETE FROM report_dirty_days"));
+}
+
+void dropTriggers(QSqlDatabase& db)
+{
+    for (const char* trigger : kTriggers)
+        sql::exec(db, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(trigger)));
+}
+
+void createTriggers(QSqlDatabase& db)
+{
+    for (const QString& statement : triggerStatements())
+        sql::exec(db, statement);
+}
+
+void clear(QSqlDatabase& db)
+{
+    for (const char* table : kTables)
+        sql::exec(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
 }
 
 } // namespace reportLedger

@@ -46,4 +46,14 @@ void install(QSqlDatabase& db);
 // Sums again the days marked since the last refresh. Runs inside the caller's transaction.
 void refresh(QSqlDatabase& db);
 
+// For a bulk write that keeps the sums in step by itself, inside the caller's transaction: the
+// triggers on `orders` taken off, then put back as `install` creates them. With them off, a DELETE
+// of every order is one truncation of the table rather than a trigger run per row; a write made
+// meanwhile changes no sum and marks no day.
+void dropTriggers(QSqlDatabase& db);
+void createTriggers(QSqlDatabase& db);
+// Empties the sums, the names and the marked days: the ledger of a file without orders. Runs inside
+// the caller's transaction.
+void clear(QSqlDatabase& db);
+
 } // namespace reportLedger

@@ -1,6 +1,7 @@
 #include "core/services/report_ledger.h"
 
 #include "core/models/order.h"
+#include "core/platform/app_paths.h"
 #include "core/services/database/database_service.h"
 #include "core/services/database/migrations.h"
 #include "core/services/database/sql.h"
@@ -8,6 +9,7 @@
 #include "support/await.h"
 #include "support/report_shop.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -320,5 +322,164 @@ TEST(ReportLedgerTest, APlainTimeIsTheSameInSqlAndInCode)
                 .toBool();
         }));
         EXPECT_EQ(reportLedger::isPlainTime(text), inSql);
+    }
+}
+
+namespace {
+
+// The ledger's tables as stored, marks and names included, with nothing summed again first.
+QStringList ledgerAsStored(const DbHandle& db)
+{
+    return await(db->run([](QSqlDatabase& c) {
+        QStringList rows;
+        for (const char* table :
+             {"report_days", "report_day_lines", "report_day_customers", "report_names", "report_dirty_days"}) {
+            QSqlQuery query = sql::exec(c, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)));
+            QStringList texts;
+            while (query.next()) {
+                QStringList values;
+                for (int i = 0; i < query.record().count(); ++i)
+                    values << query.value(i).toString();
+                texts << QLatin1String(table) + QLatin1Char(':') + values.join(QLatin1Char('|'));
+            }
+            texts.sort();
+            rows += texts;
+        }
+        return rows;
+    }));
+}
+
+QStringList triggersOnOrders(const DbHandle& db)
+{
+    const QList<QVariantMap> rows = await(db->run([](QSqlDatabase& c) {
+        return sql::select(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = "
+                                             "'orders' ORDER BY name"));
+    }));
+    QStringList names;
+    for (const QVariantMap& row : rows)
+        names << row.value(QStringLiteral("name")).toString();
+    return names;
+}
+
+qint64 rowsOf(const DbHandle& db, const QString& table)
+{
+    return await(db->run([table](QSqlDatabase& c) {
+        return sql::scalar(c, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong();
+    }));
+}
+
+const QStringList kLedgerTriggers = {QStringLiteral("report_orders_delete"), QStringLiteral("report_orders_insert"),
+                                     QStringLiteral("report_orders_replace"), QStringLiteral("report_orders_update")};
+
+// A few days of sales, one of them deleted so a day waits to be summed again, and a category.
+void writeTakenOverShop(const DbHandle& db)
+{
+    await(db->run([](QSqlDatabase& c) {
+        for (int day = 1; day <= 5; ++day) {
+            const QString time = QStringLiteral("2026-03-0%1T10:00:00.000").arg(day);
+            sql::insert(c, QStringLiteral("orders"),
+                        orderMap(QStringLiteral("T%1").arg(day), time, 10.0 * day,
+                                 {line(QStringLiteral("Tea"), day, 10.0 * day)}, QStringLiteral("Cash"),
+                                 QStringLiteral("Ali"), 3));
+        }
+        sql::insert(c, QStringLiteral("orders"),
+                    orderMap(QStringLiteral("Z1"), QStringLiteral("2026-03-02T23:30:00Z"), 7,
+                             {line(QStringLiteral("Milk"), 1, 7)}, QStringLiteral("Card")));
+        sql::exec(c, QStringLiteral("DELETE FROM orders WHERE orderNumber = 'T3'"));
+        sql::exec(c, QStringLiteral("INSERT INTO categories (name, status, createdOn) VALUES ('Drinks', 1, "
+                                    "'2026-03-01T09:00:00.000')"));
+    }));
+}
+
+// The first sale of the new owner, with the same id on every file so its line keys agree.
+void writeFirstSale(const DbHandle& db)
+{
+    await(db->run([](QSqlDatabase& c) {
+        QVariantMap sale =
+            orderMap(QStringLiteral("N1"), QStringLiteral("2026-04-01T12:00:00.000"), 1020,
+                     {line(QStringLiteral("Sugar"), 2, 20), serviceLine(QStringLiteral("Load"), 1000, 990)},
+                     QStringLiteral("Card"), QStringLiteral("Sara"), 9);
+        sale.insert(QStringLiteral("id"), 1);
+        sql::insert(c, QStringLiteral("orders"), sale);
+    }));
+}
+
+} // namespace
+
+TEST(ReportLedgerTest, ATakeoverClearLeavesAnEmptyLedgerThatKeepsCountingAsOnAFreshFile)
+{
+    // The ledger of a fresh file after the first sale, for comparison.
+    DbHandle db = await(DatabaseService::instance().database());
+    writeFirstSale(db);
+    const QStringList freshAfterOneSale = ledgerAsStored(db);
+    ASSERT_FALSE(freshAfterOneSale.isEmpty());
+    await(db->run([](QSqlDatabase& c) { sql::exec(c, QStringLiteral("DELETE FROM orders")); }));
+
+    writeTakenOverShop(db);
+    ASSERT_GT(rowsOf(db, QStringLiteral("report_dirty_days")), 0);
+
+    await(DatabaseService::instance().clearAllData());
+
+    // Nothing summed, nothing named, nothing left to sum again; the triggers are all back.
+    EXPECT_EQ(ledgerAsStored(db), QStringList());
+    EXPECT_EQ(rowsOf(db, QStringLiteral("orders")), 0);
+    EXPECT_EQ(triggersOnOrders(db), kLedgerTriggers);
+
+    // Every report of the emptied file reads empty, without an error, and marks nothing.
+    {
+        ReportsProvider reports;
+        await(reports.setDateRange(QDateTime(QDate(2026, 3, 1), QTime(0, 0)),
+                                   QDateTime(QDate(2026, 3, 31), QTime(0, 0))));
+        ASSERT_TRUE(openEveryReport(reports));
+        EXPECT_FALSE(reports.error().has_value());
+        for (ReportType type : reportType::all())
+            EXPECT_TRUE(reports.reportBundle(type).rows.isEmpty()) << reportType::label(type).toStdString();
+    }
+    EXPECT_EQ(ledgerAsStored(db), QStringList());
+
+    // The new owner's first sale is summed by the triggers exactly as on a fresh file.
+    writeFirstSale(db);
+    EXPECT_EQ(ledgerAsStored(db), freshAfterOneSale);
+    expectSumsEqualTheWalk(db);
+}
+
+TEST(ReportLedgerTest, ATakeoverClearKeepsTheLedgerInStepWithOrdersItCouldNotDelete)
+{
+    // A table that refuses its delete. The orders' refusal is tolerated as any table's: they and
+    // their sums stay, the rest is cleared. A ledger that cannot be emptied undoes the whole clear.
+    struct Case
+    {
+        const char* refusing;
+        bool clearFails;
+    };
+    for (const Case& refusal : {Case{"orders", false}, Case{"report_days", true}}) {
+        SCOPED_TRACE(refusal.refusing);
+        DatabaseService::instance().closeNow();
+        QFile::remove(AppPaths::appDataFile(DatabaseService::fileName()));
+        const DbHandle db = await(DatabaseService::instance().database());
+        writeTakenOverShop(db);
+        const QString table = QLatin1String(refusal.refusing);
+        await(db->run([table](QSqlDatabase& c) {
+            sql::exec(c, QStringLiteral("CREATE TRIGGER test_refusal BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, "
+                                        "'refused'); END")
+                             .arg(table));
+        }));
+        const QStringList ledgerBefore = ledgerAsStored(db);
+        const qint64 ordersBefore = rowsOf(db, QStringLiteral("orders"));
+
+        if (refusal.clearFails)
+            EXPECT_THROW(await(DatabaseService::instance().clearAllData()), std::exception);
+        else
+            await(DatabaseService::instance().clearAllData());
+
+        EXPECT_EQ(ledgerAsStored(db), ledgerBefore);
+        EXPECT_EQ(rowsOf(db, QStringLiteral("orders")), ordersBefore);
+        EXPECT_EQ(rowsOf(db, QStringLiteral("categories")), refusal.clearFails ? 1 : 0);
+        EXPECT_EQ(triggersOnOrders(db), table == QLatin1String("orders")
+                                            ? kLedgerTriggers + QStringList{QStringLiteral("test_refusal")}
+                                            : kLedgerTriggers);
+        // The refusal goes before the marked days are summed again (that deletes their sums).
+        await(db->run([](QSqlDatabase& c) { sql::exec(c, QStringLiteral("DROP TRIGGER test_refusal")); }));
+        expectSumsEqualTheWalk(db);
     }
 }

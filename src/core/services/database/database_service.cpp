@@ -5,6 +5,7 @@
 #include "core/services/database/migrations.h"
 #include "core/services/database/schema.h"
 #include "core/services/database/sql.h"
+#include "core/services/report_ledger.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -208,16 +209,26 @@ QCoro::Task<void> DatabaseService::clearAllData()
     DbHandle db = co_await std::move(opening);
     auto clearing = db->run([](QSqlDatabase& connection) {
         sql::TransactionGuard guard(connection);
+        // The orders go in one statement, not one trigger run each marking its day to be summed
+        // again: the report ledger's triggers are off meanwhile, and its sums emptied with them.
+        reportLedger::dropTriggers(connection);
+        bool ordersCleared = false;
         QList<schema::Table> tables = schema::shopTables();
         tables += schema::queueTables();
         tables += schema::derivedTables();
         for (const schema::Table& table : tables) {
             try {
                 sql::exec(connection, QStringLiteral("DELETE FROM %1").arg(table.name));
+                ordersCleared = ordersCleared || table.name == QLatin1String("orders");
             } catch (const sql::SqlError& error) {
                 qCWarning(lcDatabase).noquote() << "⚠️ Clearing" << table.name << "failed:" << error.what();
             }
         }
+        // Orders that could not be deleted are all still there, and so are their sums. A ledger that
+        // cannot be emptied or triggers that cannot be put back undo the whole clear.
+        if (ordersCleared)
+            reportLedger::clear(connection);
+        reportLedger::createTriggers(connection);
         guard.commit();
     });
     co_await std::move(clearing);
