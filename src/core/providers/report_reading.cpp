@@ -266,18 +266,60 @@ ProductIndex readProductIndex(sqlite3* db)
     return index;
 }
 
-// The product index read beside the job's other reads, on a read-only connection of its own; on
-// the job's connection when asked for (`get`) where the database has no file.
-std::future<ProductIndex> startProductIndex(QSqlDatabase& db)
+// `read` run beside the job's other reads, on a read-only connection of its own; on the job's
+// connection when asked for (`get`) where the database has no file.
+template <typename Read> auto readBeside(QSqlDatabase& db, Read read)
 {
     sqlite3* main = sql::handleOf(db);
     const QByteArray path = sql::filePathOf(main);
     if (path.isEmpty())
-        return std::async(std::launch::deferred, [main] { return readProductIndex(main); });
-    return std::async(std::launch::async, [path] {
+        return std::async(std::launch::deferred, [main, read] { return read(main); });
+    return std::async(std::launch::async, [path, read] {
         const sql::ReadConnection connection(path);
-        return readProductIndex(connection.handle());
+        return read(connection.handle());
     });
+}
+
+std::future<ProductIndex> startProductIndex(QSqlDatabase& db)
+{
+    return readBeside(db, [](sqlite3* connection) { return readProductIndex(connection); });
+}
+
+// The names of the day sums by id, each counted under its lower-cased name (a fold).
+struct NameFolds
+{
+    QStringList names; // by name id
+    QList<int> foldOf; // by name id; -1 where no name has the id
+    QStringList keys;  // the lower-cased name of each fold
+    QHash<QString, int> foldByKey;
+
+    int foldOfKey(const QString& key)
+    {
+        const auto found = foldByKey.constFind(key);
+        if (found != foldByKey.cend())
+            return *found;
+        keys.append(key);
+        return *foldByKey.insert(key, int(keys.size() - 1));
+    }
+};
+
+NameFolds readNameFolds(sqlite3* db)
+{
+    NameFolds folds;
+    sql::TypedQuery query(db, QStringLiteral("SELECT id, name FROM report_names ORDER BY id"));
+    while (query.next()) {
+        const qint64 id = query.row().integer(0);
+        if (id < 0 || id > std::numeric_limits<int>::max())
+            continue;
+        if (id >= folds.names.size()) {
+            folds.names.resize(id + 1);
+            folds.foldOf.resize(id + 1, -1);
+        }
+        const QString name = query.row().text(1);
+        folds.names[id] = name;
+        folds.foldOf[id] = folds.foldOfKey(name.toLower());
+    }
+    return folds;
 }
 
 void readInventory(QSqlDatabase& db, Snapshot& snapshot)
@@ -370,19 +412,27 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
                const ProductIndex& products, const std::function<void()>& awaitProducts, unsigned parts,
                Snapshot& snapshot)
 {
-    struct Group
+    struct Sums
     {
-        QString name;
         QString firstSeen;
         qint64 qty = 0;
         qint64 cents = 0;
         qint64 plainQty = 0;
         qint64 costCents = 0;
+
+        void add(const Sums& other)
+        {
+            qty += other.qty;
+            cents += other.cents;
+            plainQty += other.plainQty;
+            costCents += other.costCents;
+        }
     };
-    // Per name number of the day sums first; then every exact name merged under its lower-cased
-    // name, named as the exact name met first.
+    // The names and their folds are read beside the day sums.
+    std::future<NameFolds> namesReading = readBeside(db, [](sqlite3* connection) { return readNameFolds(connection); });
+    // Per name id, the day sums of each part of the range.
     const auto readSums = [](sqlite3* connection, const std::optional<Days>& part) {
-        QList<Group> byNameId;
+        QList<Sums> byNameId;
         const auto [firstDay, lastDay] = dayNumbers(part);
         sql::TypedQuery query(connection,
                               QStringLiteral("SELECT nameId, qty, cents, plainQty, costCents, lastKey FROM "
@@ -394,54 +444,45 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
                 continue;
             if (id >= byNameId.size())
                 byNameId.resize(std::max(id + 1, byNameId.size() * 2));
-            Group& group = byNameId[id];
+            Sums& sums = byNameId[id];
             // Days come newest first: the first row of a name holds its newest line.
-            if (group.firstSeen.isEmpty())
-                group.firstSeen = query.row().text(5);
-            group.qty += query.row().integer(1);
-            group.cents += query.row().integer(2);
-            group.plainQty += query.row().integer(3);
-            group.costCents += query.row().integer(4);
+            if (sums.firstSeen.isEmpty())
+                sums.firstSeen = query.row().text(5);
+            sums.qty += query.row().integer(1);
+            sums.cents += query.row().integer(2);
+            sums.plainQty += query.row().integer(3);
+            sums.costCents += query.row().integer(4);
         }
         return byNameId;
     };
-    // The parts come newest first: a name's newest line is in the first part that has one.
-    std::vector<QList<Group>> partSums = readInParts(db, range, readSums);
-    QList<Group> byNameId = std::move(partSums.front());
-    for (std::size_t i = 1; i < partSums.size(); ++i) {
-        const QList<Group>& older = partSums.at(i);
-        if (older.size() > byNameId.size())
-            byNameId.resize(older.size());
-        for (qsizetype id = 0; id < older.size(); ++id) {
-            const Group& part = older.at(id);
-            Group& group = byNameId[id];
-            if (group.firstSeen.isEmpty())
-                group.firstSeen = part.firstSeen;
-            group.qty += part.qty;
-            group.cents += part.cents;
-            group.plainQty += part.plainQty;
-            group.costCents += part.costCents;
-        }
-    }
-    QHash<QString, Group> groups;
-    groups.reserve(byNameId.size());
-    const auto merge = [&groups](const QString& name, const Group& exact) {
-        Group& group = groups[name.toLower()];
-        if (group.firstSeen.isEmpty() || exact.firstSeen > group.firstSeen) {
-            group.name = name;
-            group.firstSeen = exact.firstSeen;
-        }
-        group.qty += exact.qty;
-        group.cents += exact.cents;
-        group.plainQty += exact.plainQty;
-        group.costCents += exact.costCents;
+    std::vector<QList<Sums>> partSums = readInParts(db, range, readSums);
+    NameFolds folds = namesReading.get();
+
+    // Every exact name summed under its fold, which is named as the exact name met first. The parts
+    // come newest first: a fold whose first line was met in an earlier part keeps it.
+    struct Group
+    {
+        QString name;
+        Sums sums;
+        qsizetype part = -1;
     };
-    if (!byNameId.isEmpty()) {
-        sql::TypedQuery names(db, QStringLiteral("SELECT id, name FROM report_names"));
-        while (names.next()) {
-            const qint64 id = names.row().integer(0);
-            if (id >= 0 && id < byNameId.size() && !byNameId.at(id).firstSeen.isEmpty())
-                merge(names.row().text(1), byNameId.at(id));
+    QList<Group> groups(folds.keys.size());
+    const auto merge = [&groups](Group& group, const QString& name, const Sums& exact, qsizetype part) {
+        if (group.part < 0 || (group.part == part && exact.firstSeen > group.sums.firstSeen)) {
+            group.name = name;
+            group.sums.firstSeen = exact.firstSeen;
+            group.part = part;
+        }
+        group.sums.add(exact);
+    };
+    for (std::size_t part = 0; part < partSums.size(); ++part) {
+        const QList<Sums>& byNameId = partSums.at(part);
+        const qsizetype known = std::min(byNameId.size(), folds.foldOf.size());
+        for (qsizetype id = 0; id < known; ++id) {
+            const Sums& exact = byNameId.at(id);
+            const int fold = folds.foldOf.at(id);
+            if (!exact.firstSeen.isEmpty() && fold >= 0)
+                merge(groups[fold], folds.names.at(id), exact, qsizetype(part));
         }
     }
     if (!others.isEmpty()) {
@@ -454,10 +495,12 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
                          reportLedger::linesOf(QStringLiteral("(SELECT id AS oid, createdOn AS created, items FROM "
                                                               "orders WHERE %1)")
                                                    .arg(otherTimes()))));
+        // Their lines stand apart from the parts: each is compared with what its fold holds.
+        const qsizetype otherPart = qsizetype(partSums.size());
         while (query.next()) {
             if (!inRange.contains(query.value(0).toLongLong()))
                 continue;
-            Group line;
+            Sums line;
             line.firstSeen = query.value(5).toString();
             line.qty = query.value(2).toLongLong();
             line.cents = query.value(3).toLongLong();
@@ -465,19 +508,28 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
                 line.plainQty = line.qty;
             else
                 line.costCents = query.value(4).toLongLong();
-            merge(query.value(1).toString(), line);
+            const QString name = query.value(1).toString();
+            const int fold = folds.foldOfKey(name.toLower());
+            if (fold >= groups.size())
+                groups.resize(fold + 1);
+            Group& group = groups[fold];
+            if (group.part >= 0)
+                group.part = otherPart;
+            merge(group, name, line, otherPart);
         }
         if (query.lastError().isValid())
             throw sql::SqlError(query.lastError().text().toStdString());
     }
 
     awaitProducts();
-    QList<std::pair<QString, const Group*>> ordered;
+    QList<int> ordered;
     ordered.reserve(groups.size());
-    for (auto it = groups.cbegin(); it != groups.cend(); ++it)
-        ordered.append({it.key(), &it.value()});
+    for (qsizetype fold = 0; fold < groups.size(); ++fold)
+        if (groups.at(fold).part >= 0)
+            ordered.append(int(fold));
     // Newest first; no two names share a first line, so the order is the same however it is sorted.
-    sortInPieces(ordered, [](const auto& a, const auto& b) { return a.second->firstSeen > b.second->firstSeen; });
+    sortInPieces(ordered,
+                 [&groups](int a, int b) { return groups.at(a).sums.firstSeen > groups.at(b).sums.firstSeen; });
 
     // The rows of each piece of the order on a thread of its own, then joined in order.
     const QString none = QStringLiteral("-");
@@ -496,11 +548,12 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
         if (profit)
             piece.profitLoss.reserve(last - first);
         for (qsizetype i = first; i < last; ++i) {
-            const auto& [key, group] = ordered.at(i);
-            const auto product = products.constFind(key);
+            const Sums* group = &groups.at(ordered.at(i)).sums;
+            const QString& name = groups.at(ordered.at(i)).name;
+            const auto product = products.constFind(folds.keys.at(ordered.at(i)));
             const bool matched = product != products.cend();
             if (sales)
-                piece.sales.append({matched ? product->sku : none, group->name, matched ? product->brand : none,
+                piece.sales.append({matched ? product->sku : none, name, matched ? product->brand : none,
                                     matched ? product->category : none, group->qty, amount(group->cents),
                                     matched ? product->quantity : qint64(0)});
             if (!profit)
@@ -510,7 +563,7 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
             const qint64 profitCents = group->cents - costCents;
             const double margin = group->cents > 0 ? double(profitCents) / double(group->cents) * 100.0 : 0.0;
             piece.profitLoss.append(
-                {group->name, group->qty, amount(group->cents), amount(costCents), amount(profitCents), margin});
+                {name, group->qty, amount(group->cents), amount(costCents), amount(profitCents), margin});
             piece.cogsCents += costCents;
         }
         return piece;
@@ -521,7 +574,7 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
         snapshot.cogsCents += piece.cogsCents;
     }
     // Hundreds of thousands of texts made on several threads: freed beside the rest of the read.
-    disposeAside(std::make_tuple(std::move(partSums), std::move(byNameId), std::move(groups), std::move(ordered)));
+    disposeAside(std::make_tuple(std::move(partSums), std::move(folds), std::move(groups)));
 }
 
 // The orders' total and count, and how many distinct customers they had.
