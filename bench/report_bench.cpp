@@ -97,7 +97,8 @@ void BM_ReportOpenYear(benchmark::State& state)
     state.counters["peak_rss_mb"] = bench::memoryMegabytes("VmHWM");
 }
 
-// The builder's Generate: the chosen report named, loaded and packed as the builder shows it.
+// The builder's Generate: the chosen report named, loaded and packed (its export rows written on a
+// worker thread) as the builder shows it.
 void BM_ReportGenerate(benchmark::State& state)
 {
     seedOnce();
@@ -107,7 +108,7 @@ void BM_ReportGenerate(benchmark::State& state)
     for (auto _ : state) {
         reports.setActiveReport(type);
         QCoro::waitFor(reports.loadAll());
-        const ReportBundle bundle = reports.reportBundle(type);
+        const ReportBundle bundle = QCoro::waitFor(reports.packReport(type));
         benchmark::DoNotOptimize(bundle.rows.size());
     }
     state.SetLabel(reportType::label(type).toStdString());

@@ -2,6 +2,7 @@
 
 #include "core/logging.h"
 #include "core/models/date_text.h"
+#include "core/providers/in_pieces.h"
 #include "core/services/database/read_connection.h"
 #include "core/services/database/sql.h"
 #include "core/services/database/typed_query.h"
@@ -154,7 +155,7 @@ template <typename Read> auto readInParts(QSqlDatabase& db, const std::optional<
     using Result = decltype(read(std::declval<sqlite3*>(), range));
     sqlite3* main = sql::handleOf(db);
     const QByteArray path = sql::filePathOf(main);
-    constexpr qint64 partsAtMost = 3;
+    constexpr qint64 partsAtMost = 4;
     constexpr qint64 daysAtLeast = 28;
     const qint64 days = range ? range->first.daysTo(range->last) + 1 : 0;
     const qint64 count = path.isEmpty() ? 1 : std::clamp(days / daysAtLeast, qint64(1), partsAtMost);
@@ -190,27 +191,6 @@ std::pair<qint64, qint64> dayNumbers(const std::optional<Days>& range)
         return {0, 99'999'999};
     const auto number = [](const QDate& day) { return qint64(day.year()) * 10000 + day.month() * 100 + day.day(); };
     return {number(range->first), number(range->last)};
-}
-
-// Work over [0, count) split in up to four pieces, each on a thread of its own (the first on this
-// one), for the long walks that follow a read; a short walk stays in one piece. The results come in
-// the pieces' order.
-template <typename Work> auto inPieces(qsizetype count, Work work)
-{
-    using Result = decltype(work(qsizetype(0), qsizetype(0)));
-    constexpr qsizetype piecesAtMost = 4;
-    constexpr qsizetype rowsAtLeast = 1'000;
-    const qsizetype pieces = std::clamp(count / rowsAtLeast, qsizetype(1), piecesAtMost);
-    const auto bound = [count, pieces](qsizetype piece) { return count * piece / pieces; };
-    std::vector<std::future<Result>> others;
-    for (qsizetype piece = 1; piece < pieces; ++piece)
-        others.push_back(std::async(
-            std::launch::async, [&work, first = bound(piece), last = bound(piece + 1)] { return work(first, last); }));
-    std::vector<Result> results;
-    results.push_back(work(0, bound(1)));
-    for (std::future<Result>& other : others)
-        results.push_back(other.get());
-    return results;
 }
 
 // Destroys `value` on a pool thread: a big structure of many small allocations takes a while to

@@ -3,6 +3,7 @@
 #include "core/logging.h"
 #include "core/platform/clock.h"
 #include "core/pos_error.h"
+#include "core/providers/in_pieces.h"
 #include "core/services/database/database_service.h"
 #include "core/session_events.h"
 
@@ -46,13 +47,22 @@ QString percent(double value)
     return text + QLatin1Char('%');
 }
 
-// Export rows: each field of the view's rows written by `write`.
+// Export rows: each field of the view's rows written by `write`, a long view in pieces at once.
 template <typename Write> QList<QStringList> exportRows(const ReportTable& table, Write write)
 {
+    std::vector<QList<QStringList>> pieces = inPieces(table.size(), [&table, &write](qsizetype first, qsizetype last) {
+        QList<QStringList> rows;
+        rows.reserve(last - first);
+        for (qsizetype i = first; i < last; ++i)
+            rows.append(write(table.row(i)));
+        return rows;
+    });
+    if (pieces.size() == 1)
+        return std::move(pieces.front());
     QList<QStringList> rows;
     rows.reserve(table.size());
-    for (qsizetype i = 0; i < table.size(); ++i)
-        rows.append(write(table.row(i)));
+    for (QList<QStringList>& piece : pieces)
+        rows.append(std::move(piece));
     return rows;
 }
 
@@ -291,10 +301,29 @@ void ReportsProvider::setInventoryCategory(const QString& category)
 
 QString ReportsProvider::money(double amount)
 {
-    static const QLocale english(QLocale::English, QLocale::UnitedStates);
-    // Whole cents first, so -0.001 does not show as -0.00.
+    // Whole cents first, so -0.001 does not show as -0.00; then written digit by digit as English
+    // writes them (a year of rows writes this hundreds of thousands of times).
     const qint64 cents = reportReading::cents(amount);
-    return english.toString(double(cents) / 100.0, 'f', 2);
+    quint64 rest = cents < 0 ? quint64(0) - quint64(cents) : quint64(cents);
+    char16_t text[32];
+    qsizetype at = 32;
+    const auto put = [&text, &at](char c) { text[--at] = char16_t(c); };
+    put(char('0' + rest % 10));
+    rest /= 10;
+    put(char('0' + rest % 10));
+    rest /= 10;
+    put('.');
+    int digits = 0;
+    do {
+        if (digits > 0 && digits % 3 == 0)
+            put(',');
+        put(char('0' + rest % 10));
+        rest /= 10;
+        ++digits;
+    } while (rest > 0);
+    if (cents < 0)
+        put('-');
+    return QString(reinterpret_cast<const QChar*>(text + at), 32 - at);
 }
 
 void ReportsProvider::arrangeActive()

@@ -6,9 +6,11 @@
 #include "support/report_shop.h"
 
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QSemaphore>
 #include <QThreadPool>
 
+#include <cmath>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -431,6 +433,22 @@ TEST(ReportsProviderMoney, IsEnglishWhateverTheLocale)
     EXPECT_EQ(ReportsProvider::money(-50), QStringLiteral("-50.00"));
     EXPECT_EQ(ReportsProvider::money(-0.001), QStringLiteral("0.00"));
     QLocale::setDefault(previous);
+}
+
+TEST(ReportsProviderMoney, WritesWhatEnglishFormattingOfTheWholeCentsWrites)
+{
+    static const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const auto expected = [](double amount) {
+        return english.toString(double(std::llround(amount * 100.0)) / 100.0, 'f', 2);
+    };
+    for (const double amount : {0.004, 0.005, -0.005, 0.01, 0.1, 0.99, 9.999, 99.995, 999.99, 1000.0, -1000.0,
+                                12345.678, 999999.995, 1234567.89, -98765432.1, 1e12 + 0.25, -0.0})
+        EXPECT_EQ(ReportsProvider::money(amount), expected(amount)) << amount;
+    QRandomGenerator random(20261218);
+    for (int i = 0; i < 5000; ++i) {
+        const double amount = (random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(10));
+        ASSERT_EQ(ReportsProvider::money(amount), expected(amount)) << amount;
+    }
 }
 
 TEST_F(ReportsProviderTest, AListThatCannotBeReadIsNamedAndTheOthersStillLoad)
