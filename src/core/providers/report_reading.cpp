@@ -155,7 +155,7 @@ template <typename Read> auto readInParts(QSqlDatabase& db, const std::optional<
     using Result = decltype(read(std::declval<sqlite3*>(), range));
     sqlite3* main = sql::handleOf(db);
     const QByteArray path = sql::filePathOf(main);
-    constexpr qint64 partsAtMost = 4;
+    constexpr qint64 partsAtMost = 8;
     constexpr qint64 daysAtLeast = 28;
     const qint64 days = range ? range->first.daysTo(range->last) + 1 : 0;
     const qint64 count = path.isEmpty() ? 1 : std::clamp(days / daysAtLeast, qint64(1), partsAtMost);
@@ -447,7 +447,7 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
         qsizetype part = -1;
     };
     QList<Group> groups(folds.keys.size());
-    const auto merge = [&groups](Group& group, const QString& name, const Sums& exact, qsizetype part) {
+    const auto merge = [](Group& group, const QString& name, const Sums& exact, qsizetype part) {
         if (group.part < 0 || (group.part == part && exact.firstSeen > group.sums.firstSeen)) {
             group.name = name;
             group.sums.firstSeen = exact.firstSeen;
@@ -455,16 +455,23 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
         }
         group.sums.add(exact);
     };
-    for (std::size_t part = 0; part < partSums.size(); ++part) {
-        const QList<Sums>& byNameId = partSums.at(part);
-        const qsizetype known = std::min(byNameId.size(), folds.foldOf.size());
-        for (qsizetype id = 0; id < known; ++id) {
-            const Sums& exact = byNameId.at(id);
-            const int fold = folds.foldOf.at(id);
-            if (!exact.firstSeen.isEmpty() && fold >= 0)
-                merge(groups[fold], folds.names.at(id), exact, qsizetype(part));
+    // Each piece of the folds merged on a thread of its own, in the same order as one walk would.
+    Group* const groupOf = groups.data();
+    inPieces(groups.size(), [&partSums, &folds, groupOf, &merge](qsizetype firstFold, qsizetype lastFold) {
+        for (std::size_t part = 0; part < partSums.size(); ++part) {
+            const QList<Sums>& byNameId = partSums.at(part);
+            const qsizetype known = std::min(byNameId.size(), folds.foldOf.size());
+            for (qsizetype id = 0; id < known; ++id) {
+                const int fold = folds.foldOf.at(id);
+                if (fold < firstFold || fold >= lastFold)
+                    continue;
+                const Sums& exact = byNameId.at(id);
+                if (!exact.firstSeen.isEmpty())
+                    merge(groupOf[fold], folds.names.at(id), exact, qsizetype(part));
+            }
         }
-    }
+        return true;
+    });
     if (!others.isEmpty()) {
         QSet<qint64> inRange;
         for (const OtherOrder& order : others)
@@ -521,7 +528,7 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
         ReportTable profitLoss;
         qint64 cogsCents = 0;
     };
-    const std::vector<Piece> pieces = inPieces(ordered.size(), [&](qsizetype first, qsizetype last) {
+    std::vector<Piece> pieces = inPieces(ordered.size(), [&](qsizetype first, qsizetype last) {
         Piece piece{snapshot.sales, snapshot.profitLoss, 0};
         if (sales)
             piece.sales.reserve(last - first);
@@ -548,9 +555,9 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
         }
         return piece;
     });
-    for (const Piece& piece : pieces) {
-        snapshot.sales.append(piece.sales, 0, piece.sales.computedCount());
-        snapshot.profitLoss.append(piece.profitLoss, 0, piece.profitLoss.computedCount());
+    for (Piece& piece : pieces) {
+        snapshot.sales.append(std::move(piece.sales));
+        snapshot.profitLoss.append(std::move(piece.profitLoss));
         snapshot.cogsCents += piece.cogsCents;
     }
     // Hundreds of thousands of texts made on several threads: freed beside the rest of the read.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -25,7 +26,7 @@ QString textOf(const QVariant& value)
 
 } // namespace
 
-QVariant ReportTable::Cell::toVariant() const
+QVariant ReportCell::toVariant() const
 {
     switch (m_kind) {
     case Kind::text:
@@ -40,17 +41,17 @@ QVariant ReportTable::Cell::toVariant() const
     return {};
 }
 
-QString ReportTable::Cell::toString() const
+QString ReportCell::toString() const
 {
     return m_kind == Kind::text ? m_text : toVariant().toString();
 }
 
-qint64 ReportTable::Cell::toLongLong() const
+qint64 ReportCell::toLongLong() const
 {
     return m_kind == Kind::integer ? m_integer : toVariant().toLongLong();
 }
 
-double ReportTable::Cell::toDouble() const
+double ReportCell::toDouble() const
 {
     switch (m_kind) {
     case Kind::integer:
@@ -62,7 +63,7 @@ double ReportTable::Cell::toDouble() const
     }
 }
 
-QString ReportTable::Cell::loweredText() const
+QString ReportCell::loweredText() const
 {
     return m_kind == Kind::none ? QStringLiteral("null") : toString().toLower();
 }
@@ -112,6 +113,26 @@ void ReportTable::append(const ReportTable& from, qsizetype first, qsizetype cou
         m_searchTexts.append(from.m_searchTexts.mid(first, count));
     }
     m_count += count;
+    m_keyColumn = -1;
+    m_isOrdered = false;
+    m_viewValid = false;
+}
+
+void ReportTable::append(ReportTable&& from)
+{
+    Q_ASSERT(from.m_fields == m_fields);
+    if (from.m_count == 0)
+        return;
+    if (m_count == 0) {
+        m_cells = std::move(from.m_cells);
+        m_searchTexts = std::move(from.m_searchTexts);
+    } else {
+        m_cells.append(std::move(from.m_cells));
+        m_searchTexts.append(std::move(from.m_searchTexts));
+    }
+    m_count += std::exchange(from.m_count, 0);
+    from.m_cells.clear();
+    from.m_searchTexts.clear();
     m_keyColumn = -1;
     m_isOrdered = false;
     m_viewValid = false;

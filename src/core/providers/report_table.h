@@ -10,6 +10,43 @@
 #include <initializer_list>
 #include <type_traits>
 
+// One value of a row: a text, a whole number, a real number, or none.
+class ReportCell
+{
+public:
+    ReportCell() = default;
+    ReportCell(QString text) : m_text(std::move(text)), m_kind(Kind::text) {}
+    template <typename T>
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) ReportCell(T number)
+        : m_integer(qint64(number)), m_kind(Kind::integer)
+    {
+    }
+    ReportCell(double number) : m_real(number), m_kind(Kind::real) {}
+
+    bool isNumber() const { return m_kind == Kind::integer || m_kind == Kind::real; }
+    // As the value QVariant the report's rows were written with.
+    QVariant toVariant() const;
+    // A text as it is, a number as QVariant writes it; a missing value as an empty text.
+    QString toString() const;
+    qint64 toLongLong() const;
+    double toDouble() const;
+    // The text sorted and searched by: lower-cased, a missing value as "null".
+    QString loweredText() const;
+
+private:
+    enum class Kind : quint8 { none, text, integer, real };
+
+    QString m_text;
+    union {
+        qint64 m_integer = 0;
+        double m_real;
+    };
+    Kind m_kind = Kind::none;
+};
+
+// A cell holds no pointer into itself: lists of them move in bulk.
+Q_DECLARE_TYPEINFO(ReportCell, Q_RELOCATABLE_TYPE);
+
 // The rows of one report as computed for the current range, and the view the screens read: the
 // rows ordered by the shared sort key and narrowed by the search text. The rows are computed once
 // (off the user interface's thread); a keystroke only walks the kept search texts, and a new sort
@@ -18,39 +55,7 @@
 class ReportTable
 {
 public:
-    // One value of a row: a text, a whole number, a real number, or none.
-    class Cell
-    {
-    public:
-        Cell() = default;
-        Cell(QString text) : m_text(std::move(text)), m_kind(Kind::text) {}
-        template <typename T>
-        requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) Cell(T number)
-            : m_integer(qint64(number)), m_kind(Kind::integer)
-        {
-        }
-        Cell(double number) : m_real(number), m_kind(Kind::real) {}
-
-        bool isNumber() const { return m_kind == Kind::integer || m_kind == Kind::real; }
-        // As the value QVariant the report's rows were written with.
-        QVariant toVariant() const;
-        // A text as it is, a number as QVariant writes it; a missing value as an empty text.
-        QString toString() const;
-        qint64 toLongLong() const;
-        double toDouble() const;
-        // The text sorted and searched by: lower-cased, a missing value as "null".
-        QString loweredText() const;
-
-    private:
-        enum class Kind : quint8 { none, text, integer, real };
-
-        QString m_text;
-        union {
-            qint64 m_integer = 0;
-            double m_real;
-        };
-        Kind m_kind = Kind::none;
-    };
+    using Cell = ReportCell;
 
     // A row by index, its cells read by column.
     class Row
@@ -74,6 +79,8 @@ public:
     // Adds `count` computed rows of `from`, a table of the same fields, from its row `first`: rows
     // made on other threads join without being searched and lower-cased again.
     void append(const ReportTable& from, qsizetype first, qsizetype count);
+    // Every row of `from`, its cells moved rather than copied.
+    void append(ReportTable&& from);
 
     const QStringList& fields() const { return m_fields; }
     // Every row, in the order it was computed.

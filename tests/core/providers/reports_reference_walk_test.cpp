@@ -805,12 +805,13 @@ TEST(ReportsReferenceWalk, AReportOpenedLaterIsComputedForTheFiltersInForce)
 
 TEST(ReportsReferenceWalk, ThousandsOfNamesGiveTheRowsOfAPlainWalk)
 {
-    // Enough names that the rows are made in several pieces at once.
+    // Enough names that the rows are made and merged in several pieces at once, over a range of
+    // eight months read in its most parts (the orders fill the middle ones).
     Shop shop = generate(1000);
     write(shop.rows);
     std::reverse(shop.rows.purchases.begin(), shop.rows.purchases.end());
-    const QDate first(2026, 1, 1);
-    const QDate last(2026, 4, 30);
+    const QDate first(2025, 10, 1);
+    const QDate last(2026, 5, 31);
 
     ReportsProvider provider;
     await(provider.setDateRange(QDateTime(first, QTime(12, 0)), QDateTime(last, QTime(1, 0))));
