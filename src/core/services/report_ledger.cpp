@@ -103,7 +103,10 @@ QStringList triggerStatements()
     const QString newLines =
         linesOf(QStringLiteral("(SELECT NEW.id AS oid, NEW.createdOn AS created, NEW.items AS items)"));
     return {
-        // A new order adds to its day.
+        // A new order adds to its day. Its new names are added without a conflict clause of their
+        // own: inside a trigger, the writing statement's clause wins, and under an INSERT OR REPLACE
+        // (a server fill) an "OR IGNORE" would replace the name's row, leaving its earlier sums
+        // under a number no name has.
         QStringLiteral(
             "CREATE TRIGGER report_orders_insert AFTER INSERT ON orders WHEN %1 BEGIN "
             "INSERT INTO report_days (day, orders, cents, cashCents, cardCents, lastOn) VALUES (%2, 1, %3, %4, %5, "
@@ -113,7 +116,8 @@ QStringList triggerStatements()
             "INSERT INTO report_day_customers (day, customerKey, customerName, orders, cents, lastOn) VALUES (%2, %6, "
             "IFNULL(NEW.customerName, ''), 1, %3, NEW.createdOn) ON CONFLICT (day, customerKey, customerName) DO "
             "UPDATE SET orders = orders + 1, cents = cents + excluded.cents, lastOn = MAX(lastOn, excluded.lastOn); "
-            "INSERT OR IGNORE INTO report_names (name) SELECT l.name FROM (%7) l WHERE l.name <> ''; "
+            "INSERT INTO report_names (name) SELECT DISTINCT l.name FROM (%7) l WHERE l.name <> '' AND NOT EXISTS "
+            "(SELECT 1 FROM report_names n WHERE n.name = l.name); "
             "INSERT INTO report_day_lines (day, nameId, qty, cents, plainQty, costCents, lastKey) SELECT %2, n.id, "
             "SUM(l.qty), SUM(l.cents), SUM(CASE WHEN l.cost IS NULL THEN l.qty ELSE 0 END), SUM(IFNULL(l.cost, 0)), "
             "MAX(%8) FROM (%7) l JOIN report_names n ON n.name = l.name WHERE l.name <> '' GROUP BY n.id "
@@ -282,6 +286,12 @@ void clear(QSqlDatabase& db)
 {
     for (const char* table : kTables)
         sql::exec(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+}
+
+void rebuild(QSqlDatabase& db)
+{
+    clear(db);
+    build(db, QStringLiteral("1"), {});
 }
 
 } // namespace reportLedger

@@ -55,5 +55,8 @@ void createTriggers(QSqlDatabase& db);
 // Empties the sums, the names and the marked days: the ledger of a file without orders. Runs inside
 // the caller's transaction.
 void clear(QSqlDatabase& db);
+// Sums every stored order again into an emptied ledger, the names numbered afresh. Runs inside the
+// caller's transaction.
+void rebuild(QSqlDatabase& db);
 
 } // namespace reportLedger

@@ -258,6 +258,64 @@ TEST(ReportLedgerTest, TheDaySumsFollowEveryKindOfWriteToTheOrders)
     EXPECT_TRUE(cleared.customers.isEmpty());
 }
 
+TEST(ReportLedgerTest, AServerFillKeepsTheEarlierSumsOfTheNamesItSellsAgain)
+{
+    // Inside a trigger the writing statement's conflict clause wins: a server fill replaces orders,
+    // and must not replace the row of a name sold on a day that is not summed again.
+    OrderService& store = OrderService::instance();
+    await(store.init());
+    const DbHandle db = await(DatabaseService::instance().database());
+    await(store.addOrder(Order::fromMap(
+        orderMap(QStringLiteral("S1"), QStringLiteral("2026-03-01T09:00:00.000"), 120,
+                 {line(QStringLiteral("Tea"), 2, 80), line(QStringLiteral("Milk"), 1, 40)}, QStringLiteral("Cash")))));
+    QVariantMap again = orderMap(
+        QStringLiteral("F1"), QStringLiteral("2026-03-02T09:00:00.000"), 60,
+        {line(QStringLiteral("Tea"), 1, 40), line(QStringLiteral("Tea"), 1, 20), line(QStringLiteral("Bread"), 1, 0)},
+        QStringLiteral("Cash"));
+    again.insert(QStringLiteral("id"), 900);
+    await(store.insertFullOrders({again, again}));
+    expectSumsEqualTheWalk(db);
+    EXPECT_EQ(stored(db).lines.filter(QStringLiteral("|Tea|")).size(), 2);
+    // Names keep their numbers, and a name sold again takes none.
+    const QStringList names = await(db->run([](QSqlDatabase& c) {
+        QStringList rows;
+        QSqlQuery query = sql::exec(c, QStringLiteral("SELECT id, name FROM report_names ORDER BY id"));
+        while (query.next())
+            rows << query.value(0).toString() + QLatin1Char('|') + query.value(1).toString();
+        return rows;
+    }));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("1|Tea"), QStringLiteral("2|Milk"), QStringLiteral("3|Bread")}));
+}
+
+TEST(ReportLedgerTest, AVersionSixFileWhoseNamesLostTheirSumsIsSummedAgain)
+{
+    // A version-6 file after server fills: names were numbered again and their earlier sums stand
+    // under numbers no name has.
+    const DbHandle db = await(DatabaseService::instance().database());
+    await(db->run([](QSqlDatabase& c) {
+        sql::insert(c, QStringLiteral("orders"),
+                    orderMap(QStringLiteral("V1"), QStringLiteral("2026-02-01T10:00:00.000"), 12,
+                             {line(QStringLiteral("Tea"), 3, 12)}, QStringLiteral("Cash"), QStringLiteral("Ali")));
+        sql::insert(c, QStringLiteral("orders"),
+                    orderMap(QStringLiteral("V2"), QStringLiteral("2026-02-02T11:00:00.000"), 8,
+                             {line(QStringLiteral("Milk"), 1, 8)}, QStringLiteral("Card")));
+        sql::exec(c, QStringLiteral("UPDATE report_names SET id = id + 5000"));
+        sql::exec(c, QStringLiteral("PRAGMA user_version = 6"));
+    }));
+    DatabaseService::instance().closeNow();
+
+    const DbHandle reopened = await(DatabaseService::instance().database());
+    EXPECT_EQ(await(reopened->run(
+                  [](QSqlDatabase& c) { return sql::scalar(c, QStringLiteral("PRAGMA user_version")).toInt(); })),
+              migrations::latestVersion());
+    expectSumsEqualTheWalk(reopened);
+    EXPECT_EQ(stored(reopened).lines.size(), 2);
+    EXPECT_EQ(await(reopened->run([](QSqlDatabase& c) {
+                  return sql::scalar(c, QStringLiteral("SELECT MAX(id) FROM report_names")).toInt();
+              })),
+              2);
+}
+
 TEST(ReportLedgerTest, AVersionFourFileGainsTheSumsOfItsStoredOrders)
 {
     // The stored orders of a version-4 file (the triggers are not there yet) are summed by step 5.

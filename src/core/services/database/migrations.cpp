@@ -103,13 +103,32 @@ void addInvoiceIndex(QSqlDatabase& db)
                                  "totalAmount, paymentMethod, status)"));
 }
 
+// Version 7: the triggers add a sold line's new name without a conflict clause. Under a server
+// fill's INSERT OR REPLACE the earlier form replaced the row of every name it met again, so the
+// sums of that name's earlier days were left under a number no name has and reports missed them.
+// A file where that happened is summed again from its orders, its names numbered afresh.
+void keepLineNamesUnderReplace(QSqlDatabase& db)
+{
+    reportLedger::dropTriggers(db);
+    reportLedger::createTriggers(db);
+    const bool lost = sql::scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM report_day_lines d WHERE NOT "
+                                                     "EXISTS (SELECT 1 FROM report_names n WHERE n.id = d.nameId))"))
+                          .toBool();
+    const bool sparse = sql::scalar(db, QStringLiteral("SELECT IFNULL(MAX(id), 0) > 2 * COUNT(*) + 1000 FROM "
+                                                       "report_names"))
+                            .toBool();
+    if (lost || sparse)
+        reportLedger::rebuild(db);
+}
+
 } // namespace
 
 const QList<Step>& steps()
 {
     static const QList<Step> all = {
-        {1, &createShopTables},      {2, &addIndexesAndSalesTables}, {3, &addShiftCountedCash},
-        {4, &makeUserEmailOptional}, {5, &addReportDaySums},         {6, &addInvoiceIndex},
+        {1, &createShopTables},          {2, &addIndexesAndSalesTables}, {3, &addShiftCountedCash},
+        {4, &makeUserEmailOptional},     {5, &addReportDaySums},         {6, &addInvoiceIndex},
+        {7, &keepLineNamesUnderReplace},
     };
     return all;
 }

@@ -175,7 +175,7 @@ TEST(MigrationsTest, ANewFileGoesThroughEveryStep)
     LogCapture log;
     const DbHandle db = await(DatabaseService::instance().database());
     EXPECT_EQ(userVersion(db), migrations::latestVersion());
-    EXPECT_EQ(migrations::latestVersion(), 6);
+    EXPECT_EQ(migrations::latestVersion(), 7);
     EXPECT_EQ(occurrences(log, QStringLiteral("✅ Database initialized (v1 FULL + cash)")), 1);
     EXPECT_EQ(namesOf(db, QStringLiteral("index")),
               QStringList({"customers_createdOn", "generated_barcodes_barcodeValue", "generated_barcodes_productId",
