@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 // The reports' day sums, kept by the triggers on `orders` through every kind of write, compared
 // with a walk of the orders' stored texts.
 namespace {
@@ -188,6 +190,32 @@ void expectSumsEqualTheWalk(const DbHandle& db)
     EXPECT_EQ(have.customers, want.customers);
 }
 
+// Two sales of 12 (Tea, cash, Ali) and 8 (`secondName`, card) written straight into `orders`.
+void storeTwoSales(QSqlDatabase& c, const QString& secondTime, const QString& secondName)
+{
+    sql::insert(c, QStringLiteral("orders"),
+                orderMap(QStringLiteral("V1"), QStringLiteral("2026-02-01T10:00:00.000"), 12,
+                         {line(QStringLiteral("Tea"), 3, 12)}, QStringLiteral("Cash"), QStringLiteral("Ali")));
+    sql::insert(c, QStringLiteral("orders"),
+                orderMap(QStringLiteral("V2"), secondTime, 8, {line(secondName, 1, 8)}, QStringLiteral("Card")));
+}
+
+// The file shaped by `shape` as an older `version` left it, opened again: it migrates to the latest.
+DbHandle reopenedFrom(int version, const std::function<void(QSqlDatabase&)>& shape)
+{
+    const DbHandle db = await(DatabaseService::instance().database());
+    await(db->run([version, shape](QSqlDatabase& c) {
+        shape(c);
+        sql::exec(c, QStringLiteral("PRAGMA user_version = %1").arg(version));
+    }));
+    DatabaseService::instance().closeNow();
+    const DbHandle reopened = await(DatabaseService::instance().database());
+    EXPECT_EQ(await(reopened->run(
+                  [](QSqlDatabase& c) { return sql::scalar(c, QStringLiteral("PRAGMA user_version")).toInt(); })),
+              migrations::latestVersion());
+    return reopened;
+}
+
 } // namespace
 
 TEST(ReportLedgerTest, TheDaySumsFollowEveryKindOfWriteToTheOrders)
@@ -291,23 +319,10 @@ TEST(ReportLedgerTest, AVersionSixFileWhoseNamesLostTheirSumsIsSummedAgain)
 {
     // A version-6 file after server fills: names were numbered again and their earlier sums stand
     // under numbers no name has.
-    const DbHandle db = await(DatabaseService::instance().database());
-    await(db->run([](QSqlDatabase& c) {
-        sql::insert(c, QStringLiteral("orders"),
-                    orderMap(QStringLiteral("V1"), QStringLiteral("2026-02-01T10:00:00.000"), 12,
-                             {line(QStringLiteral("Tea"), 3, 12)}, QStringLiteral("Cash"), QStringLiteral("Ali")));
-        sql::insert(c, QStringLiteral("orders"),
-                    orderMap(QStringLiteral("V2"), QStringLiteral("2026-02-02T11:00:00.000"), 8,
-                             {line(QStringLiteral("Milk"), 1, 8)}, QStringLiteral("Card")));
+    const DbHandle reopened = reopenedFrom(6, [](QSqlDatabase& c) {
+        storeTwoSales(c, QStringLiteral("2026-02-02T11:00:00.000"), QStringLiteral("Milk"));
         sql::exec(c, QStringLiteral("UPDATE report_names SET id = id + 5000"));
-        sql::exec(c, QStringLiteral("PRAGMA user_version = 6"));
-    }));
-    DatabaseService::instance().closeNow();
-
-    const DbHandle reopened = await(DatabaseService::instance().database());
-    EXPECT_EQ(await(reopened->run(
-                  [](QSqlDatabase& c) { return sql::scalar(c, QStringLiteral("PRAGMA user_version")).toInt(); })),
-              migrations::latestVersion());
+    });
     expectSumsEqualTheWalk(reopened);
     EXPECT_EQ(stored(reopened).lines.size(), 2);
     EXPECT_EQ(await(reopened->run([](QSqlDatabase& c) {
@@ -319,8 +334,7 @@ TEST(ReportLedgerTest, AVersionSixFileWhoseNamesLostTheirSumsIsSummedAgain)
 TEST(ReportLedgerTest, AVersionFourFileGainsTheSumsOfItsStoredOrders)
 {
     // The stored orders of a version-4 file (the triggers are not there yet) are summed by step 5.
-    const DbHandle db = await(DatabaseService::instance().database());
-    await(db->run([](QSqlDatabase& c) {
+    const DbHandle reopened = reopenedFrom(4, [](QSqlDatabase& c) {
         for (const char* trigger :
              {"report_orders_insert", "report_orders_replace", "report_orders_delete", "report_orders_update"})
             sql::exec(c, QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(trigger)));
@@ -329,20 +343,8 @@ TEST(ReportLedgerTest, AVersionFourFileGainsTheSumsOfItsStoredOrders)
             sql::exec(c, QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));
         sql::exec(c, QStringLiteral("DROP INDEX orders_otherTimes"));
         sql::exec(c, QStringLiteral("DROP INDEX orders_invoices"));
-        sql::insert(c, QStringLiteral("orders"),
-                    orderMap(QStringLiteral("V1"), QStringLiteral("2026-02-01T10:00:00.000"), 12,
-                             {line(QStringLiteral("Tea"), 3, 12)}, QStringLiteral("Cash"), QStringLiteral("Ali")));
-        sql::insert(c, QStringLiteral("orders"),
-                    orderMap(QStringLiteral("V2"), QStringLiteral("2026-02-01T11:00:00.000"), 8,
-                             {line(QStringLiteral("tea"), 1, 8)}, QStringLiteral("Card")));
-        sql::exec(c, QStringLiteral("PRAGMA user_version = 4"));
-    }));
-    DatabaseService::instance().closeNow();
-
-    const DbHandle reopened = await(DatabaseService::instance().database());
-    EXPECT_EQ(await(reopened->run(
-                  [](QSqlDatabase& c) { return sql::scalar(c, QStringLiteral("PRAGMA user_version")).toInt(); })),
-              migrations::latestVersion());
+        storeTwoSales(c, QStringLiteral("2026-02-01T11:00:00.000"), QStringLiteral("tea"));
+    });
     expectSumsEqualTheWalk(reopened);
     EXPECT_EQ(stored(reopened).days, QStringList{QStringLiteral("20260201|2|2000|1200|800|2026-02-01T11:00:00.000")});
 }
