@@ -232,18 +232,39 @@ struct ProductInfo
     double purchasePrice = 0;
 };
 
-// Products by lower-cased name; of two with the same, the later one in the list.
-using ProductIndex = QHash<QString, ProductInfo>;
-
-ProductIndex readProductIndex(sqlite3* db)
+// Products by lower-cased name; of two with the same, the later one in the list. Read in parts of
+// the list at once, each part keyed on its own: a name is looked up in the later parts first.
+struct ProductIndex
 {
-    ProductIndex index;
-    sql::TypedQuery query(
-        db, QStringLiteral("SELECT name, sku, brand, category, quantity, purchasePrice FROM products ORDER BY id"));
+    std::vector<QHash<QString, ProductInfo>> parts;
+
+    const ProductInfo* find(const QString& key) const
+    {
+        for (auto part = parts.crbegin(); part != parts.crend(); ++part) {
+            const auto found = part->constFind(key);
+            if (found != part->cend())
+                return &*found;
+        }
+        return nullptr;
+    }
+};
+
+// The products with ids in [first, last].
+QHash<QString, ProductInfo> readProducts(sqlite3* db, qint64 first, qint64 last)
+{
+    QHash<QString, ProductInfo> index;
+    sql::TypedQuery query(db, QStringLiteral("SELECT name, sku, brand, category, quantity, purchasePrice FROM products "
+                                             "WHERE id BETWEEN ? AND ? ORDER BY id"));
+    query.bind({first, last});
     while (query.next())
         index.insert(query.row().text(0).toLower(), {query.row().text(1), query.row().text(2), query.row().text(3),
                                                      query.row().integer(4), query.row().real(5)});
     return index;
+}
+
+ProductIndex readProductIndex(sqlite3* db)
+{
+    return ProductIndex{{readProducts(db, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max())}};
 }
 
 // `read` run beside the job's other reads, on a read-only connection of its own; on the job's
@@ -260,9 +281,38 @@ template <typename Read> auto readBeside(QSqlDatabase& db, Read read)
     });
 }
 
+// The product index read beside the job's other reads, a long list in up to four parts of its ids
+// at once, each on a read-only connection of its own.
 std::future<ProductIndex> startProductIndex(QSqlDatabase& db)
 {
-    return readBeside(db, [](sqlite3* connection) { return readProductIndex(connection); });
+    return readBeside(db, [path = sql::filePathOf(sql::handleOf(db))](sqlite3* connection) {
+        if (path.isEmpty())
+            return readProductIndex(connection);
+        sql::TypedQuery bounds(connection, QStringLiteral("SELECT MIN(id), MAX(id), COUNT(*) FROM products"));
+        if (!bounds.next() || bounds.row().integer(2) == 0)
+            return ProductIndex{};
+        const qint64 first = bounds.row().integer(0);
+        const qint64 last = bounds.row().integer(1);
+        constexpr qint64 partsAtMost = 4;
+        constexpr qint64 productsAtLeast = 10'000;
+        const qint64 count = std::clamp(bounds.row().integer(2) / productsAtLeast, qint64(1), partsAtMost);
+        // Ids split as evenly as they go; the first part on this connection.
+        const auto bound = [first, last, count](qint64 part) {
+            return first + qint64((double(last) - double(first) + 1) * double(part) / double(count));
+        };
+        std::vector<std::future<QHash<QString, ProductInfo>>> others;
+        for (qint64 part = 1; part < count; ++part)
+            others.push_back(std::async(
+                std::launch::async, [&path, from = bound(part), to = part + 1 == count ? last : bound(part + 1) - 1] {
+                    const sql::ReadConnection own(path);
+                    return readProducts(own.handle(), from, to);
+                }));
+        ProductIndex index;
+        index.parts.push_back(readProducts(connection, first, count == 1 ? last : bound(1) - 1));
+        for (auto& other : others)
+            index.parts.push_back(other.get());
+        return index;
+    });
 }
 
 // The names of the day sums by id, each counted under its lower-cased name (a fold).
@@ -537,8 +587,8 @@ void readLines(QSqlDatabase& db, const std::optional<Days>& range, const QList<O
         for (qsizetype i = first; i < last; ++i) {
             const Sums* group = &groups.at(ordered.at(i)).sums;
             const QString& name = groups.at(ordered.at(i)).name;
-            const auto product = products.constFind(folds.keys.at(ordered.at(i)));
-            const bool matched = product != products.cend();
+            const ProductInfo* product = products.find(folds.keys.at(ordered.at(i)));
+            const bool matched = product != nullptr;
             if (sales)
                 piece.sales.append({matched ? product->sku : none, name, matched ? product->brand : none,
                                     matched ? product->category : none, group->qty, amount(group->cents),
@@ -1056,7 +1106,7 @@ Snapshot read(QSqlDatabase& db, const std::optional<Days>& range, unsigned parts
         guarded(
             snapshot, QStringLiteral("products"),
             [&] { products = productsReading.valid() ? productsReading.get() : readProductIndex(sql::handleOf(db)); },
-            [&] { products.clear(); });
+            [&] { products = ProductIndex{}; });
     };
     const unsigned orderParts = linesParts | salesCardsPart | dailyPart | invoicesPart | customersPart;
     QHash<QString, CustomerEntry> byCustomer;
@@ -1131,16 +1181,16 @@ void take(Snapshot& into, Snapshot&& from)
 {
     const unsigned parts = from.parts;
     if (parts & inventoryPart) {
-        into.inventory = std::move(from.inventory);
+        std::swap(into.inventory, from.inventory);
         into.inventoryTotalProducts = from.inventoryTotalProducts;
         into.inventoryLowStockCount = from.inventoryLowStockCount;
         into.inventoryStockValueCents = from.inventoryStockValueCents;
-        into.categories = std::move(from.categories);
+        std::swap(into.categories, from.categories);
     }
     if (parts & salesLinesPart)
-        into.sales = std::move(from.sales);
+        std::swap(into.sales, from.sales);
     if (parts & profitLinesPart) {
-        into.profitLoss = std::move(from.profitLoss);
+        std::swap(into.profitLoss, from.profitLoss);
         into.cogsCents = from.cogsCents;
     }
     if (parts & salesCardsPart) {
@@ -1149,30 +1199,32 @@ void take(Snapshot& into, Snapshot&& from)
         into.salesTotalCustomers = from.salesTotalCustomers;
     }
     if (parts & dailyPart)
-        into.daily = std::move(from.daily);
+        std::swap(into.daily, from.daily);
     if (parts & invoicesPart) {
-        into.invoices = std::move(from.invoices);
+        std::swap(into.invoices, from.invoices);
         into.invoiceCount = from.invoiceCount;
         into.invoicePaidCents = from.invoicePaidCents;
         into.invoiceOutstandingCents = from.invoiceOutstandingCents;
     }
     if (parts & customersPart) {
-        into.customers = std::move(from.customers);
+        std::swap(into.customers, from.customers);
         into.customersTotalCount = from.customersTotalCount;
         into.customersRevenueCents = from.customersRevenueCents;
     }
     if (parts & purchasesPart) {
-        into.purchases = std::move(from.purchases);
+        std::swap(into.purchases, from.purchases);
         into.purchaseTotalCount = from.purchaseTotalCount;
         into.purchaseTotalCents = from.purchaseTotalCents;
         into.purchaseDueCents = from.purchaseDueCents;
     }
     if (parts & suppliersPart) {
-        into.suppliers = std::move(from.suppliers);
+        std::swap(into.suppliers, from.suppliers);
         into.supplierTotalCount = from.supplierTotalCount;
         into.supplierTotalPurchasedCents = from.supplierTotalPurchasedCents;
     }
     into.parts |= parts;
+    // The rows replaced, many small texts, are freed off the caller's thread.
+    disposeAside(std::move(from));
 }
 
 } // namespace reportReading

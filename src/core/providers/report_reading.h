@@ -81,7 +81,8 @@ struct Snapshot
 Snapshot empty();
 // Reads the `parts` for `range` (every date when none). The day sums are brought up to date first.
 Snapshot read(QSqlDatabase& db, const std::optional<Days>& range, unsigned parts);
-// Moves the parts `from` holds into `into`, leaving its other parts as they are.
+// Moves the parts `from` holds into `into`, leaving its other parts as they are; the rows they
+// replace are freed on a pool thread.
 void take(Snapshot& into, Snapshot&& from);
 
 // A day as the reports write it: "05 Jan 2026", in English whatever the system's locale.

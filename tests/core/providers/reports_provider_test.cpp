@@ -424,6 +424,32 @@ TEST_F(ReportsProviderTest, AnOvertakenLoadWritesNothingAndATakeoverForgetsEvery
     EXPECT_EQ(p.categories(), QStringList{QStringLiteral("All")});
 }
 
+TEST(ReportsProviderProducts, ALongProductListReadInPartsMatchesTheLaterOfTwoSameNames)
+{
+    // Thirty thousand products are read in several parts at once; "Tea" stands at the start and,
+    // as "TEA", at the end: the later one names the row's product.
+    Rows rows;
+    rows.products = {product(QStringLiteral("FIRST"), QStringLiteral("Tea"), QStringLiteral("Drinks"), 1, 0, 10, 20),
+                     product(QStringLiteral("MILK"), QStringLiteral("Milk"), QStringLiteral("Dairy"), 2, 0, 4, 10)};
+    for (int i = 0; i < 30'000; ++i)
+        rows.products.append(product(QStringLiteral("P%1").arg(i), QStringLiteral("Item %1").arg(i),
+                                     QStringLiteral("Misc"), 0, 0, 1, 2));
+    rows.products.append(product(QStringLiteral("LAST"), QStringLiteral("TEA"), QStringLiteral("Hot"), 3, 0, 12, 20));
+    rows.orders = {order(QStringLiteral("O1"), QStringLiteral("2026-03-05T10:00:00.000"), 30,
+                         json({lineOf(QStringLiteral("tea"), 1, 20), lineOf(QStringLiteral("Milk"), 1, 10)}),
+                         QStringLiteral("Cash"), QStringLiteral("completed"), QVariant())};
+    write(rows);
+
+    ReportsProvider provider;
+    await(provider.setDateRange(QDateTime(QDate(2026, 3, 1), QTime(0, 0)), QDateTime(QDate(2026, 3, 10), QTime(0, 0))));
+    ASSERT_TRUE(openReport(provider, ReportType::sales));
+    ASSERT_TRUE(openReport(provider, ReportType::profitLoss));
+    EXPECT_EQ(rowsOf(provider, QStringLiteral("sales")),
+              (QStringList{QStringLiteral("LAST|tea|Brand LAST|Hot|1|20.00|3"),
+                           QStringLiteral("MILK|Milk|Brand MILK|Dairy|1|10.00|2")}));
+    EXPECT_EQ(provider.plCogs(), 16.0);
+}
+
 TEST(ReportsProviderMoney, IsEnglishWhateverTheLocale)
 {
     const QLocale previous;
