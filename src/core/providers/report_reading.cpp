@@ -147,12 +147,23 @@ private:
     QHash<QDate, QString> m_labels;
 };
 
+// `read(connection, i)` for every part i in [0, count) at once: the first on `first`, each other on
+// a thread with a read-only connection of its own to the file at `path`.
+template <typename Read> auto readAtOnce(sqlite3* first, const QByteArray& path, qsizetype count, Read read)
+{
+    return atOnce(count, [first, &path, &read](qsizetype i) {
+        if (i == 0)
+            return read(first, i);
+        const sql::ReadConnection own(path);
+        return read(own.handle(), i);
+    });
+}
+
 // A long range read in parts at once, newest days first: the first part on the job's connection,
 // each other on a thread with a read-only connection of its own. A range of a few weeks, or a
 // database with no file, is read in one part.
 template <typename Read> auto readInParts(QSqlDatabase& db, const std::optional<Days>& range, Read read)
 {
-    using Result = decltype(read(std::declval<sqlite3*>(), range));
     sqlite3* main = sql::handleOf(db);
     const QByteArray path = sql::filePathOf(main);
     constexpr qint64 partsAtMost = 8;
@@ -171,17 +182,8 @@ template <typename Read> auto readInParts(QSqlDatabase& db, const std::optional<
             last = last.addDays(-length);
         }
     }
-    std::vector<std::future<Result>> others;
-    for (std::size_t i = 1; i < parts.size(); ++i)
-        others.push_back(std::async(std::launch::async, [&read, &path, part = parts.at(i)] {
-            const sql::ReadConnection connection(path);
-            return read(connection.handle(), part);
-        }));
-    std::vector<Result> results;
-    results.push_back(read(main, parts.front()));
-    for (std::future<Result>& other : others)
-        results.push_back(other.get());
-    return results;
+    return readAtOnce(main, path, qsizetype(parts.size()),
+                      [&read, &parts](sqlite3* connection, qsizetype i) { return read(connection, parts.at(i)); });
 }
 
 // The plain local times of a range as day numbers (yyyymmdd), both included.
@@ -298,20 +300,12 @@ std::future<ProductIndex> startProductIndex(QSqlDatabase& db)
         const qint64 count = std::clamp(bounds.row().integer(2) / productsAtLeast, qint64(1), partsAtMost);
         // Ids split as evenly as they go; the first part on this connection.
         const auto bound = [first, last, count](qint64 part) {
-            return first + qint64((double(last) - double(first) + 1) * double(part) / double(count));
+            return part == count ? last + 1
+                                 : first + qint64((double(last) - double(first) + 1) * double(part) / double(count));
         };
-        std::vector<std::future<QHash<QString, ProductInfo>>> others;
-        for (qint64 part = 1; part < count; ++part)
-            others.push_back(std::async(
-                std::launch::async, [&path, from = bound(part), to = part + 1 == count ? last : bound(part + 1) - 1] {
-                    const sql::ReadConnection own(path);
-                    return readProducts(own.handle(), from, to);
-                }));
-        ProductIndex index;
-        index.parts.push_back(readProducts(connection, first, count == 1 ? last : bound(1) - 1));
-        for (auto& other : others)
-            index.parts.push_back(other.get());
-        return index;
+        return ProductIndex{readAtOnce(connection, path, count, [&bound](sqlite3* on, qsizetype part) {
+            return readProducts(on, bound(part), bound(part + 1) - 1);
+        })};
     });
 }
 

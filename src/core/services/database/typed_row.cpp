@@ -132,7 +132,7 @@ std::optional<QDateTime> TypedRow::optionalDate(const char* key) const
 
 bool TypedRow::isNull(int index) const
 {
-    return sqlite3_column_type(m_statement, index) == SQLITE_NULL;
+    return kindAt(index) == SQLITE_NULL;
 }
 
 qint64 TypedRow::integer(int index) const
@@ -164,9 +164,7 @@ double TypedRow::real(int index) const
 
 QString TypedRow::text(int index) const
 {
-    // The text first, then its length: asking for the length first could convert the value twice.
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, index));
-    return bytes ? QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, index)) : QString();
+    return isNull(index) ? QString() : textAt(index);
 }
 
 int TypedRow::indexOf(const QString& key) const
